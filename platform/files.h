@@ -1,0 +1,16 @@
+// Player data lives in KESTRAVIN/ under the documents folder: $XDG_DOCUMENTS_DIR, else
+// $HOME/Documents.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+std::string PlatformDocumentsFolder();          // "" when neither variable is set
+bool PlatformCreateFolder(const std::string& path);   // with every missing parent; true if it exists
+
+// Reads a whole file; false when it cannot be opened or read, or is larger than maxBytes.
+bool PlatformReadFile(const std::string& path, std::vector<unsigned char>* bytes, size_t maxBytes);
+
+// Writes beside the target and renames over it, so a crash or a full disk never leaves a
+// half-written file where the old one was.
+bool PlatformWriteFileAtomically(const std::string& path, const void* data, size_t size);

@@ -1,0 +1,7 @@
+// The default content set: every file the game reads, written with the game's own writers.
+#pragma once
+#include <string>
+
+// Each step writes one kind of content below baseDir and returns false after printing
+// what went wrong. The steps are deterministic: the same build writes the same bytes.
+bool BuildContentFolders(const std::string& baseDir);
