@@ -183,37 +183,33 @@ void Matrix4::SetScale(const Vector3& v)
     m[10] = v.z;
 }
 
-void Matrix4::SetRotationX(const float& degrees)
+namespace {
+// The identity with a rotation in the plane of axes a and b, turning a toward b.
+void SetPlaneRotation(Matrix4& matrix, float degrees, int a, int b)
 {
     const float radians = degrees * kDegreesToRadians;
     const float sine = std::sin(radians), cosine = std::cos(radians);
-    SetIdentity();
-    At(1, 1) = cosine;
-    At(2, 1) = sine;
-    At(1, 2) = -sine;
-    At(2, 2) = cosine;
+    matrix.SetIdentity();
+    matrix.At(a, a) = cosine;
+    matrix.At(b, a) = sine;
+    matrix.At(a, b) = -sine;
+    matrix.At(b, b) = cosine;
+}
+}
+
+void Matrix4::SetRotationX(const float& degrees)
+{
+    SetPlaneRotation(*this, degrees, 1, 2);
 }
 
 void Matrix4::SetRotationY(const float& degrees)
 {
-    const float radians = degrees * kDegreesToRadians;
-    const float sine = std::sin(radians), cosine = std::cos(radians);
-    SetIdentity();
-    At(0, 0) = cosine;
-    At(2, 0) = -sine;
-    At(0, 2) = sine;
-    At(2, 2) = cosine;
+    SetPlaneRotation(*this, degrees, 2, 0);
 }
 
 void Matrix4::SetRotationZ(const float& degrees)
 {
-    const float radians = degrees * kDegreesToRadians;
-    const float sine = std::sin(radians), cosine = std::cos(radians);
-    SetIdentity();
-    At(0, 0) = cosine;
-    At(1, 0) = sine;
-    At(0, 1) = -sine;
-    At(1, 1) = cosine;
+    SetPlaneRotation(*this, degrees, 0, 1);
 }
 
 void Matrix4::SetRotation(const float& degrees, Vector3& axis)
