@@ -5,7 +5,7 @@
 // track.qtl.
 #include <algorithm>
 
-#include "content/quad_tree.h"
+#include "content/track_quadtree.h"
 #include "content/triangle_intersection.h"
 
 namespace {
@@ -150,7 +150,7 @@ void PartitionLayer(std::vector<TrackMesh>& leafLayer, const TrackModelLayer& mo
 // Both bounds inclusive; y plays no part; a NaN coordinate never passes.
 void PartitionInstances(QuadTreeList& leaf, const QuadTreeModel& model)
 {
-    const float cx = leaf.Centre[0], cz = leaf.Centre[2], h = leaf.HalfSize;
+    const float cx = leaf.CentreX, cz = leaf.CentreZ, h = leaf.HalfSize;
     for (int list = 0; list < kTrackInstanceListCount; ++list) {
         leaf.Instances[list].clear();
         for (const TrackInstance& instance : model.Instances[list]) {
@@ -164,20 +164,20 @@ void PartitionInstances(QuadTreeList& leaf, const QuadTreeModel& model)
 // Four vertices per grass point, all at its position, told apart by their texture coordinates.
 void BuildGrassQuads(QuadTreeList& leaf)
 {
-    TrackMesh& grass = leaf.Grass;
-    grass = TrackMesh();
+    LeafGrassMesh& grass = leaf.Grass;
+    grass = LeafGrassMesh();
     const std::vector<TrackInstance>& points = leaf.Instances[kGrassInstanceList];
     if (points.empty()) return;
     static const float kQuadUvs[4][2] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
     const size_t vertices = points.size() * 4;
     grass.Positions.reserve(vertices * 3);
-    grass.Uv0.reserve(vertices * 2);
+    grass.TexCoords.reserve(vertices * 2);
     grass.Indices.reserve(vertices);
     for (const TrackInstance& point : points) {
         for (int corner = 0; corner < 4; ++corner) {
             grass.Indices.push_back(static_cast<uint32_t>(grass.Positions.size() / 3));
             grass.Positions.insert(grass.Positions.end(), point.Position, point.Position + 3);
-            grass.Uv0.insert(grass.Uv0.end(), kQuadUvs[corner], kQuadUvs[corner] + 2);
+            grass.TexCoords.insert(grass.TexCoords.end(), kQuadUvs[corner], kQuadUvs[corner] + 2);
         }
     }
     grass.VertexCount = static_cast<int32_t>(vertices);
@@ -199,12 +199,14 @@ void QuadTree::PartitionTrack(QuadTreeList* leaves, const QuadTreeModel& model) 
 
 void QuadTree::PartitionLeaf(QuadTreeList& leaf, const QuadTreeModel& model) const
 {
-    std::copy_n(Centre, 3, leaf.Centre);
+    leaf.CentreX = Centre[0];
+    leaf.CentreY = Centre[1];
+    leaf.CentreZ = Centre[2];
     leaf.HalfSize = HalfSize;
     const LeafHalves halves = MakeLeafHalves(Centre[0], Centre[2], HalfSize);
     for (int layer = 0; layer < kLeafMeshLayerCount; ++layer)
-        PartitionLayer(leaf.Layers[layer], model.Layers[layer], layer, halves);
-    PartitionLayer(leaf.Reflections, model.Layers[TrackLayerReflections], TrackLayerReflections, halves);
+        PartitionLayer(leaf.LayerMeshes[layer], model.Layers[layer], layer, halves);
+    PartitionLayer(leaf.ReflectionMeshes, model.Layers[TrackLayerReflections], TrackLayerReflections, halves);
     PartitionInstances(leaf, model);
     BuildGrassQuads(leaf);
 }

@@ -1,47 +1,17 @@
 #include "content/track_quadtree_file.h"
 
 #include <bit>
-#include <cstring>
 
+#include "content/binary_io.h"
 #include "platform/files.h"
 
-static_assert(std::endian::native == std::endian::little, "track.qtl is read and written as little-endian values");
+// Float and index arrays go to and from the file image as they lie in memory.
+static_assert(std::endian::native == std::endian::little, "track.qtl holds little-endian values");
 
 namespace {
 
-// Our largest default track is a few megabytes; anything near this is not a track file.
+// Our largest default track file is a few megabytes; anything near this is not a track file.
 constexpr size_t kMaxQuadTreeFileBytes = size_t(1) << 30;
-
-// Reads values from the file image and refuses, rather than reads past, its end.
-class QuadTreeFileReader {
-public:
-    QuadTreeFileReader(const std::vector<uint8_t>& bytes) : Data(bytes.data()), Size(bytes.size()) {}
-
-    size_t Remaining() const { return Size - Position; }
-
-    bool Int32(int32_t* value) { return Copy(value, 4); }
-    bool Floats(float* values, int count) { return Copy(values, 4 * static_cast<size_t>(count)); }
-    bool Uint32s(uint32_t* values, size_t count) { return Copy(values, 4 * count); }
-
-    // A count of records of recordBytes each, checked against what is left of the file.
-    bool Count(int32_t* count, int64_t recordBytes)
-    {
-        return Int32(count) && *count >= 0 && static_cast<uint64_t>(*count) * recordBytes <= Remaining();
-    }
-
-private:
-    bool Copy(void* out, size_t bytes)
-    {
-        if (bytes > Remaining()) return false;
-        std::memcpy(out, Data + Position, bytes);
-        Position += bytes;
-        return true;
-    }
-
-    const uint8_t* Data;
-    size_t Size;
-    size_t Position = 0;
-};
 
 const char* const kLayerNames[kTrackLayerCount] = {"road", "land", "map", "trans", "shadows", "reflections"};
 
@@ -56,16 +26,50 @@ struct ReadFailure {
     }
 };
 
-bool IndicesBelow(const std::vector<uint32_t>& indices, int32_t vertexCount)
+bool ReadFloats(ByteReader& reader, float* values, size_t count)
 {
-    for (uint32_t index : indices)
-        if (index >= static_cast<uint32_t>(vertexCount)) return false;
+    return reader.Bytes(values, count * 4);
+}
+
+// A count of records of recordBytes each, which must fit in what is left of the file.
+bool ReadCount(ByteReader& reader, int32_t* count, uint64_t recordBytes)
+{
+    if (!reader.Has(4)) return false;
+    *count = reader.I32();
+    return *count >= 0 && static_cast<uint64_t>(*count) * recordBytes <= reader.Remaining();
+}
+
+// Vertex and index counts of an indexed mesh: no indices without vertices, and both arrays
+// within the file.
+bool ReadMeshCounts(ByteReader& reader, int32_t* vertices, int32_t* indices, int vertexBytes,
+                    const ReadFailure& fail, const std::string& what)
+{
+    if (!ReadCount(reader, vertices, vertexBytes)) return fail(what + " has a bad vertex count");
+    if (!ReadCount(reader, indices, 4)) return fail(what + " has a bad index count");
+    if (*vertices == 0 && *indices != 0) return fail(what + " has indices but no vertices");
+    if (static_cast<uint64_t>(*vertices) * vertexBytes + static_cast<uint64_t>(*indices) * 4 > reader.Remaining())
+        return fail(what + " runs past the end of the file");
+    return true;
+}
+
+bool ReadIndices(ByteReader& reader, std::vector<uint32_t>* indices, int32_t count, int32_t vertexCount,
+                 const ReadFailure& fail, const std::string& what)
+{
+    indices->resize(static_cast<size_t>(count));
+    if (!reader.Bytes(indices->data(), indices->size() * 4)) return fail(what + " is cut short");
+    for (uint32_t index : *indices)
+        if (index >= static_cast<uint32_t>(vertexCount)) return fail(what + " has an index past its vertices");
     return true;
 }
 
 // Each vertex record splits into the arrays its layer keeps.
-bool ReadVertexRecords(QuadTreeFileReader& reader, TrackMesh& mesh, const TrackLayerAttributes& kept)
+bool ReadLayerMesh(ByteReader& reader, TrackMesh& mesh, int layer, const ReadFailure& fail, const std::string& what)
 {
+    mesh = TrackMesh();
+    if (!ReadMeshCounts(reader, &mesh.VertexCount, &mesh.IndexCount, kLeafLayerVertexBytes[layer], fail, what))
+        return false;
+    if (mesh.VertexCount == 0) return true;
+    const TrackLayerAttributes& kept = kTrackLayerAttributes[layer];
     const size_t n = static_cast<size_t>(mesh.VertexCount);
     mesh.Positions.resize(n * 3);
     mesh.Uv0.resize(n * 2);
@@ -73,158 +77,155 @@ bool ReadVertexRecords(QuadTreeFileReader& reader, TrackMesh& mesh, const TrackL
     if (kept.Uv1) mesh.Uv1.resize(n * 2);
     if (kept.Uv2) mesh.Uv2.resize(n * 2);
     for (size_t v = 0; v < n; ++v) {
-        if (!reader.Floats(&mesh.Positions[v * 3], 3)) return false;
-        if (kept.Normals && !reader.Floats(&mesh.Normals[v * 3], 3)) return false;
-        if (!reader.Floats(&mesh.Uv0[v * 2], 2)) return false;
-        if (kept.Uv1 && !reader.Floats(&mesh.Uv1[v * 2], 2)) return false;
-        if (kept.Uv2 && !reader.Floats(&mesh.Uv2[v * 2], 2)) return false;
+        bool ok = ReadFloats(reader, &mesh.Positions[v * 3], 3);
+        if (kept.Normals) ok = ok && ReadFloats(reader, &mesh.Normals[v * 3], 3);
+        ok = ok && ReadFloats(reader, &mesh.Uv0[v * 2], 2);
+        if (kept.Uv1) ok = ok && ReadFloats(reader, &mesh.Uv1[v * 2], 2);
+        if (kept.Uv2) ok = ok && ReadFloats(reader, &mesh.Uv2[v * 2], 2);
+        if (!ok) return fail(what + " is cut short");
     }
-    return true;
+    return ReadIndices(reader, &mesh.Indices, mesh.IndexCount, mesh.VertexCount, fail, what);
 }
 
-bool ReadIndexedMesh(QuadTreeFileReader& reader, TrackMesh& mesh, int vertexBytes, const TrackLayerAttributes& kept,
-                     const ReadFailure& fail, const std::string& what)
-{
-    mesh = TrackMesh();
-    if (!reader.Count(&mesh.VertexCount, vertexBytes)) return fail(what + " has a bad vertex count");
-    if (!reader.Count(&mesh.IndexCount, 4)) return fail(what + " has a bad index count");
-    if (mesh.VertexCount == 0) {
-        if (mesh.IndexCount != 0) return fail(what + " has indices but no vertices");
-        return true;
-    }
-    if (static_cast<uint64_t>(mesh.VertexCount) * vertexBytes + static_cast<uint64_t>(mesh.IndexCount) * 4 >
-        reader.Remaining())
-        return fail(what + " runs past the end of the file");
-    if (!ReadVertexRecords(reader, mesh, kept)) return fail(what + " is cut short");
-    mesh.Indices.resize(static_cast<size_t>(mesh.IndexCount));
-    if (!reader.Uint32s(mesh.Indices.data(), mesh.Indices.size())) return fail(what + " is cut short");
-    if (!IndicesBelow(mesh.Indices, mesh.VertexCount)) return fail(what + " has an index past its vertices");
-    return true;
-}
-
-bool ReadLeafLayers(QuadTreeFileReader& reader, QuadTreeList& leaf, const QuadTreeModel& model, const ReadFailure& fail)
+bool ReadLeafLayers(ByteReader& reader, QuadTreeList& leaf, const QuadTreeModel& model, const ReadFailure& fail)
 {
     for (int layer = 0; layer < kLeafMeshLayerCount; ++layer) {
+        const std::string name = kLayerNames[layer];
         int32_t meshCount = 0;
-        if (!reader.Count(&meshCount, 8)) return fail(std::string(kLayerNames[layer]) + " mesh count is bad");
-        if (meshCount != model.Layers[layer].Count)
-            return fail(std::string(kLayerNames[layer]) + " has " + std::to_string(meshCount) + " meshes, the track " +
-                        std::to_string(model.Layers[layer].Count) + " materials");
-        leaf.Layers[layer].resize(static_cast<size_t>(meshCount));
+        if (!ReadCount(reader, &meshCount, 8)) return fail(name + " mesh count is bad");
+        if (meshCount != model.MaterialCount(layer))
+            return fail(name + " has " + std::to_string(meshCount) + " meshes, the track " +
+                        std::to_string(model.MaterialCount(layer)) + " materials");
+        leaf.LayerMeshes[layer].resize(static_cast<size_t>(meshCount));
         for (int m = 0; m < meshCount; ++m)
-            if (!ReadIndexedMesh(reader, leaf.Layers[layer][m], kLeafLayerVertexBytes[layer], kTrackLayerAttributes[layer],
-                                 fail, std::string(kLayerNames[layer]) + " mesh " + std::to_string(m)))
+            if (!ReadLayerMesh(reader, leaf.LayerMeshes[layer][m], layer, fail, name + " mesh " + std::to_string(m)))
                 return false;
     }
     return true;
 }
 
-bool ReadLeafReflections(QuadTreeFileReader& reader, QuadTreeList& leaf, const QuadTreeModel& model,
-                         const ReadFailure& fail)
+bool ReadLeafReflections(ByteReader& reader, QuadTreeList& leaf, const QuadTreeModel& model, const ReadFailure& fail)
 {
     int32_t lists = 0;
-    if (!reader.Count(&lists, 4)) return fail("reflection list count is bad");
-    if (lists != model.Layers[TrackLayerReflections].Count)
+    if (!ReadCount(reader, &lists, 4)) return fail("reflection list count is bad");
+    if (lists != model.MaterialCount(TrackLayerReflections))
         return fail("reflections have " + std::to_string(lists) + " lists, the track " +
-                    std::to_string(model.Layers[TrackLayerReflections].Count) + " materials");
-    leaf.Reflections.resize(static_cast<size_t>(lists));
-    for (TrackMesh& list : leaf.Reflections) {
+                    std::to_string(model.MaterialCount(TrackLayerReflections)) + " materials");
+    leaf.ReflectionMeshes.resize(static_cast<size_t>(lists));
+    for (TrackMesh& list : leaf.ReflectionMeshes) {
         int32_t triangles = 0;
-        if (!reader.Count(&triangles, kReflectionTriangleBytes)) return fail("a reflection triangle count is bad");
+        if (!ReadCount(reader, &triangles, kReflectionTriangleBytes)) return fail("a reflection triangle count is bad");
         list.Triangles.assign(static_cast<size_t>(triangles), TrackTriangle{});
         for (TrackTriangle& triangle : list.Triangles)
             for (int corner = 0; corner < 3; ++corner)
-                if (!reader.Floats(triangle.Positions[corner], 3) || !reader.Floats(triangle.Uv0[corner], 2))
+                if (!ReadFloats(reader, triangle.Positions[corner], 3) || !ReadFloats(reader, triangle.Uv0[corner], 2))
                     return fail("reflections are cut short");
     }
     return true;
 }
 
-bool ReadLeafInstances(QuadTreeFileReader& reader, QuadTreeList& leaf, const ReadFailure& fail)
+bool ReadLeafInstances(ByteReader& reader, QuadTreeList& leaf, const ReadFailure& fail)
 {
     for (std::vector<TrackInstance>& list : leaf.Instances) {
         int32_t count = 0;
-        if (!reader.Count(&count, kInstanceRecordBytes)) return fail("an instance count is bad");
+        if (!ReadCount(reader, &count, kInstanceRecordBytes)) return fail("an instance count is bad");
         list.assign(static_cast<size_t>(count), TrackInstance{});
         for (TrackInstance& instance : list) {
             // The file order differs from the record's: position, light data, then both scales.
-            if (!reader.Floats(instance.Position, 3) || !reader.Floats(instance.ToLightData, 4) ||
-                !reader.Floats(&instance.Scale, 1) || !reader.Floats(&instance.SecondScale, 1))
+            if (!ReadFloats(reader, instance.Position, 3) || !ReadFloats(reader, instance.ToLightData, 4) ||
+                !ReadFloats(reader, &instance.Scale, 1) || !ReadFloats(reader, &instance.SecondScale, 1))
                 return fail("instances are cut short");
         }
     }
     return true;
 }
 
-bool ReadLeaf(QuadTreeFileReader& reader, QuadTreeList& leaf, const QuadTreeModel& model, const ReadFailure& fail)
+bool ReadGrassMesh(ByteReader& reader, LeafGrassMesh& grass, const ReadFailure& fail)
 {
-    if (!reader.Floats(leaf.Centre, 3) || !reader.Floats(&leaf.HalfSize, 1)) return fail("the leaf square is cut short");
-    const TrackLayerAttributes grassAttributes = {false, false, false};
-    return ReadLeafLayers(reader, leaf, model, fail) && ReadLeafReflections(reader, leaf, model, fail) &&
-           ReadLeafInstances(reader, leaf, fail) &&
-           ReadIndexedMesh(reader, leaf.Grass, kGrassVertexBytes, grassAttributes, fail, "grass");
+    grass = LeafGrassMesh();
+    if (!ReadMeshCounts(reader, &grass.VertexCount, &grass.IndexCount, kGrassVertexBytes, fail, "grass")) return false;
+    if (grass.VertexCount == 0) return true;
+    const size_t n = static_cast<size_t>(grass.VertexCount);
+    grass.Positions.resize(n * 3);
+    grass.TexCoords.resize(n * 2);
+    for (size_t v = 0; v < n; ++v)
+        if (!ReadFloats(reader, &grass.Positions[v * 3], 3) || !ReadFloats(reader, &grass.TexCoords[v * 2], 2))
+            return fail("grass is cut short");
+    return ReadIndices(reader, &grass.Indices, grass.IndexCount, grass.VertexCount, fail, "grass");
 }
 
-class QuadTreeFileWriter {
-public:
-    std::vector<uint8_t> Bytes;
+bool ReadLeaf(ByteReader& reader, QuadTreeList& leaf, const QuadTreeModel& model, const ReadFailure& fail)
+{
+    if (!ReadFloats(reader, &leaf.CentreX, 1) || !ReadFloats(reader, &leaf.CentreY, 1) ||
+        !ReadFloats(reader, &leaf.CentreZ, 1) || !ReadFloats(reader, &leaf.HalfSize, 1))
+        return fail("the leaf square is cut short");
+    return ReadLeafLayers(reader, leaf, model, fail) && ReadLeafReflections(reader, leaf, model, fail) &&
+           ReadLeafInstances(reader, leaf, fail) && ReadGrassMesh(reader, leaf.Grass, fail);
+}
 
-    void Int32(int32_t value) { Append(&value, 4); }
-    void Floats(const float* values, size_t count) { Append(values, 4 * count); }
-    void Uint32s(const uint32_t* values, size_t count) { Append(values, 4 * count); }
-
-private:
-    void Append(const void* data, size_t size)
-    {
-        const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        Bytes.insert(Bytes.end(), bytes, bytes + size);
-    }
-};
+void WriteFloats(ByteWriter& writer, const float* values, size_t count)
+{
+    writer.Raw(values, count * 4);
+}
 
 // A mesh without vertices is its two counts only.
-void WriteIndexedMesh(QuadTreeFileWriter& writer, const TrackMesh& mesh, const TrackLayerAttributes& kept)
+void WriteLayerMesh(ByteWriter& writer, const TrackMesh& mesh, int layer)
 {
     const int32_t vertices = mesh.VertexCount > 0 ? mesh.VertexCount : 0;
-    writer.Int32(vertices);
-    writer.Int32(vertices > 0 ? mesh.IndexCount : 0);
+    writer.I32(vertices);
+    writer.I32(vertices > 0 ? mesh.IndexCount : 0);
     if (vertices == 0) return;
+    const TrackLayerAttributes& kept = kTrackLayerAttributes[layer];
     for (size_t v = 0; v < static_cast<size_t>(vertices); ++v) {
-        writer.Floats(&mesh.Positions[v * 3], 3);
-        if (kept.Normals) writer.Floats(&mesh.Normals[v * 3], 3);
-        writer.Floats(&mesh.Uv0[v * 2], 2);
-        if (kept.Uv1) writer.Floats(&mesh.Uv1[v * 2], 2);
-        if (kept.Uv2) writer.Floats(&mesh.Uv2[v * 2], 2);
+        WriteFloats(writer, &mesh.Positions[v * 3], 3);
+        if (kept.Normals) WriteFloats(writer, &mesh.Normals[v * 3], 3);
+        WriteFloats(writer, &mesh.Uv0[v * 2], 2);
+        if (kept.Uv1) WriteFloats(writer, &mesh.Uv1[v * 2], 2);
+        if (kept.Uv2) WriteFloats(writer, &mesh.Uv2[v * 2], 2);
     }
-    writer.Uint32s(mesh.Indices.data(), static_cast<size_t>(mesh.IndexCount));
+    writer.Raw(mesh.Indices.data(), static_cast<size_t>(mesh.IndexCount) * 4);
 }
 
-void WriteLeaf(QuadTreeFileWriter& writer, const QuadTreeList& leaf)
+void WriteGrassMesh(ByteWriter& writer, const LeafGrassMesh& grass)
 {
-    writer.Floats(leaf.Centre, 3);
-    writer.Floats(&leaf.HalfSize, 1);
-    for (int layer = 0; layer < kLeafMeshLayerCount; ++layer) {
-        writer.Int32(static_cast<int32_t>(leaf.Layers[layer].size()));
-        for (const TrackMesh& mesh : leaf.Layers[layer]) WriteIndexedMesh(writer, mesh, kTrackLayerAttributes[layer]);
+    const int32_t vertices = grass.VertexCount > 0 ? grass.VertexCount : 0;
+    writer.I32(vertices);
+    writer.I32(vertices > 0 ? grass.IndexCount : 0);
+    if (vertices == 0) return;
+    for (size_t v = 0; v < static_cast<size_t>(vertices); ++v) {
+        WriteFloats(writer, &grass.Positions[v * 3], 3);
+        WriteFloats(writer, &grass.TexCoords[v * 2], 2);
     }
-    writer.Int32(static_cast<int32_t>(leaf.Reflections.size()));
-    for (const TrackMesh& list : leaf.Reflections) {
-        writer.Int32(static_cast<int32_t>(list.Triangles.size()));
+    writer.Raw(grass.Indices.data(), static_cast<size_t>(grass.IndexCount) * 4);
+}
+
+void WriteLeaf(ByteWriter& writer, const QuadTreeList& leaf)
+{
+    const float square[4] = {leaf.CentreX, leaf.CentreY, leaf.CentreZ, leaf.HalfSize};
+    WriteFloats(writer, square, 4);
+    for (int layer = 0; layer < kLeafMeshLayerCount; ++layer) {
+        writer.I32(static_cast<int32_t>(leaf.LayerMeshes[layer].size()));
+        for (const TrackMesh& mesh : leaf.LayerMeshes[layer]) WriteLayerMesh(writer, mesh, layer);
+    }
+    writer.I32(static_cast<int32_t>(leaf.ReflectionMeshes.size()));
+    for (const TrackMesh& list : leaf.ReflectionMeshes) {
+        writer.I32(static_cast<int32_t>(list.Triangles.size()));
         for (const TrackTriangle& triangle : list.Triangles)
             for (int corner = 0; corner < 3; ++corner) {
-                writer.Floats(triangle.Positions[corner], 3);
-                writer.Floats(triangle.Uv0[corner], 2);
+                WriteFloats(writer, triangle.Positions[corner], 3);
+                WriteFloats(writer, triangle.Uv0[corner], 2);
             }
     }
     for (const std::vector<TrackInstance>& list : leaf.Instances) {
-        writer.Int32(static_cast<int32_t>(list.size()));
+        writer.I32(static_cast<int32_t>(list.size()));
         for (const TrackInstance& instance : list) {
-            writer.Floats(instance.Position, 3);
-            writer.Floats(instance.ToLightData, 4);
-            writer.Floats(&instance.Scale, 1);
-            writer.Floats(&instance.SecondScale, 1);
+            WriteFloats(writer, instance.Position, 3);
+            WriteFloats(writer, instance.ToLightData, 4);
+            WriteFloats(writer, &instance.Scale, 1);
+            WriteFloats(writer, &instance.SecondScale, 1);
         }
     }
-    WriteIndexedMesh(writer, leaf.Grass, {false, false, false});
+    WriteGrassMesh(writer, leaf.Grass);
 }
 
 }  // namespace
@@ -242,13 +243,10 @@ bool ReadTrackQuadTreeFile(const std::string& path, QuadTreeList* leaves, const 
         if (error) *error = "cannot be read";
         return false;
     }
-    QuadTreeFileReader reader(bytes);
-    int32_t lastLeaf = -1;
-    bool ok = reader.Int32(&lastLeaf);
-    if (!ok || lastLeaf != kQuadTreeLeafCount - 1) {
-        if (error) *error = "holds " + std::to_string(lastLeaf + 1) + " leaves, not " + std::to_string(kQuadTreeLeafCount);
-        ok = false;
-    }
+    ByteReader reader(bytes.data(), bytes.size());
+    const int32_t lastLeaf = reader.Has(4) ? reader.I32() : -1;
+    bool ok = lastLeaf == kQuadTreeLeafCount - 1;
+    if (!ok && error) *error = "holds leaves 0 to " + std::to_string(lastLeaf) + ", not 0 to 1023";
     for (int leaf = 0; ok && leaf < kQuadTreeLeafCount; ++leaf) {
         leaves[leaf] = QuadTreeList();
         ok = ReadLeaf(reader, leaves[leaf], model, ReadFailure{error, leaf});
@@ -268,8 +266,8 @@ bool LoadTrackQuadTrees(QuadTreeList* leaves, int track, const QuadTreeModel& mo
 
 std::vector<uint8_t> EncodeTrackQuadTrees(const QuadTreeList* leaves, int32_t lastLeaf)
 {
-    QuadTreeFileWriter writer;
-    writer.Int32(lastLeaf);
+    ByteWriter writer;
+    writer.I32(lastLeaf);
     for (int32_t leaf = 0; leaf <= lastLeaf; ++leaf) WriteLeaf(writer, leaves[leaf]);
     return std::move(writer.Bytes);
 }

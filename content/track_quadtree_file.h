@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "content/quad_tree.h"
+#include "content/track_quadtree.h"
 
 constexpr int kLeafLayerVertexBytes[kLeafMeshLayerCount] = {48, 40, 32, 32, 20};
 constexpr int kReflectionTriangleBytes = 60;

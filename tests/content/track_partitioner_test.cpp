@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "content/quad_tree.h"
+#include "content/track_quadtree.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
     void SetMeshCount(int layer, int count)
     {
         Model.Layers[layer].Meshes.resize(count);
-        Model.Layers[layer].Count = count;
+        Model.Layers[layer].Materials = std::vector<TrackMaterial>(count);
     }
 
     void Partition() { Root.PartitionTrack(Leaves.get(), Model); }
@@ -51,7 +51,7 @@ protected:
         Partition();
         std::set<int> touched;
         for (int i = 0; i < kQuadTreeLeafCount; ++i)
-            if (!Leaves[i].Layers[TrackLayerRoad][0].Triangles.empty()) touched.insert(i);
+            if (!Leaves[i].LayerMeshes[TrackLayerRoad][0].Triangles.empty()) touched.insert(i);
         return touched;
     }
 
@@ -114,7 +114,7 @@ TEST_F(Partitioned, WeldJoinsEqualCornersFirstMatchWins)
     Model.Layers[TrackLayerShadows].Meshes[0].Triangles = {first, second, tilted};
     Partition();
 
-    const TrackMesh& road = Leaves[0].Layers[TrackLayerRoad][0];
+    const TrackMesh& road = Leaves[0].LayerMeshes[TrackLayerRoad][0];
     EXPECT_EQ(road.VertexCount, 7);   // 4 shared, then 3 more for the tilted normals
     EXPECT_EQ(road.Indices, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3, 4, 5, 6}));
     EXPECT_EQ(road.Positions.size(), 21u);
@@ -122,7 +122,7 @@ TEST_F(Partitioned, WeldJoinsEqualCornersFirstMatchWins)
     EXPECT_EQ(road.Uv2.size(), 14u);
 
     // The shadow layer keeps no normals: equal position and uv0 are one vertex.
-    const TrackMesh& shadows = Leaves[0].Layers[TrackLayerShadows][0];
+    const TrackMesh& shadows = Leaves[0].LayerMeshes[TrackLayerShadows][0];
     EXPECT_EQ(shadows.VertexCount, 4);
     EXPECT_EQ(shadows.Indices, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3, 0, 1, 3}));
     EXPECT_TRUE(shadows.Normals.empty());
@@ -140,7 +140,7 @@ TEST_F(Partitioned, DistinctCornersAndNanNeverWeld)
     SetMeshCount(TrackLayerMap, 1);
     Model.Layers[TrackLayerMap].Meshes[0].Triangles = {plain, shifted, withNan, withNan};
     Partition();
-    const TrackMesh& mesh = Leaves[0].Layers[TrackLayerMap][0];
+    const TrackMesh& mesh = Leaves[0].LayerMeshes[TrackLayerMap][0];
     // The NaN corners stay apart; the other two corners of each NaN triangle weld to plain's.
     EXPECT_EQ(mesh.VertexCount, 8);
     EXPECT_EQ(mesh.Indices, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 1, 2, 7, 1, 2}));
@@ -158,18 +158,18 @@ TEST_F(Partitioned, LayerCountsFollowTheModelAndMissedMeshesStayEmpty)
     Partition();
 
     const QuadTreeList& leaf = Leaves[0];
-    EXPECT_EQ(leaf.Centre[0], -1453.125f);
+    EXPECT_EQ(leaf.CentreX, -1453.125f);
     EXPECT_EQ(leaf.HalfSize, 46.875f);
-    ASSERT_EQ(leaf.Layers[TrackLayerLand].size(), 2u);
-    EXPECT_EQ(leaf.Layers[TrackLayerLand][0].VertexCount, 0);
-    EXPECT_TRUE(leaf.Layers[TrackLayerLand][0].Positions.empty());
-    EXPECT_EQ(leaf.Layers[TrackLayerLand][1].VertexCount, 3);
-    EXPECT_TRUE(leaf.Layers[TrackLayerRoad].empty());
+    ASSERT_EQ(leaf.LayerMeshes[TrackLayerLand].size(), 2u);
+    EXPECT_EQ(leaf.LayerMeshes[TrackLayerLand][0].VertexCount, 0);
+    EXPECT_TRUE(leaf.LayerMeshes[TrackLayerLand][0].Positions.empty());
+    EXPECT_EQ(leaf.LayerMeshes[TrackLayerLand][1].VertexCount, 3);
+    EXPECT_TRUE(leaf.LayerMeshes[TrackLayerRoad].empty());
     // Reflections keep triangles only.
-    ASSERT_EQ(leaf.Reflections.size(), 1u);
-    EXPECT_EQ(leaf.Reflections[0].Triangles.size(), 1u);
-    EXPECT_EQ(leaf.Reflections[0].VertexCount, 0);
-    EXPECT_TRUE(leaf.Reflections[0].Indices.empty());
+    ASSERT_EQ(leaf.ReflectionMeshes.size(), 1u);
+    EXPECT_EQ(leaf.ReflectionMeshes[0].Triangles.size(), 1u);
+    EXPECT_EQ(leaf.ReflectionMeshes[0].VertexCount, 0);
+    EXPECT_TRUE(leaf.ReflectionMeshes[0].Indices.empty());
 }
 
 TEST_F(Partitioned, InstancesOnBordersAndGrassQuads)
@@ -184,11 +184,11 @@ TEST_F(Partitioned, InstancesOnBordersAndGrassQuads)
     for (int leaf : {0, 1, 2, 3}) EXPECT_EQ(Leaves[leaf].Instances[9].size(), 1u) << leaf;
     EXPECT_EQ(Leaves[4].Instances[9].size(), 0u);
 
-    const TrackMesh& grass = Leaves[0].Grass;
+    const LeafGrassMesh& grass = Leaves[0].Grass;
     EXPECT_EQ(grass.VertexCount, 8);
     EXPECT_EQ(grass.IndexCount, 8);
     EXPECT_EQ(grass.Indices, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(grass.Uv0, (std::vector<float>{1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(grass.TexCoords, (std::vector<float>{1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1}));
     EXPECT_EQ(grass.Positions[12], -1450.0f);
     EXPECT_EQ(grass.Positions[13], 7.0f);
 

@@ -36,7 +36,7 @@ protected:
         const int counts[kTrackLayerCount] = {2, 1, 3, 1, 1, 2};
         for (int layer = 0; layer < kTrackLayerCount; ++layer) {
             Model.Layers[layer].Meshes.resize(counts[layer]);
-            Model.Layers[layer].Count = counts[layer];
+            Model.Layers[layer].Materials = std::vector<TrackMaterial>(counts[layer]);
             for (int m = 0; m < counts[layer]; ++m)
                 for (int t = 0; t < 4; ++t)
                     Model.Layers[layer].Meshes[m].Triangles.push_back(
@@ -95,18 +95,18 @@ TEST_F(QuadTreeFile, RoundTripIsBitExact)
     // Spot checks that the reader filled the records, not only the bytes.
     const QuadTreeList& leaf = Read[0];
     const QuadTreeList& original = Written[0];
-    ASSERT_EQ(leaf.Layers[TrackLayerRoad].size(), 2u);
-    EXPECT_GT(leaf.Layers[TrackLayerRoad][0].VertexCount, 0);
-    EXPECT_EQ(leaf.Layers[TrackLayerRoad][0].Uv2, original.Layers[TrackLayerRoad][0].Uv2);
-    EXPECT_EQ(leaf.Layers[TrackLayerRoad][0].Indices, original.Layers[TrackLayerRoad][0].Indices);
-    EXPECT_TRUE(leaf.Layers[TrackLayerRoad][0].Triangles.empty());
-    EXPECT_EQ(leaf.Layers[TrackLayerShadows][0].Normals.size(), 0u);
-    EXPECT_EQ(std::memcmp(leaf.Reflections[1].Triangles.data(), original.Reflections[1].Triangles.data(),
-                          sizeof(TrackTriangle) * original.Reflections[1].Triangles.size()),
+    ASSERT_EQ(leaf.LayerMeshes[TrackLayerRoad].size(), 2u);
+    EXPECT_GT(leaf.LayerMeshes[TrackLayerRoad][0].VertexCount, 0);
+    EXPECT_EQ(leaf.LayerMeshes[TrackLayerRoad][0].Uv2, original.LayerMeshes[TrackLayerRoad][0].Uv2);
+    EXPECT_EQ(leaf.LayerMeshes[TrackLayerRoad][0].Indices, original.LayerMeshes[TrackLayerRoad][0].Indices);
+    EXPECT_TRUE(leaf.LayerMeshes[TrackLayerRoad][0].Triangles.empty());
+    EXPECT_EQ(leaf.LayerMeshes[TrackLayerShadows][0].Normals.size(), 0u);
+    EXPECT_EQ(std::memcmp(leaf.ReflectionMeshes[1].Triangles.data(), original.ReflectionMeshes[1].Triangles.data(),
+                          sizeof(TrackTriangle) * original.ReflectionMeshes[1].Triangles.size()),
               0);
     EXPECT_EQ(leaf.Instances[15][0].SecondScale, original.Instances[15][0].SecondScale);
     EXPECT_EQ(Read[3].Grass.Positions, Written[3].Grass.Positions);
-    EXPECT_EQ(Read[3].Grass.GpuState, MeshGpuEmpty);
+    EXPECT_EQ(Read[3].Grass.GpuState, GpuEmpty);
 }
 
 TEST_F(QuadTreeFile, EmptyLeafSizeAndInstanceFieldOrder)
@@ -163,13 +163,13 @@ TEST_F(QuadTreeFile, DamagedOrMismatchedFilesAreRefused)
         std::string error;
         EXPECT_FALSE(ReadTrackQuadTreeFile(Path, Read.get(), Model, &error));
         EXPECT_FALSE(error.empty());
-        EXPECT_TRUE(Read[0].Layers[TrackLayerRoad].empty());
-        EXPECT_TRUE(Read[1023].Layers[TrackLayerRoad].empty());
+        EXPECT_TRUE(Read[0].LayerMeshes[TrackLayerRoad].empty());
+        EXPECT_TRUE(Read[1023].LayerMeshes[TrackLayerRoad].empty());
     }
 
     // A track whose layer files gained a material no longer matches its old file.
     ASSERT_TRUE(WriteBytes(good));
-    Model.Layers[TrackLayerReflections].Count = 3;
+    Model.Layers[TrackLayerReflections].Materials = std::vector<TrackMaterial>(3);
     std::string error;
     EXPECT_FALSE(ReadTrackQuadTreeFile(Path, Read.get(), Model, &error));
     EXPECT_NE(error.find("reflections"), std::string::npos) << error;

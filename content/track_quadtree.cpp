@@ -1,15 +1,12 @@
-#include "content/quad_tree.h"
+#include "content/track_quadtree.h"
 
-#include <thread>
-
-#include "app/gl_work.h"
 
 QuadTree* TrackQuadTree = nullptr;
 QuadTreeList* TrackLeaves = nullptr;
 QuadTreeModel* TrackModel = nullptr;
-int QuadTreeDepth = kQuadTreeDepth;
-int QuadTreeLeafCount = kQuadTreeLeafCount;
-int LeafCounter = -1;
+int32_t QuadTreeDepth = kQuadTreeDepth;
+int32_t QuadTreeLeafCount = kQuadTreeLeafCount;
+int32_t LeafCounter = -1;
 
 QuadTree::QuadTree(float x, float y, float z, float halfSize) : Centre{x, y, z}, HalfSize(halfSize) {}
 
@@ -96,63 +93,55 @@ void QuadTree::CollectShadowLeaves(const FrustumPlaneSet& planes, QuadTreeLeafLi
 
 namespace {
 
-void WaitWhileGlWorkPending()
-{
-    while (GlWorkPending.load(std::memory_order_acquire)) std::this_thread::yield();
-}
-
 // Leaf meshes are served only while GlNodeWorkActive is set; without it nobody would answer.
-void HandMeshOver(TrackMesh& mesh, int32_t state)
+template <typename Mesh>
+void HandMeshOver(Mesh& mesh, int32_t request)
 {
     if (mesh.VertexCount <= 0 || !GlNodeWorkActive.load(std::memory_order_acquire)) return;
-    WaitWhileGlWorkPending();
-    mesh.GpuState = state;
-    GlWorkPending.store(1, std::memory_order_release);
-    WaitWhileGlWorkPending();
+    RequestGlWork(mesh.GpuState, request);
 }
 
 }  // namespace
 
 void HandLeafMeshToMainThread(TrackMesh& mesh)
 {
-    HandMeshOver(mesh, MeshGpuUploadPending);
+    HandMeshOver(mesh, GpuUploadPending);
+}
+
+void HandLeafMeshToMainThread(LeafGrassMesh& grass)
+{
+    HandMeshOver(grass, GpuUploadPending);
 }
 
 void QuadTreeList::UploadBuffers()
 {
-    for (std::vector<TrackMesh>& layer : Layers)
+    for (std::vector<TrackMesh>& layer : LayerMeshes)
         for (TrackMesh& mesh : layer)
-            if (mesh.GpuState != MeshGpuUploaded) HandMeshOver(mesh, MeshGpuUploadPending);
-    if (Grass.GpuState != MeshGpuUploaded) HandMeshOver(Grass, MeshGpuUploadPending);
+            if (mesh.GpuState.load() != GpuUploaded) HandMeshOver(mesh, GpuUploadPending);
+    if (Grass.GpuState.load() != GpuUploaded) HandMeshOver(Grass, GpuUploadPending);
 }
 
 void QuadTreeList::ReleaseBuffers()
 {
-    for (std::vector<TrackMesh>& layer : Layers)
+    for (std::vector<TrackMesh>& layer : LayerMeshes)
         for (TrackMesh& mesh : layer)
-            if (mesh.GpuState == MeshGpuUploaded) HandMeshOver(mesh, MeshGpuReleasePending);
-    if (Grass.GpuState == MeshGpuUploaded) HandMeshOver(Grass, MeshGpuReleasePending);
+            if (mesh.GpuState.load() == GpuUploaded) HandMeshOver(mesh, GpuReleasePending);
+    if (Grass.GpuState.load() == GpuUploaded) HandMeshOver(Grass, GpuReleasePending);
 }
 
 QuadTreeModel::~QuadTreeModel()
 {
-    ReleaseMaterialTextures();
+    // The main thread serves these textures through TrackModel, so they go back before the
+    // arrays that hold them are freed.
+    for (int layer = 0; layer < kTrackLayerCount; ++layer)
+        for (TrackMaterial& material : Layers[layer].Materials) {
+            material.Diffuse.Release(false);
+            material.Second.Release(false);
+        }
     for (TrackModelLayer& layer : Layers) {
         layer.Meshes.clear();
-        layer.Materials.reset();
-        layer.Count = 0;
+        layer.Materials.clear();
     }
     for (std::vector<TrackInstance>& list : Instances) list.clear();
     Collision = TrackCollisionMesh();
-}
-
-void QuadTreeModel::ReleaseMaterialTextures()
-{
-    for (TrackModelLayer& layer : Layers) {
-        if (!layer.Materials) continue;
-        for (int m = 0; m < layer.Count; ++m) {
-            layer.Materials[m].Diffuse.Release(false);
-            layer.Materials[m].Second.Release(false);
-        }
-    }
 }

@@ -1,4 +1,4 @@
-#include "content/quad_tree.h"
+#include "content/track_quadtree.h"
 
 #include <gtest/gtest.h>
 
