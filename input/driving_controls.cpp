@@ -62,7 +62,7 @@ void ReadMouseSteering()
     if (!IsMouse(Controls[BindSteerLeft]) || !IsMouse(Controls[BindSteerRight]))
         return;
     MouseSteerPosition += 0.005f * ControllerTuning[TuneMouseSensitivity] *
-                          static_cast<float>(States.MouseState.X) * FrameTime;
+                          static_cast<float>(States.MouseState.X) * static_cast<float>(FrameTime);
     MouseSteerPosition = std::clamp(MouseSteerPosition, -1.0f, 1.0f);
     SteerInput = -MouseSteerPosition;
     AnalogInputUsed[AnalogSteer] = 1;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 InputDevice* InputDevices[kInputDeviceSlots] = {};
 int32_t JoystickCount = 0;

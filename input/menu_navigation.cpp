@@ -2,7 +2,6 @@
 
 #include "app/window_procedure.h"
 #include "input/input_device.h"
-#include "platform/virtual_keys.h"
 #include "screens/screen_driver.h"
 
 #include <cstring>

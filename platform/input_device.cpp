@@ -1,6 +1,7 @@
 #include "platform/input_device.h"
 
 #include "platform/window.h"
+#include "platform/window_messages.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -48,9 +49,10 @@ DeviceResult CheckAcquired(PlatformDevice* device)
     return DeviceResult::Ok;
 }
 
-// Motion and wheel events reach every open mouse device, whoever takes them off the queue.
-int GatherMouseMovement(void*, SDL_Event* event)
+// Motion and wheel events reach every open mouse device as the window takes them.
+void GatherMouseMovement(const void* sdlEvent)
 {
+    const auto* event = static_cast<const SDL_Event*>(sdlEvent);
     int32_t dx = 0, dy = 0, wheel = 0;
     if (event->type == SDL_MOUSEMOTION) {
         dx = event->motion.xrel;
@@ -59,7 +61,7 @@ int GatherMouseMovement(void*, SDL_Event* event)
         const int notches = event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event->wheel.y : event->wheel.y;
         wheel = notches * 120;
     } else {
-        return 1;
+        return;
     }
     std::lock_guard<std::mutex> hold(MouseLock);
     for (PlatformDevice* mouse : OpenMice) {
@@ -67,7 +69,6 @@ int GatherMouseMovement(void*, SDL_Event* event)
         mouse->Movement.Y += dy;
         mouse->Movement.Wheel += wheel;
     }
-    return 1;
 }
 
 uint32_t HatAngle(Uint8 hat)
@@ -143,9 +144,9 @@ PlatformDevice* PlatformOpenKeyboard()
 PlatformDevice* PlatformOpenMouse()
 {
     auto* mouse = new PlatformDevice{DeviceKind::Mouse};
+    static const bool observing = (PlatformAddEventObserver(GatherMouseMovement), true);
+    (void)observing;
     std::lock_guard<std::mutex> hold(MouseLock);
-    if (OpenMice.empty())
-        SDL_AddEventWatch(GatherMouseMovement, nullptr);
     OpenMice.push_back(mouse);
     return mouse;
 }
@@ -180,8 +181,6 @@ void PlatformCloseDevice(PlatformDevice* device)
     if (device->Kind == DeviceKind::Mouse) {
         std::lock_guard<std::mutex> hold(MouseLock);
         OpenMice.erase(std::remove(OpenMice.begin(), OpenMice.end(), device), OpenMice.end());
-        if (OpenMice.empty())
-            SDL_DelEventWatch(GatherMouseMovement, nullptr);
     }
     if (device->Haptic)
         SDL_HapticClose(device->Haptic);
