@@ -4,15 +4,13 @@
 
 #include <cstring>
 
-namespace {
-int EnumerationSlot = -1;   // the slot of the last controller set up
-} // namespace
-
 bool EnumInputDevicesCallback(const ControllerDescription& description, int platformIndex)
 {
     if (JoystickCount >= kControllerSlots)
         return false;
-    InputDevice* device = InputDevices[EnumerationSlot + 1];
+    // The next controller goes to the slot after the last one set up.
+    const int slot = JoystickCount;
+    InputDevice* device = InputDevices[slot];
     if (!device)
         return false;
     std::memcpy(device->ProductName, description.ProductName, kProductNameSize);
@@ -23,15 +21,13 @@ bool EnumInputDevicesCallback(const ControllerDescription& description, int plat
     // A controller that cannot be opened leaves its slot to the next one.
     if (!device->Joystick)
         return true;
-    device->DeviceIndex = EnumerationSlot + 1;
-    EnumerationSlot += 1;
-    JoystickCount = EnumerationSlot + 1;
+    device->DeviceIndex = slot;
+    JoystickCount = slot + 1;
     return true;
 }
 
 void EnumerateControllers()
 {
-    EnumerationSlot = -1;
     JoystickCount = 0;
     const int count = PlatformControllerCount();
     for (int index = 0; index < count; ++index) {

@@ -74,13 +74,13 @@ InputDevice& InputTest::Mouse()
     return *InputDevices[kMouseSlot];
 }
 
-int AttachVirtualController(const char* name, uint16_t vendor, uint16_t product)
+int AttachVirtualController(const char* name, uint16_t vendor, uint16_t product, SDL_JoystickType type)
 {
     if (!PlatformInputStart())
         return -1;
     SDL_VirtualJoystickDesc description = {};
     description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    description.type = SDL_JOYSTICK_TYPE_WHEEL;
+    description.type = static_cast<Uint16>(type);
     description.naxes = 8;
     description.nbuttons = 32;
     description.nhats = 4;

@@ -20,7 +20,8 @@ protected:
 };
 
 // An SDL virtual controller: 8 axes, 4 hats, 32 buttons. Returns its device index.
-int AttachVirtualController(const char* name, uint16_t vendor = 0x1234, uint16_t product = 0xABCD);
+int AttachVirtualController(const char* name, uint16_t vendor = 0x1234, uint16_t product = 0xABCD,
+                            SDL_JoystickType type = SDL_JOYSTICK_TYPE_WHEEL);
 void DetachAllVirtualControllers();
 // Sets a virtual controller's controls; they show at the next poll.
 void SetVirtualAxis(int deviceIndex, int axis, int16_t value);
