@@ -1,7 +1,12 @@
 // The devices over a real window under the X server: focus, real key events and SDL's
 // virtual controllers through the whole path to the driving controls.
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/window_procedure.h"
@@ -24,6 +29,28 @@ bool WaitForFocus(SDL_Window* window, bool focused)
     return false;
 }
 
+// Tests run in parallel on one X server, and only one window can have the focus: the tests
+// that need it take turns.
+class FocusTurn {
+public:
+    FocusTurn()
+    {
+        const char* display = std::getenv("DISPLAY");
+        const std::string path = std::string("/tmp/kestravin-focus") + (display ? display : "");
+        File = open(path.c_str(), O_RDWR | O_CREAT, 0666);
+        if (File >= 0)
+            flock(File, LOCK_EX);
+    }
+    ~FocusTurn()
+    {
+        if (File >= 0)
+            close(File);
+    }
+
+private:
+    int File = -1;
+};
+
 // The window procedure's part: key messages into Keys.
 void TakeWindowMessages()
 {
@@ -43,6 +70,7 @@ protected:
     {
         InputTest::SetUp();
         ReleaseInputDevices();
+        Turn = std::make_unique<FocusTurn>();
         ASSERT_TRUE(PlatformStart());
         const WindowRequest request = {"input test", 320, 240, 32, false, false};
         ASSERT_EQ(PlatformOpenWindow(request), WindowOpenResult::Ok) << "run the tests under a display";
@@ -53,7 +81,10 @@ protected:
     {
         InputTest::TearDown();
         PlatformCloseWindow();
+        Turn.reset();
     }
+
+    std::unique_ptr<FocusTurn> Turn;
 
     // Passes of the main loop: messages, then the devices.
     void Passes(int count)
