@@ -14,3 +14,5 @@ extern MaskedInt VersionMinor;                // 25
 // Set from the start and never cleared: the frame function runs the platform's callbacks and
 // shutdown takes the platform down only while it is set.
 extern uint8_t SteamEnabled;
+
+void SetSteamIdentity(uint64_t id);           // fills SteamId64 and SteamIdText

@@ -9,7 +9,7 @@
 #include "career/car_record_check.h"
 #include "career/save_files.h"
 #include "foundation/game_random.h"
-#include "online/steam_identity.h"
+#include "app/platform_identity.h"
 #include "platform/files.h"
 
 Profile PlayerProfile;

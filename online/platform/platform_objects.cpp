@@ -21,8 +21,7 @@ constexpr int32_t kGameVersionMinor = 25;
 void ReadPlayerId()
 {
     ISteamUser* user = SteamUser();
-    SteamId64 = user ? user->GetSteamID() : 0;
-    std::snprintf(SteamIdText, sizeof(SteamIdText), "%" PRIu64, SteamId64);
+    SetSteamIdentity(user ? user->GetSteamID() : 0);
 }
 
 CSteamLeaderboards* MakeBoard(int number)

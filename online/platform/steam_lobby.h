@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "career/car_record.h"
 #include "platform/steam/steam_api.h"
 
 constexpr int kLobbyMemberSlots = 5;
@@ -15,7 +16,6 @@ constexpr int kChatTextBytes = 128;
 constexpr int kChatNameBytes = 13;             // a nickname of 12 characters and the terminator
 constexpr int kLobbyNameBytes = 32;
 constexpr int kRaceLobbyMessageBytes = 4096;
-constexpr int kLobbyCarRecordBytes = 3608;     // a garage car record as it travels between players
 constexpr int32_t kDefaultSessionSeconds = 300;
 
 // A race-lobby member's Status.
@@ -33,7 +33,7 @@ struct LobbyMember {
     int32_t Pic = -1;                          // avatar index, -1 none
     int32_t CarType = -1;                      // car catalogue index, -1 none
     uint8_t CarReceived = 0;                   // the car record of the member now in the slot has arrived
-    uint8_t Car[kLobbyCarRecordBytes] = {};    // that car record, masked words as they travelled
+    CarRecord Car = {};                        // that car record, masked words as they travelled
 };
 
 struct LobbyListEntry {

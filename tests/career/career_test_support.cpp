@@ -9,7 +9,7 @@
 #include "career/career_tasks.h"
 #include "career/save_files.h"
 #include "career/settings_file.h"
-#include "online/steam_identity.h"
+#include "app/platform_identity.h"
 #include "platform/files.h"
 
 void CareerTest::SetUp()

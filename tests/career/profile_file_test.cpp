@@ -10,7 +10,7 @@
 #include "career/car_record_check.h"
 #include "career/profile_file.h"
 #include "career/save_files.h"
-#include "online/steam_identity.h"
+#include "app/platform_identity.h"
 #include "platform/files.h"
 #include "tests/career/career_test_support.h"
 

@@ -25,7 +25,7 @@ TEST(SteamLobby, ResetClearsTheRaceLobbyAndKeepsTheGlobalChat)
     std::strcpy(lobby->RaceLobbyChatNames[3], "rival");
     std::strcpy(lobby->RaceLobbyChatInput, "typing");
     lobby->Members[2] = {kMemberRacing, owner, "rival", 4, 11, 1, {}};
-    lobby->Members[2].Car[0] = 0x5A;
+    SetMaskedInt(&lobby->Members[2].Car.ModelId, 7);
 
     lobby->ResetLobby();
     EXPECT_EQ(lobby->RaceLobbyId, CSteamID());
@@ -47,7 +47,7 @@ TEST(SteamLobby, ResetClearsTheRaceLobbyAndKeepsTheGlobalChat)
         EXPECT_EQ(member.CarType, -1);
         EXPECT_EQ(member.CarReceived, 0);
     }
-    EXPECT_EQ(lobby->Members[2].Car[0], 0x5A);   // the record's bytes stay until a new one arrives
+    EXPECT_EQ(GetMaskedInt(&lobby->Members[2].Car.ModelId), 7);   // the record's bytes stay until a new one arrives
     EXPECT_EQ(lobby->ChatLobbyId, chat);
     EXPECT_STREQ(lobby->ChatLines[15], "hello");
     EXPECT_STREQ(lobby->ChatNames[15], "driver");
