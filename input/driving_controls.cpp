@@ -4,6 +4,7 @@
 #include "career/settings_file.h"
 #include "input/control_codes.h"
 #include "input/device_states.h"
+#include "race/race_records.h"
 
 #include <algorithm>
 
@@ -32,7 +33,6 @@ constexpr int kSequentialShifter = 2;
 DeviceStateCopy States;        // the device states of this step
 DecodedControl Controls[kBindingSlots];
 
-int RacerCountForCameras();
 void PlayChatSound();
 
 bool IsMouse(const DecodedControl& c) { return c.Kind == ControlKind::MouseAxis || c.Kind == ControlKind::MouseButton; }
@@ -119,8 +119,9 @@ bool ActsWhileHeld(int slot)
 
 void CycleCameraCar(int direction)
 {
-    const int racers = RacerCountForCameras();
-    if (racers <= 0) {
+    // No racers yet (or a damaged count): the camera stays on the player's car.
+    const int racers = CurrentSession.RacerCount;
+    if (racers <= 0 || racers > kMaxRacers) {
         CameraCar = 0;
         return;
     }
@@ -295,11 +296,6 @@ void ReadControllerButtonActions()
         if (InputDevice* controller = InputDevices[c.Slot])
             ApplyLatchedAction(slot, ButtonDown(c), controller->BindingLatch);
     }
-}
-
-int RacerCountForCameras()
-{
-    return 1;
 }
 
 void PlayChatSound()

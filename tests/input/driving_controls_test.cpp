@@ -5,6 +5,7 @@
 #include "input/control_codes.h"
 #include "input/device_states.h"
 #include "input/driving_controls.h"
+#include "race/race_records.h"
 #include "tests/input/input_fixture.h"
 
 class DrivingControls : public InputTest {
@@ -196,4 +197,26 @@ TEST_F(DrivingControls, InvalidBindingsDoNothing)
     EXPECT_EQ(CameraView, 0);
     EXPECT_EQ(RequestedGear, 0);
     EXPECT_EQ(PauseRequest, 0);
+}
+
+TEST_F(DrivingControls, CompetitorCamerasWrapAroundTheRacers)
+{
+    CurrentSession.RacerCount = 3;
+    Bindings[BindNextCompetitorCamera] = 200049;
+    Bindings[BindPreviousCompetitorCamera] = 200048;
+    const auto press = [this](int scanCode) {
+        Key(scanCode, true);
+        Step();
+        Key(scanCode, false);
+        Step();
+    };
+    for (int expected : {1, 2, 0}) {
+        press(49);
+        EXPECT_EQ(CameraCar, expected);
+    }
+    press(48);
+    EXPECT_EQ(CameraCar, 2);
+    CurrentSession.RacerCount = 0;
+    press(48);
+    EXPECT_EQ(CameraCar, 0);   // never a car that is not there
 }
