@@ -12,8 +12,6 @@ enum class CaptureDevice { Mouse, Keyboard, Controller };
 
 constexpr int kBindingRows = 13;
 
-void PlayAcceptSound();
-
 // One control is never bound twice: a captured code leaves every slot that held it.
 void RemoveDuplicates(int32_t code)
 {
@@ -67,7 +65,6 @@ bool StoreCapturedCode(int32_t code, CaptureDevice device)
         StoreBinding(slot, code);
     }
     BindingCaptureState = CaptureDone;
-    PlayAcceptSound();
     return true;
 }
 
@@ -103,9 +100,3 @@ void RunBindingCapture()
     for (int d = 0; d < JoystickCount && BindingCaptureState == CaptureWaiting; ++d)
         CaptureFrom(InputDevices[d], CaptureDevice::Controller);
 }
-
-namespace {
-void PlayAcceptSound()
-{
-}
-} // namespace

@@ -33,7 +33,6 @@ constexpr int kSequentialShifter = 2;
 DeviceStateCopy States;        // the device states of this step
 DecodedControl Controls[kBindingSlots];
 
-void PlayChatSound();
 
 bool IsMouse(const DecodedControl& c) { return c.Kind == ControlKind::MouseAxis || c.Kind == ControlKind::MouseButton; }
 bool IsKey(const DecodedControl& c) { return c.Kind == ControlKind::Key; }
@@ -68,15 +67,21 @@ void ReadMouseSteering()
     AnalogInputUsed[AnalogSteer] = 1;
 }
 
-void ReadMousePedals()
+using ControlTest = bool (*)(const DecodedControl&);
+
+// Pedals on keys and buttons: full while held, nothing otherwise.
+void ReadDigitalPedals(ControlTest bound, ControlTest down)
 {
     for (int slot = BindAccelerate; slot <= BindClutch; ++slot) {
-        const DecodedControl& c = Controls[slot];
-        if (c.Kind == ControlKind::MouseButton)
-            SetPedal(slot, MouseButtonDown(c) ? 1.0f : 0.0f, 0);
-        else if (c.Kind == ControlKind::MouseAxis)
-            SetPedal(slot, 0.0f, 0);
+        if (bound(Controls[slot]))
+            SetPedal(slot, down(Controls[slot]) ? 1.0f : 0.0f, 0);
     }
+}
+
+// The mouse's movement on a pedal reads as a released button.
+bool MousePedalDown(const DecodedControl& c)
+{
+    return c.Kind == ControlKind::MouseButton && MouseButtonDown(c);
 }
 
 void ReadKeyboardSteering()
@@ -89,14 +94,6 @@ void ReadKeyboardSteering()
     if (KeyDown(Controls[BindSteerRight]))
         SteerInput = -1.0f;
     AnalogInputUsed[AnalogSteer] = 0;
-}
-
-void ReadKeyboardPedals()
-{
-    for (int slot = BindAccelerate; slot <= BindClutch; ++slot) {
-        if (IsKey(Controls[slot]))
-            SetPedal(slot, KeyDown(Controls[slot]) ? 1.0f : 0.0f, 0);
-    }
 }
 
 void ResetStepRequests()
@@ -154,7 +151,6 @@ void FireAction(int slot)
     case BindPause: PauseRequest.store(1, std::memory_order_release); break;
     case BindChat:
         ChatInputActive.store(1, std::memory_order_release);
-        PlayChatSound();
         break;
     case BindRecover: RecoverRequest = 1; break;
     default:
@@ -279,14 +275,6 @@ void ReadControllerButtonSteering()
     }
 }
 
-void ReadControllerButtonPedals()
-{
-    for (int slot = BindAccelerate; slot <= BindClutch; ++slot) {
-        if (IsButton(Controls[slot]))
-            SetPedal(slot, ButtonDown(Controls[slot]) ? 1.0f : 0.0f, 0);
-    }
-}
-
 void ReadControllerButtonActions()
 {
     for (int slot = BindCamera; slot <= BindRecover; ++slot) {
@@ -298,9 +286,6 @@ void ReadControllerButtonActions()
     }
 }
 
-void PlayChatSound()
-{
-}
 } // namespace
 
 void ReadDrivingControls()
@@ -309,14 +294,14 @@ void ReadDrivingControls()
     for (int slot = 0; slot < kBindingSlots; ++slot)
         Controls[slot] = DecodeControl(Bindings[slot]);
     ReadMouseSteering();
-    ReadMousePedals();
+    ReadDigitalPedals(IsMouse, MousePedalDown);
     ReadKeyboardSteering();
-    ReadKeyboardPedals();
+    ReadDigitalPedals(IsKey, KeyDown);
     ResetStepRequests();
     ReadKeyboardActions();
     ReadControllerAxes();
     ReadHatLookAround();
     ReadControllerButtonSteering();
-    ReadControllerButtonPedals();
+    ReadDigitalPedals(IsButton, ButtonDown);
     ReadControllerButtonActions();
 }

@@ -220,3 +220,19 @@ TEST_F(DrivingControls, CompetitorCamerasWrapAroundTheRacers)
     press(48);
     EXPECT_EQ(CameraCar, 0);   // never a car that is not there
 }
+
+TEST_F(DrivingControls, MouseButtonsWorkThePedals)
+{
+    Bindings[BindAccelerate] = 400001;
+    Bindings[BindBrake] = kMouseAxisCode;   // movement on a pedal reads as released
+    BrakeInput = 0.7f;
+    Mouse().MouseState.Buttons[0] = kControlDown;
+    Mouse().MouseState.X = 50;
+    Step();
+    EXPECT_EQ(ThrottleInput, 1.0f);
+    EXPECT_EQ(AnalogInputUsed[AnalogThrottle], 0);
+    EXPECT_EQ(BrakeInput, 0.0f);
+    Mouse().MouseState.Buttons[0] = 0;
+    Step();
+    EXPECT_EQ(ThrottleInput, 0.0f);
+}
