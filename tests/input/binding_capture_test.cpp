@@ -2,7 +2,7 @@
 #include "input/binding_capture.h"
 #include "input/control_codes.h"
 #include "screens/screen_driver.h"
-#include "tests/input/input_fixture.h"
+#include "tests/support/input_fixture.h"
 
 // The devices here have no window focus, so their polls leave the states the tests write.
 class BindingCapture : public InputTest {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "input/control_codes.h"
-#include "tests/input/input_fixture.h"
+#include "tests/support/input_fixture.h"
 
 TEST(ControlCodes, DecodeNamesDeviceSlotAndControl)
 {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "input/controller_enumeration.h"
-#include "tests/input/input_fixture.h"
+#include "tests/support/input_fixture.h"
 
 class ControllerEnumeration : public InputTest {
 protected:

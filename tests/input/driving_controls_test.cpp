@@ -6,7 +6,7 @@
 #include "input/device_states.h"
 #include "input/driving_controls.h"
 #include "race/race_records.h"
-#include "tests/input/input_fixture.h"
+#include "tests/support/input_fixture.h"
 
 class DrivingControls : public InputTest {
 protected:

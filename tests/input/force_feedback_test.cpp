@@ -4,7 +4,7 @@
 #include "input/force_feedback.h"
 #include "race/steering_feedback.h"
 #include "screens/screen_driver.h"
-#include "tests/input/input_fixture.h"
+#include "tests/support/input_fixture.h"
 
 namespace {
 std::vector<int32_t> SentMagnitudes;

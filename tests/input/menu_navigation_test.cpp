@@ -1,7 +1,7 @@
 #include "app/window_procedure.h"
 #include "input/menu_navigation.h"
 #include "screens/screen_driver.h"
-#include "tests/input/input_fixture.h"
+#include "tests/support/input_fixture.h"
 
 using MenuNavigation = InputTest;
 

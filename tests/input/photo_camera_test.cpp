@@ -5,7 +5,7 @@
 #include "input/device_states.h"
 #include "input/menu_navigation.h"
 #include "input/photo_camera.h"
-#include "tests/input/input_fixture.h"
+#include "tests/support/input_fixture.h"
 
 class PhotoCamera : public InputTest {
 protected:

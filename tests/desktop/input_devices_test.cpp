@@ -1,9 +1,6 @@
 // The devices over a real window under the X server: focus, real key events and SDL's
 // virtual controllers through the whole path to the driving controls.
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -15,12 +12,16 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "platform/window_messages.h"
-#include "tests/input/input_fixture.h"
+#include "tests/support/input_fixture.h"
 
 namespace {
-bool WaitForFocus(SDL_Window* window, bool focused)
+// Asks again on every poll: without a window manager the request is lost when it comes before
+// the X server has mapped the window.
+bool WaitForFocus(SDL_Window* window, bool focused, SDL_Window* claimant)
 {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 300; ++i) {
+        SDL_RaiseWindow(claimant);
+        SDL_SetWindowInputFocus(claimant);
         SDL_PumpEvents();
         if (((SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0) == focused)
             return true;
@@ -28,28 +29,6 @@ bool WaitForFocus(SDL_Window* window, bool focused)
     }
     return false;
 }
-
-// Tests run in parallel on one X server, and only one window can have the focus: the tests
-// that need it take turns.
-class FocusTurn {
-public:
-    FocusTurn()
-    {
-        const char* display = std::getenv("DISPLAY");
-        const std::string path = std::string("/tmp/kestravin-focus") + (display ? display : "");
-        File = open(path.c_str(), O_RDWR | O_CREAT, 0666);
-        if (File >= 0)
-            flock(File, LOCK_EX);
-    }
-    ~FocusTurn()
-    {
-        if (File >= 0)
-            close(File);
-    }
-
-private:
-    int File = -1;
-};
 
 // The window procedure's part: key messages into Keys.
 void TakeWindowMessages()
@@ -70,21 +49,16 @@ protected:
     {
         InputTest::SetUp();
         ReleaseInputDevices();
-        Turn = std::make_unique<FocusTurn>();
         ASSERT_TRUE(PlatformStart());
         const WindowRequest request = {"input test", 320, 240, 32, false, false};
         ASSERT_EQ(PlatformOpenWindow(request), WindowOpenResult::Ok) << "run the tests under a display";
-        SDL_SetWindowInputFocus(PlatformWindow());
-        ASSERT_TRUE(WaitForFocus(PlatformWindow(), true));
+        ASSERT_TRUE(WaitForFocus(PlatformWindow(), true, PlatformWindow()));
     }
     void TearDown() override
     {
         InputTest::TearDown();
         PlatformCloseWindow();
-        Turn.reset();
     }
-
-    std::unique_ptr<FocusTurn> Turn;
 
     // Passes of the main loop: messages, then the devices.
     void Passes(int count)
@@ -134,14 +108,12 @@ TEST_F(DeviceFocusGl, ReadsFailWhileUnfocusedAndReacquireOnce)
     EXPECT_EQ(wheel.JoystickState.Axes[AxisX], 42768);
 
     SDL_Window* other = SDL_CreateWindow("other", 400, 0, 100, 100, SDL_WINDOW_SHOWN);
-    SDL_SetWindowInputFocus(other);
-    ASSERT_TRUE(WaitForFocus(PlatformWindow(), false));
+    ASSERT_TRUE(WaitForFocus(PlatformWindow(), false, other));
     SetVirtualAxis(index, AxisX, -10000);
     Passes(3);
     EXPECT_EQ(wheel.JoystickState.Axes[AxisX], 42768);   // nothing seen while in the background
 
-    SDL_SetWindowInputFocus(PlatformWindow());
-    ASSERT_TRUE(WaitForFocus(PlatformWindow(), true));
+    ASSERT_TRUE(WaitForFocus(PlatformWindow(), true, PlatformWindow()));
     Passes(1);   // re-acquires
     EXPECT_EQ(wheel.JoystickState.Axes[AxisX], 42768);
     Passes(1);

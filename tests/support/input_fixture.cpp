@@ -1,4 +1,4 @@
-#include "tests/input/input_fixture.h"
+#include "tests/support/input_fixture.h"
 
 #include "app/window_procedure.h"
 #include "career/settings_file.h"
