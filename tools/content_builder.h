@@ -7,3 +7,7 @@
 bool BuildContentFolders(const std::string& baseDir);
 // The shipped settings file and the car record files of the career.
 bool BuildCareerContent(const std::string& baseDir);
+// The fifteen track folders base/tracks/0 to 14, each rebuilt only when its content changed.
+bool BuildTrackContent(const std::string& baseDir);
+// The showroom scene of base/menu/.
+bool BuildMenuSceneContent(const std::string& baseDir);

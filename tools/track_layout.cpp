@@ -210,10 +210,16 @@ float Cross(Point o, Point a, Point b)
     return (a.X - o.X) * (b.Z - o.Z) - (a.Z - o.Z) * (b.X - o.X);
 }
 
+// Crossing or touching; collinear segments only when they overlap.
 bool SegmentsCross(Point a, Point b, Point c, Point d)
 {
     const float d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
-    return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
+    if (d1 == 0 && d2 == 0 && d3 == 0 && d4 == 0) {
+        const bool alongX = std::fabs(b.X - a.X) >= std::fabs(b.Z - a.Z);
+        const float a0 = alongX ? a.X : a.Z, a1 = alongX ? b.X : b.Z, c0 = alongX ? c.X : c.Z, c1 = alongX ? d.X : d.Z;
+        return std::max(std::min(a0, a1), std::min(c0, c1)) <= std::min(std::max(a0, a1), std::max(c0, c1));
+    }
+    return ((d1 <= 0 && d2 >= 0) || (d1 >= 0 && d2 <= 0)) && ((d3 <= 0 && d4 >= 0) || (d3 >= 0 && d4 <= 0));
 }
 
 float PointSegmentDistance(float x, float z, const LayoutSample& a, const LayoutSample& b)
@@ -242,6 +248,13 @@ bool HasHairpin(const TrackLayout& layout)
 }
 
 }  // namespace
+
+TrackLayout LayoutFromCentreline(const std::vector<std::array<float, 2>>& points)
+{
+    std::vector<Point> centreline;
+    for (const std::array<float, 2>& p : points) centreline.push_back({p[0], p[1]});
+    return MakeLayout(centreline);
+}
 
 float DistanceToCentreline(const TrackLayout& layout, float x, float z)
 {
@@ -290,21 +303,22 @@ bool CheckTrackLayout(const TrackLayout& layout, std::string* why)
             return fail("the centreline leaves the track square");
         if (std::fabs(sample.Curvature) > 1.0f / kMinTurnRadius) return fail("a turn is too tight");
     }
-    for (size_t i = 0; i < n; ++i) {
-        const Point a = {s[i].X, s[i].Z}, b = {s[(i + 1) % n].X, s[(i + 1) % n].Z};
+    auto at = [&](size_t i) { return Point{s[i % n].X, s[i % n].Z}; };
+    for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 2; j < n; ++j) {
             if (i == 0 && j == n - 1) continue;   // the closing segment meets the first one
-            const Point c = {s[j].X, s[j].Z}, d = {s[(j + 1) % n].X, s[(j + 1) % n].Z};
-            if (SegmentsCross(a, b, c, d)) return fail("the centreline crosses itself");
+            if (SegmentsCross(at(i), at(i + 1), at(j), at(j + 1))) return fail("the centreline crosses itself");
+        }
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
             const float along = std::fabs(s[i].Distance - s[j].Distance);
             const float apart = std::min(along, layout.Length - along);
-            const float gap = Distance(a, c);
+            const float gap = Distance(at(i), at(j));
             // Beyond a hairpin's own turn the two roads must not overlap; further on, the
             // parts of the lap keep a wide gap.
             if (apart > 100 && gap < 2 * kRoadHalfWidth + 6) return fail("two parts of the road overlap");
             if (apart > 260 && gap < kMinRoadGap) return fail("two parts of the lap run too close");
         }
-    }
     return true;
 }
 

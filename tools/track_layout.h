@@ -2,6 +2,7 @@
 // sweepers from a few smooth harmonics, inward loops that end in hairpins, a chicane or two on
 // the straighter parts), each different, all well inside the 3000 x 3000 track square.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct TrackLayout {
 // Deterministic: the same track number always gives the same layout. False only when no
 // candidate passed the checks, which the content builder treats as a failure.
 bool GenerateTrackLayout(int track, TrackLayout* layout);
+
+// The layout of a closed centreline through points (x, z), in driving order, the last joining
+// the first.
+TrackLayout LayoutFromCentreline(const std::vector<std::array<float, 2>>& points);
 
 // Closed, never crossing itself, parts of the lap apart, no turn too tight, inside the limit.
 bool CheckTrackLayout(const TrackLayout& layout, std::string* why);

@@ -1,0 +1,34 @@
+// Procedural pictures for the default tracks and the showroom: asphalt, kerbs, grass, concrete,
+// containers, trees with cut-out edges, the world pictures the passes bind (flags, grass
+// blades) and the landscape detail maps. Each is deterministic in its seed.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Picture {
+    int Width = 0, Height = 0, Components = 3;
+    std::vector<uint8_t> Pixels;   // R, G, B (and A), row 0 at the bottom
+};
+
+struct Colour {
+    float R, G, B;
+};
+
+Picture MakeNoisePicture(int size, uint32_t seed, Colour dark, Colour light, float features);
+Picture MakeRoadMarkings(int size);                  // edge lines on a dark ground, across s
+Picture MakeStripes(int size, Colour a, Colour b);   // two stripes along t
+Picture MakeConcrete(int size, uint32_t seed);
+Picture MakeContainer(int size, uint32_t seed, Colour paint);
+Picture MakeTree(int size, uint32_t seed, Colour leaves);   // trunk and crown, cut out by alpha
+Picture MakeTreeline(int size, uint32_t seed);              // a row of tree tops, cut out by alpha
+Picture MakeHorizon(int size, uint32_t seed);
+Picture MakeGrassBlades(int size, uint32_t seed);           // cut out by alpha
+Picture MakeFlag(int size);
+
+// The picture as a .tga file image, written by the game's own writer.
+std::vector<uint8_t> EncodePicture(const Picture& picture);
+
+// The landscape00..04 and world00..09 pictures every track folder and the showroom hold, as
+// (file name, file image) pairs.
+void AddWorldPictures(uint32_t seed, std::vector<std::pair<std::string, std::vector<uint8_t>>>* files);
