@@ -92,42 +92,6 @@ GLuint MakeIndexBuffer(const std::vector<uint32_t>& indices, int32_t indexCount)
     return MakeGlBuffer(GL_ELEMENT_ARRAY_BUFFER, count * 4, indices.size() >= count ? indices.data() : nullptr);
 }
 
-void PointTexCoords(int unit, GLuint buffer)
-{
-    glClientActiveTexture(GL_TEXTURE0 + unit);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
-}
-
-// The vertex-array object of a leaf mesh: positions as the vertex array, normals when the
-// layer has them, uv sets on client texture units 0, 1, 2, and the index buffer.
-GLuint MakeLeafVertexArray(GLuint positions, GLuint normals, const GLuint* uvBuffers, int uvSets, GLuint indices)
-{
-    GLuint name = 0;
-    glGenVertexArrays(1, &name);
-    glBindVertexArray(name);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, positions);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    if (normals) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glBindBuffer(GL_ARRAY_BUFFER, normals);
-        glNormalPointer(GL_FLOAT, 0, nullptr);
-    }
-    for (int k = 0; k < uvSets; ++k)
-        PointTexCoords(k, uvBuffers[k]);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glClientActiveTexture(GL_TEXTURE0);
-    return name;
-}
-
 int UvSetsOfLayer(int layer)
 {
     switch (layer) {
@@ -150,7 +114,7 @@ void UploadLeafMesh(TrackMesh& mesh, int layer)
         *uvNames[k] = MakeArrayBuffer(*uvArrays[k], mesh.VertexCount, 2);
     mesh.IndexBuffer = MakeIndexBuffer(mesh.Indices, mesh.IndexCount);
     const GLuint uvBuffers[3] = {mesh.Uv0Buffer, mesh.Uv1Buffer, mesh.Uv2Buffer};
-    mesh.VertexArray = MakeLeafVertexArray(mesh.PositionBuffer, mesh.NormalBuffer, uvBuffers, uvSets, mesh.IndexBuffer);
+    mesh.VertexArray = MakeClientArrayVertexArray(mesh.PositionBuffer, mesh.NormalBuffer, uvBuffers, uvSets, mesh.IndexBuffer);
     mesh.GpuState.store(GpuUploaded, std::memory_order_release);
     FinishGlWork();
 }
@@ -161,7 +125,7 @@ void UploadGrassMesh(LeafGrassMesh& grass)
     grass.TexCoordBuffer = MakeArrayBuffer(grass.TexCoords, grass.VertexCount, 2);
     grass.IndexBuffer = MakeIndexBuffer(grass.Indices, grass.IndexCount);
     const GLuint uvBuffers[1] = {grass.TexCoordBuffer};
-    grass.VertexArray = MakeLeafVertexArray(grass.PositionBuffer, 0, uvBuffers, 1, grass.IndexBuffer);
+    grass.VertexArray = MakeClientArrayVertexArray(grass.PositionBuffer, 0, uvBuffers, 1, grass.IndexBuffer);
     grass.GpuState.store(GpuUploaded, std::memory_order_release);
     FinishGlWork();
 }

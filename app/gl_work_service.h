@@ -18,8 +18,10 @@ enum GpuStateValue : int32_t {
 extern std::atomic<uint8_t> GlWorkPending;     // 1 while a request waits for the main thread
 extern std::atomic<uint8_t> GlNodeWorkActive;  // the track loader hands leaf meshes over
 
-// Main thread, first thing in every frame: when GlWorkPending is set, walks the list once and
-// serves every marked object. A walk that finds nothing to serve lowers the flag.
+// Main thread: RunFrame calls it first thing in every frame, whether or not GlWorkPending is
+// set (the first call is what tells other threads that releases will be served). When the
+// flag is set it walks the list once and serves every marked object; a walk that finds nothing
+// to serve lowers the flag.
 void ServeGlWork();
 
 // Called by whatever served one object, right after storing the object's new state.

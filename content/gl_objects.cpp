@@ -14,6 +14,37 @@ uint32_t MakeGlBuffer(uint32_t target, size_t bytes, const void* data)
     return name;
 }
 
+uint32_t MakeClientArrayVertexArray(uint32_t positions, uint32_t normals, const uint32_t* uvBuffers, int uvSets,
+                                    uint32_t indices)
+{
+    GLuint name = 0;
+    glGenVertexArrays(1, &name);
+    glBindVertexArray(name);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, positions);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    if (normals) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, normals);
+        glNormalPointer(GL_FLOAT, 0, nullptr);
+    }
+    for (int k = 0; k < uvSets; ++k) {
+        glClientActiveTexture(GL_TEXTURE0 + k);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, uvBuffers[k]);
+        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glClientActiveTexture(GL_TEXTURE0);
+    return name;
+}
+
 void DeleteGlBuffer(uint32_t* name)
 {
     if (*name == 0)

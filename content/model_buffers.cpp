@@ -10,37 +10,6 @@
 
 namespace {
 
-void UnbindAndDisableClientArrays()
-{
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-}
-
-GLuint MakeVertexArray(GLuint indices, GLuint positions, bool allAttributes, GLuint normals, GLuint texCoords)
-{
-    GLuint name = 0;
-    glGenVertexArrays(1, &name);
-    glBindVertexArray(name);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, positions);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    if (allAttributes) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glBindBuffer(GL_ARRAY_BUFFER, normals);
-        glNormalPointer(GL_FLOAT, 0, nullptr);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glBindBuffer(GL_ARRAY_BUFFER, texCoords);
-        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-    UnbindAndDisableClientArrays();
-    return name;
-}
-
 template <typename Array>
 void CopyCornerUvs(Model* model, const Model& source, Array ModelTriangle::*target)
 {
@@ -81,8 +50,8 @@ void Model::UploadBuffers()
             std::vector<int32_t>().swap(mesh.VertexIndices);
     }
     for (ModelMesh& mesh : Meshes) {
-        mesh.FullVertexArray = MakeVertexArray(mesh.IndexBuffer, PositionBuffer, true, NormalBuffer, TexCoordBuffer);
-        mesh.PositionVertexArray = MakeVertexArray(mesh.IndexBuffer, PositionBuffer, false, 0, 0);
+        mesh.FullVertexArray = MakeClientArrayVertexArray(PositionBuffer, NormalBuffer, &TexCoordBuffer, 1, mesh.IndexBuffer);
+        mesh.PositionVertexArray = MakeClientArrayVertexArray(PositionBuffer, 0, nullptr, 0, mesh.IndexBuffer);
     }
     GpuState.store(GpuUploaded, std::memory_order_release);
     FinishGlWork();

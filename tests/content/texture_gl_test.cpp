@@ -5,6 +5,7 @@
 #include "app/gl_work_service.h"
 #include "app/main_loop.h"
 #include "content/loading_steps.h"
+#include "content/model.h"
 #include "content/texture.h"
 #include "tests/content/model_fixtures.h"
 #include "tests/support/gl_test.h"
@@ -86,8 +87,9 @@ TEST_F(TextureGl, EachPresetSetsItsFiltersWrapsAndImage)
                                 internal == GL_COMPRESSED_RGBA || internal == GL_COMPRESSED_ALPHA;
         const bool alphaOnly = preset == 7;
         // Drivers without a compressed alpha format keep the generic request as plain alpha.
-        if (!alphaOnly)
+        if (!alphaOnly) {
             EXPECT_EQ(compressed, e.Compressed) << preset << " internal format " << internal;
+        }
         EXPECT_EQ(LevelParameter(0, GL_TEXTURE_RED_SIZE) > 0, !alphaOnly) << preset;
         EXPECT_EQ(LevelParameter(0, GL_TEXTURE_ALPHA_SIZE) > 0, alphaOnly || preset == 9 || preset == 10) << preset;
         if (preset == 6) {
@@ -223,6 +225,29 @@ TEST_F(TextureGl, AnotherThreadHandsUploadAndReleaseToTheNextFrame)
     EXPECT_EQ(texture.GpuState, 0);
     EXPECT_EQ(texture.GlName, 0u);
     glDeleteTextures(1, &kept);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextureGl, AModelLoadsTheMapsItsMaterialsName)
+{
+    WriteSolidTga(File("paint.tga"), 4, 4, 3, kRed);
+    MilkshapeModel model;
+    AddMaterial(&model, "paint.tga", "");
+    AddMaterial(&model, std::string(300, 'x') + ".tga", "missing.tga");
+    model.LoadTextures(Files.Path() + "/");
+    const ModelMaterial& painted = model.Materials[0];
+    EXPECT_EQ(painted.ColourMap.GpuState, 2);
+    EXPECT_EQ(painted.ColourMap.Preset, 6);
+    EXPECT_EQ(painted.AlphaMap.GpuState, 0);
+    EXPECT_EQ(painted.AlphaMap.GlName, 0u);
+    EXPECT_EQ(model.Materials[1].ColourMap.GpuState, 0);   // a path longer than 255 characters
+    EXPECT_EQ(model.Materials[1].AlphaMap.GpuState, 0);
+    const uint32_t name = painted.ColourMap.GlName;
+    model.Teardown();
+    EXPECT_FALSE(glIsTexture(name));
 }
 
 } // namespace
