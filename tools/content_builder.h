@@ -5,3 +5,4 @@
 // Each step writes one kind of content below baseDir and returns false after printing
 // what went wrong. The steps are deterministic: the same build writes the same bytes.
 bool BuildContentFolders(const std::string& baseDir);
+bool BuildAudioContent(const std::string& baseDir);   // base/sound: every sound file the game loads
