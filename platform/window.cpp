@@ -90,6 +90,8 @@ WindowOpenResult PlatformOpenWindow(const WindowRequest& request)
         PlatformCloseWindow();
         return WindowOpenResult::GlewFailed;
     }
+    SDL_DisableScreenSaver();
+    SDL_StartTextInput();
     if (!request.Hidden)
         PlatformShowWindow();
     return WindowOpenResult::Ok;

@@ -1,0 +1,120 @@
+// The local backend: one player on one machine, state kept in KESTRAVIN/platform/ under the
+// documents folder.
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+#include "platform/files.h"
+#include "platform/steam/steam_backend.h"
+
+namespace {
+
+// Individual accounts: universe 1, account type 1, instance 1, then the 32-bit account number.
+constexpr uint64_t kIndividualAccountBase = 0x0110000100000000ull;
+constexpr size_t kMaxStateFileBytes = 1 << 20;
+
+// The boards this game looks up: one per track and the version board.
+constexpr const char* kKnownBoards[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                        "10", "11", "12", "13", "14", "141025"};
+
+class LocalSteamBackend : public SteamBackend {
+public:
+    bool Open() override
+    {
+        const std::string documents = PlatformDocumentsFolder();
+        if (documents.empty())
+            return false;
+        Folder = documents + "/KESTRAVIN/platform";
+        if (!PlatformCreateFolder(Folder))
+            return false;
+        return LoadOrCreateUserId();
+    }
+
+    void Close() override {}
+    uint64_t UserId() override { return User; }
+
+    std::string PersonaName() override
+    {
+        const char* user = std::getenv("USER");
+        std::string name = user && *user ? user : "Player";
+        return name.substr(0, 32);
+    }
+
+    bool LoadStats(uint64_t userId, StoredStats* stats) override
+    {
+        *stats = {};
+        std::vector<unsigned char> bytes;
+        if (!PlatformReadFile(StatsPath(userId), &bytes, kMaxStateFileBytes))
+            return true;   // a new player has no statistics yet
+        std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+        std::string kind, name;
+        while (lines >> kind >> name) {
+            if (kind == "int") {
+                long long value = 0;
+                if (lines >> value)
+                    stats->Ints[name] = static_cast<int32_t>(value);
+            } else if (kind == "float") {
+                float value = 0.0f;
+                if (lines >> value)
+                    stats->Floats[name] = value;
+            }
+            lines.clear();
+            lines.ignore(4096, '\n');
+        }
+        return true;
+    }
+
+    StatsStoreOutcome SaveStats(uint64_t userId, const StoredStats& stats) override
+    {
+        std::ostringstream text;
+        for (const auto& [name, value] : stats.Ints)
+            text << "int " << name << ' ' << value << '\n';
+        for (const auto& [name, value] : stats.Floats)
+            text << "float " << name << ' ' << value << '\n';
+        const std::string data = text.str();
+        return PlatformWriteFileAtomically(StatsPath(userId), data.data(), data.size()) ? StatsStoreOutcome::Stored
+                                                                                         : StatsStoreOutcome::Failed;
+    }
+
+    uint64_t FindLeaderboard(const std::string& name) override
+    {
+        for (size_t i = 0; i < std::size(kKnownBoards); ++i)
+            if (name == kKnownBoards[i])
+                return i + 1;
+        return 0;
+    }
+
+private:
+    std::string Folder;
+    uint64_t User = 0;
+
+    std::string StatsPath(uint64_t userId) const { return Folder + "/stats-" + std::to_string(userId) + ".txt"; }
+
+    bool LoadOrCreateUserId()
+    {
+        const std::string path = Folder + "/user.id";
+        std::vector<unsigned char> bytes;
+        if (PlatformReadFile(path, &bytes, 64)) {
+            const std::string text(bytes.begin(), bytes.end());
+            const unsigned long long id = std::strtoull(text.c_str(), nullptr, 10);
+            if ((id & 0xFFFFFFFF00000000ull) == kIndividualAccountBase && (id & 0xFFFFFFFFull) != 0) {
+                User = id;
+                return true;
+            }
+            std::fprintf(stderr, "platform: %s is damaged; a new player id is made\n", path.c_str());
+        }
+        std::random_device entropy;
+        const uint32_t account = (entropy() & 0x7FFFFFFFu) | 1u;
+        User = kIndividualAccountBase | account;
+        const std::string text = std::to_string(User) + "\n";
+        return PlatformWriteFileAtomically(path, text.data(), text.size());
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SteamBackend> MakeLocalSteamBackend()
+{
+    return std::make_unique<LocalSteamBackend>();
+}

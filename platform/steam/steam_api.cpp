@@ -1,0 +1,287 @@
+#include "platform/steam/steam_api.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/steam/steam_backend.h"
+
+namespace {
+
+struct QueuedAnswer {
+    int CallbackId;
+    SteamAPICall_t Call;          // 0 for a broadcast
+    bool IoFailure;
+    std::vector<unsigned char> Bytes;
+};
+
+struct PlatformState {
+    std::recursive_mutex Lock;
+    std::unique_ptr<SteamBackend> Backend;
+    bool Running = false;
+    uint64_t UserId = 0;
+    std::string PersonaName;
+    StoredStats Stats;
+    SteamAPICall_t LastCall = 0;
+    std::multimap<int, CCallbackBase*> Callbacks;
+    std::map<SteamAPICall_t, CCallbackBase*> CallResults;
+    std::deque<QueuedAnswer> Answers;
+};
+
+PlatformState& State()
+{
+    static PlatformState state;
+    return state;
+}
+
+ISteamUser UserInterface;
+ISteamFriends FriendsInterface;
+ISteamUtils UtilsInterface;
+ISteamUserStats UserStatsInterface;
+
+template <class Param>
+void QueueAnswer(const Param& param, SteamAPICall_t call = 0, bool ioFailure = false)
+{
+    QueuedAnswer answer{Param::kCallbackId, call, ioFailure, std::vector<unsigned char>(sizeof(Param))};
+    std::memcpy(answer.Bytes.data(), &param, sizeof(Param));
+    std::lock_guard guard(State().Lock);
+    State().Answers.push_back(std::move(answer));
+}
+
+SteamAPICall_t NextCall()
+{
+    std::lock_guard guard(State().Lock);
+    return ++State().LastCall;
+}
+
+void Deliver(const QueuedAnswer& answer)
+{
+    PlatformState& state = State();
+    if (answer.Call != 0) {
+        CCallbackBase* binding = nullptr;
+        {
+            std::lock_guard guard(state.Lock);
+            auto found = state.CallResults.find(answer.Call);
+            if (found == state.CallResults.end() || found->second->CallbackId() != answer.CallbackId)
+                return;
+            binding = found->second;
+            state.CallResults.erase(found);
+        }
+        binding->Run(answer.Bytes.data(), answer.IoFailure, answer.Call);
+        return;
+    }
+    // A handler may register or drop bindings while we deliver, so walk a copy and skip any
+    // binding that has gone since.
+    std::vector<CCallbackBase*> listeners;
+    {
+        std::lock_guard guard(state.Lock);
+        auto range = state.Callbacks.equal_range(answer.CallbackId);
+        for (auto it = range.first; it != range.second; ++it)
+            listeners.push_back(it->second);
+    }
+    for (CCallbackBase* binding : listeners) {
+        bool stillThere = false;
+        {
+            std::lock_guard guard(state.Lock);
+            auto range = state.Callbacks.equal_range(answer.CallbackId);
+            stillThere = std::any_of(range.first, range.second, [&](auto& entry) { return entry.second == binding; });
+        }
+        if (stillThere)
+            binding->Run(answer.Bytes.data(), false, 0);
+    }
+}
+
+bool IsRunning()
+{
+    return State().Running;
+}
+
+} // namespace
+
+void SetSteamBackend(std::unique_ptr<SteamBackend> backend)
+{
+    std::lock_guard guard(State().Lock);
+    State().Backend = std::move(backend);
+}
+
+bool SteamAPI_Init()
+{
+    PlatformState& state = State();
+    std::lock_guard guard(state.Lock);
+    if (state.Running)
+        return true;
+    if (!state.Backend)
+        state.Backend = MakeLocalSteamBackend();
+    if (!state.Backend->Open())
+        return false;
+    state.UserId = state.Backend->UserId();
+    state.PersonaName = state.Backend->PersonaName();
+    state.Stats = {};
+    state.Answers.clear();
+    state.Running = true;
+    return true;
+}
+
+void SteamAPI_Shutdown()
+{
+    PlatformState& state = State();
+    std::lock_guard guard(state.Lock);
+    if (!state.Running)
+        return;
+    state.Backend->Close();
+    state.Answers.clear();
+    state.Running = false;
+}
+
+void SteamAPI_RunCallbacks()
+{
+    // Answers queued by the handlers themselves wait for the next run.
+    std::deque<QueuedAnswer> answers;
+    {
+        std::lock_guard guard(State().Lock);
+        if (!State().Running)
+            return;
+        answers.swap(State().Answers);
+    }
+    for (const QueuedAnswer& answer : answers)
+        Deliver(answer);
+}
+
+void SteamAPI_RegisterCallback(CCallbackBase* binding, int callbackId)
+{
+    std::lock_guard guard(State().Lock);
+    binding->Id = callbackId;
+    binding->Registered = true;
+    State().Callbacks.emplace(callbackId, binding);
+}
+
+void SteamAPI_UnregisterCallback(CCallbackBase* binding)
+{
+    std::lock_guard guard(State().Lock);
+    auto& callbacks = State().Callbacks;
+    for (auto it = callbacks.begin(); it != callbacks.end();) {
+        if (it->second == binding)
+            it = callbacks.erase(it);
+        else
+            ++it;
+    }
+    binding->Registered = false;
+}
+
+void SteamAPI_RegisterCallResult(CCallbackBase* binding, SteamAPICall_t call)
+{
+    std::lock_guard guard(State().Lock);
+    State().CallResults[call] = binding;
+}
+
+void SteamAPI_UnregisterCallResult(CCallbackBase* binding, SteamAPICall_t call)
+{
+    std::lock_guard guard(State().Lock);
+    auto found = State().CallResults.find(call);
+    if (found != State().CallResults.end() && found->second == binding)
+        State().CallResults.erase(found);
+}
+
+ISteamUser* SteamUser() { return IsRunning() ? &UserInterface : nullptr; }
+ISteamFriends* SteamFriends() { return IsRunning() ? &FriendsInterface : nullptr; }
+ISteamUtils* SteamUtils() { return IsRunning() ? &UtilsInterface : nullptr; }
+ISteamUserStats* SteamUserStats() { return IsRunning() ? &UserStatsInterface : nullptr; }
+
+uint64_t ISteamUser::GetSteamID() { return State().UserId; }
+bool ISteamUser::BLoggedOn() { return IsRunning(); }
+const char* ISteamFriends::GetPersonaName() { return State().PersonaName.c_str(); }
+AppId_t ISteamUtils::GetAppID() { return kGameAppId; }
+
+bool ISteamUserStats::RequestCurrentStats()
+{
+    PlatformState& state = State();
+    UserStatsReceived_t received{kGameAppId, k_EResultOK, state.UserId};
+    {
+        std::lock_guard guard(state.Lock);
+        if (!state.Backend->LoadStats(state.UserId, &state.Stats))
+            received.Result = k_EResultFail;
+    }
+    QueueAnswer(received);
+    return true;
+}
+
+bool ISteamUserStats::GetStat(const char* name, int32_t* value)
+{
+    std::lock_guard guard(State().Lock);
+    auto found = State().Stats.Ints.find(name);
+    *value = found == State().Stats.Ints.end() ? 0 : found->second;
+    return true;
+}
+
+bool ISteamUserStats::GetStat(const char* name, float* value)
+{
+    std::lock_guard guard(State().Lock);
+    auto found = State().Stats.Floats.find(name);
+    *value = found == State().Stats.Floats.end() ? 0.0f : found->second;
+    return true;
+}
+
+bool ISteamUserStats::SetStat(const char* name, int32_t value)
+{
+    std::lock_guard guard(State().Lock);
+    State().Stats.Ints[name] = value;
+    return true;
+}
+
+bool ISteamUserStats::SetStat(const char* name, float value)
+{
+    std::lock_guard guard(State().Lock);
+    State().Stats.Floats[name] = value;
+    return true;
+}
+
+bool ISteamUserStats::UpdateAvgRateStat(const char* name, float countThisSession, double sessionLength)
+{
+    if (sessionLength <= 0.0)
+        return false;
+    std::lock_guard guard(State().Lock);
+    State().Stats.Floats[name] = static_cast<float>(countThisSession / sessionLength);
+    return true;
+}
+
+bool ISteamUserStats::StoreStats()
+{
+    PlatformState& state = State();
+    UserStatsStored_t stored{kGameAppId, k_EResultOK};
+    {
+        std::lock_guard guard(state.Lock);
+        switch (state.Backend->SaveStats(state.UserId, state.Stats)) {
+        case StatsStoreOutcome::Stored:
+            break;
+        case StatsStoreOutcome::Rejected:
+            // The refused values are replaced by the ones the backend kept, so the game reads
+            // back what really stands.
+            if (StoredStats kept; state.Backend->LoadStats(state.UserId, &kept))
+                state.Stats = std::move(kept);
+            stored.Result = k_EResultInvalidParam;
+            break;
+        case StatsStoreOutcome::Failed:
+            stored.Result = k_EResultFail;
+            break;
+        }
+    }
+    QueueAnswer(stored);
+    return true;
+}
+
+SteamAPICall_t ISteamUserStats::FindLeaderboard(const char* name)
+{
+    const SteamAPICall_t call = NextCall();
+    LeaderboardFindResult_t result{};
+    {
+        std::lock_guard guard(State().Lock);
+        result.Leaderboard = State().Backend->FindLeaderboard(name ? name : "");
+    }
+    result.Found = result.Leaderboard != 0;
+    QueueAnswer(result, call);
+    return call;
+}

@@ -1,0 +1,315 @@
+// The online platform as the game calls it: initialisation, the signed-in user, statistics and
+// leaderboards, with every answer delivered later on the main thread by SteamAPI_RunCallbacks,
+// and the records of the lobby, peer and purchase events the game listens for.
+// The platform itself is ours: a backend (steam_backend.h) does the work, locally by default.
+#pragma once
+#include <cstdint>
+
+using SteamAPICall_t = uint64_t;        // 0: no call was started
+using SteamLeaderboard_t = uint64_t;
+using SteamLeaderboardEntries_t = uint64_t;
+using UGCHandle_t = uint64_t;
+using AppId_t = uint32_t;
+
+constexpr AppId_t kGameAppId = 480210;
+
+enum EResult : int32_t {
+    k_EResultOK = 1,
+    k_EResultFail = 2,
+    k_EResultNoConnection = 3,
+    k_EResultInvalidParam = 8,
+    k_EResultFileNotFound = 9,
+};
+
+// A user's or a lobby's id: the account number in the low 32 bits, then the instance (20 bits),
+// the account type (4 bits) and the universe (8 bits). The nil id is all zero.
+class alignas(8) CSteamID {
+public:
+    CSteamID() = default;
+    explicit CSteamID(uint64_t id) : Id(id) {}
+    uint64_t ConvertToUint64() const { return Id; }
+    bool IsValid() const
+    {
+        return (Id >> 56) != 0 && ((Id >> 52) & 0xF) != 0 && (Id & 0xFFFFFFFFull) != 0;
+    }
+    bool operator==(const CSteamID&) const = default;
+
+private:
+    uint64_t Id = 0;
+};
+static_assert(sizeof(CSteamID) == 8);
+
+// Answers, each with the number the game's bindings know it by. Every 64-bit field sits on an
+// 8-byte boundary, so each record has the same size on every machine.
+struct LeaderboardFindResult_t {
+    static constexpr int kCallbackId = 1104;
+    alignas(8) SteamLeaderboard_t Leaderboard;     // 0 when not found
+    uint8_t Found;
+};
+static_assert(sizeof(LeaderboardFindResult_t) == 16);
+
+struct LeaderboardScoresDownloaded_t {
+    static constexpr int kCallbackId = 1105;
+    alignas(8) SteamLeaderboard_t Leaderboard;
+    alignas(8) SteamLeaderboardEntries_t Entries;  // read one by one, by index
+    int32_t EntryCount;
+};
+static_assert(sizeof(LeaderboardScoresDownloaded_t) == 24);
+
+struct LeaderboardScoreUploaded_t {
+    static constexpr int kCallbackId = 1106;
+    uint8_t Success;
+    alignas(8) SteamLeaderboard_t Leaderboard;
+    int32_t Score;
+    uint8_t ScoreChanged;
+    int32_t GlobalRankNew;
+    int32_t GlobalRankPrevious;
+};
+static_assert(sizeof(LeaderboardScoreUploaded_t) == 32);
+
+// One downloaded board entry.
+struct LeaderboardEntry_t {
+    CSteamID User;
+    int32_t GlobalRank;
+    int32_t Score;
+    int32_t DetailCount;
+    alignas(8) UGCHandle_t Ugc;                    // the file attached to the entry, 0 for none
+};
+static_assert(sizeof(LeaderboardEntry_t) == 32);
+
+struct RemoteStorageFileShareResult_t {
+    static constexpr int kCallbackId = 1307;
+    int32_t Result;
+    alignas(8) UGCHandle_t File;
+    char FileName[260];
+};
+static_assert(sizeof(RemoteStorageFileShareResult_t) == 280);
+
+struct RemoteStorageDownloadUGCResult_t {
+    static constexpr int kCallbackId = 1317;
+    int32_t Result;
+    alignas(8) UGCHandle_t File;
+    AppId_t AppId;
+    int32_t SizeInBytes;
+    char FileName[260];
+    alignas(8) uint64_t Owner;
+};
+static_assert(sizeof(RemoteStorageDownloadUGCResult_t) == 296);
+
+struct UserStatsReceived_t {
+    static constexpr int kCallbackId = 1101;
+    alignas(8) uint64_t GameId;
+    int32_t Result;
+    alignas(8) uint64_t UserId;
+};
+static_assert(sizeof(UserStatsReceived_t) == 24);
+
+struct UserStatsStored_t {
+    static constexpr int kCallbackId = 1102;
+    alignas(8) uint64_t GameId;
+    int32_t Result;
+};
+static_assert(sizeof(UserStatsStored_t) == 16);
+
+// Lobby events.
+struct LobbyMatchList_t {
+    static constexpr int kCallbackId = 510;
+    uint32_t LobbiesMatching;                      // fetched one by one, by index
+};
+static_assert(sizeof(LobbyMatchList_t) == 4);
+
+struct LobbyCreated_t {
+    static constexpr int kCallbackId = 513;
+    int32_t Result;
+    CSteamID Lobby;
+};
+static_assert(sizeof(LobbyCreated_t) == 16);
+
+struct LobbyDataUpdate_t {
+    static constexpr int kCallbackId = 505;
+    CSteamID Lobby;
+    CSteamID Member;                               // the lobby itself when its own data changed
+    uint8_t Success;
+};
+static_assert(sizeof(LobbyDataUpdate_t) == 24);
+
+struct LobbyEnter_t {
+    static constexpr int kCallbackId = 504;
+    CSteamID Lobby;
+    uint32_t ChatPermissions;
+    uint8_t Locked;
+    uint32_t EnterResponse;                        // 1: entered
+};
+static_assert(sizeof(LobbyEnter_t) == 24);
+
+struct LobbyChatUpdate_t {
+    static constexpr int kCallbackId = 506;
+    CSteamID Lobby;
+    CSteamID UserChanged;
+    CSteamID MakingChange;
+    uint32_t StateChange;                          // entered, left, disconnected, kicked, banned
+};
+static_assert(sizeof(LobbyChatUpdate_t) == 32);
+
+struct LobbyChatMsg_t {
+    static constexpr int kCallbackId = 507;
+    CSteamID Lobby;
+    CSteamID Sender;
+    uint8_t EntryType;
+    uint32_t ChatId;                               // the entry's index for GetLobbyChatEntry
+};
+static_assert(sizeof(LobbyChatMsg_t) == 24);
+
+struct P2PSessionRequest_t {
+    static constexpr int kCallbackId = 1202;
+    CSteamID Remote;
+};
+static_assert(sizeof(P2PSessionRequest_t) == 8);
+
+struct GameLobbyJoinRequested_t {
+    static constexpr int kCallbackId = 333;
+    CSteamID Lobby;
+    CSteamID Friend;                               // who sent the invitation
+};
+static_assert(sizeof(GameLobbyJoinRequested_t) == 16);
+
+// The player's answer in the platform's purchase dialog.
+struct MicroTxnAuthorizationResponse_t {
+    static constexpr int kCallbackId = 152;
+    AppId_t AppId;
+    alignas(8) uint64_t OrderId;
+    uint8_t Authorized;                            // 1 authorized, 0 declined
+};
+static_assert(sizeof(MicroTxnAuthorizationResponse_t) == 24);
+
+// A binding that the pump delivers to. Callbacks receive every broadcast of their id; call
+// results receive the one answer of the call they are pending on.
+class CCallbackBase {
+public:
+    virtual ~CCallbackBase() = default;
+    virtual void Run(const void* param, bool ioFailure, SteamAPICall_t call) = 0;
+    virtual int ParamSize() const = 0;
+    int CallbackId() const { return Id; }
+    bool IsRegistered() const { return Registered; }
+
+protected:
+    friend void SteamAPI_RegisterCallback(CCallbackBase*, int);
+    friend void SteamAPI_UnregisterCallback(CCallbackBase*);
+    int Id = 0;
+    bool Registered = false;
+};
+
+bool SteamAPI_Init();                       // false when the platform cannot be used
+void SteamAPI_Shutdown();
+void SteamAPI_RunCallbacks();               // main thread: every waiting answer is handled here
+void SteamAPI_RegisterCallback(CCallbackBase* binding, int callbackId);
+void SteamAPI_UnregisterCallback(CCallbackBase* binding);
+void SteamAPI_RegisterCallResult(CCallbackBase* binding, SteamAPICall_t call);
+void SteamAPI_UnregisterCallResult(CCallbackBase* binding, SteamAPICall_t call);
+
+template <class Owner, class Param>
+class CCallback : public CCallbackBase {
+public:
+    using Handler = void (Owner::*)(Param*);
+    CCallback(Owner* owner, Handler handler) : OwnerObject(owner), Function(handler)
+    {
+        SteamAPI_RegisterCallback(this, Param::kCallbackId);
+    }
+    ~CCallback() override
+    {
+        if (Registered)
+            SteamAPI_UnregisterCallback(this);
+    }
+    CCallback(const CCallback&) = delete;
+    CCallback& operator=(const CCallback&) = delete;
+    void Run(const void* param, bool, SteamAPICall_t) override
+    {
+        Param copy = *static_cast<const Param*>(param);
+        (OwnerObject->*Function)(&copy);
+    }
+    int ParamSize() const override { return sizeof(Param); }
+
+private:
+    Owner* OwnerObject;
+    Handler Function;
+};
+
+template <class Owner, class Param>
+class CCallResult : public CCallbackBase {
+public:
+    using Handler = void (Owner::*)(Param*, bool);
+    CCallResult() { Id = Param::kCallbackId; }
+    ~CCallResult() override { Cancel(); }
+    CCallResult(const CCallResult&) = delete;
+    CCallResult& operator=(const CCallResult&) = delete;
+
+    // Binds a new call; a call still pending is dropped and its answer never arrives.
+    void Set(SteamAPICall_t call, Owner* owner, Handler handler)
+    {
+        Cancel();
+        OwnerObject = owner;
+        Function = handler;
+        PendingCall = call;
+        if (call != 0)
+            SteamAPI_RegisterCallResult(this, call);
+    }
+    void Cancel()
+    {
+        if (PendingCall != 0)
+            SteamAPI_UnregisterCallResult(this, PendingCall);
+        PendingCall = 0;
+    }
+    bool IsActive() const { return PendingCall != 0; }
+    SteamAPICall_t Pending() const { return PendingCall; }
+
+    void Run(const void* param, bool ioFailure, SteamAPICall_t call) override
+    {
+        if (call != PendingCall || !OwnerObject)
+            return;
+        // Cleared first, so the handler may start the next call on this same binding.
+        PendingCall = 0;
+        Param copy = *static_cast<const Param*>(param);
+        (OwnerObject->*Function)(&copy, ioFailure);
+    }
+    int ParamSize() const override { return sizeof(Param); }
+
+private:
+    Owner* OwnerObject = nullptr;
+    Handler Function = nullptr;
+    SteamAPICall_t PendingCall = 0;
+};
+
+// The interfaces the game asks for by name.
+class ISteamUser {
+public:
+    uint64_t GetSteamID();
+    bool BLoggedOn();
+};
+
+class ISteamFriends {
+public:
+    const char* GetPersonaName();
+};
+
+class ISteamUtils {
+public:
+    AppId_t GetAppID();
+};
+
+class ISteamUserStats {
+public:
+    bool RequestCurrentStats();              // answered by UserStatsReceived_t
+    bool GetStat(const char* name, int32_t* value);
+    bool GetStat(const char* name, float* value);
+    bool SetStat(const char* name, int32_t value);
+    bool SetStat(const char* name, float value);
+    bool UpdateAvgRateStat(const char* name, float countThisSession, double sessionLength);
+    bool StoreStats();                       // answered by UserStatsStored_t
+    SteamAPICall_t FindLeaderboard(const char* name);   // answered by LeaderboardFindResult_t
+};
+
+// Null before SteamAPI_Init and after SteamAPI_Shutdown.
+ISteamUser* SteamUser();
+ISteamFriends* SteamFriends();
+ISteamUtils* SteamUtils();
+ISteamUserStats* SteamUserStats();

@@ -1,0 +1,190 @@
+#include <fstream>
+
+#include "platform/steam/steam_api.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+struct Board {
+    CCallResult<Board, LeaderboardFindResult_t> FindResult;
+    int Answers = 0;
+    bool Found = false;
+    bool FindAgainOnAnswer = false;
+
+    void Find(const char* name)
+    {
+        FindResult.Set(SteamUserStats()->FindLeaderboard(name), this, &Board::OnFind);
+    }
+    void OnFind(LeaderboardFindResult_t* result, bool ioFailure)
+    {
+        ++Answers;
+        Found = result->Found && !ioFailure;
+        if (FindAgainOnAnswer) {
+            FindAgainOnAnswer = false;
+            Find("3");
+        }
+    }
+};
+
+struct StatsListener {
+    CCallback<StatsListener, UserStatsReceived_t> Received{this, &StatsListener::OnReceived};
+    CCallback<StatsListener, UserStatsStored_t> Stored{this, &StatsListener::OnStored};
+    int ReceivedCount = 0, StoredCount = 0, LastResult = 0;
+    void OnReceived(UserStatsReceived_t* answer) { ++ReceivedCount; LastResult = answer->Result; }
+    void OnStored(UserStatsStored_t* answer) { ++StoredCount; LastResult = answer->Result; }
+};
+
+class SteamApiTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ASSERT_TRUE(SteamAPI_Init());
+    }
+    void TearDown() override
+    {
+        SteamAPI_Shutdown();
+        TempHomeTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(SteamApiTest, PlayerIdIsAnIndividualAccountAndKeptAcrossRuns)
+{
+    const uint64_t id = SteamUser()->GetSteamID();
+    EXPECT_EQ(id >> 32, 0x01100001u);
+    EXPECT_NE(id & 0xFFFFFFFFu, 0u);
+    SteamAPI_Shutdown();
+    ASSERT_TRUE(SteamAPI_Init());
+    EXPECT_EQ(SteamUser()->GetSteamID(), id);
+}
+
+TEST_F(SteamApiTest, DamagedIdFileGivesANewValidId)
+{
+    SteamAPI_Shutdown();
+    std::ofstream(Documents + "/KESTRAVIN/platform/user.id") << "garbage";
+    ASSERT_TRUE(SteamAPI_Init());
+    EXPECT_EQ(SteamUser()->GetSteamID() >> 32, 0x01100001u);
+}
+
+TEST_F(SteamApiTest, AnswersArriveOnlyInsideTheCallbackRun)
+{
+    Board board;
+    board.Find("7");
+    EXPECT_TRUE(board.FindResult.IsActive());
+    EXPECT_EQ(board.Answers, 0);
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(board.Answers, 1);
+    EXPECT_TRUE(board.Found);
+    EXPECT_FALSE(board.FindResult.IsActive());
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(board.Answers, 1);
+}
+
+TEST_F(SteamApiTest, KnownBoardsAreFoundAndOthersAreNot)
+{
+    const struct { const char* name; bool found; } cases[] = {
+        {"0", true}, {"14", true}, {"141025", true}, {"15", false}, {"", false}, {"141024", false},
+    };
+    for (const auto& c : cases) {
+        Board board;
+        board.Find(c.name);
+        SteamAPI_RunCallbacks();
+        EXPECT_EQ(board.Answers, 1) << c.name;
+        EXPECT_EQ(board.Found, c.found) << c.name;
+    }
+}
+
+TEST_F(SteamApiTest, NewCallDropsThePendingOneAndBoardsStayApart)
+{
+    Board first, second;
+    first.Find("1");
+    first.Find("99");          // replaces the pending lookup: only its answer may arrive
+    second.Find("2");
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(first.Answers, 1);
+    EXPECT_FALSE(first.Found);
+    EXPECT_EQ(second.Answers, 1);
+    EXPECT_TRUE(second.Found);
+}
+
+TEST_F(SteamApiTest, HandlerMayStartTheNextCallOnItsOwnBinding)
+{
+    Board board;
+    board.FindAgainOnAnswer = true;
+    board.Find("99");
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(board.Answers, 1);
+    EXPECT_TRUE(board.FindResult.IsActive());
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(board.Answers, 2);
+    EXPECT_TRUE(board.Found);
+}
+
+TEST_F(SteamApiTest, ZeroHandleLeavesTheBindingIdle)
+{
+    Board board;
+    board.FindResult.Set(0, &board, &Board::OnFind);
+    EXPECT_FALSE(board.FindResult.IsActive());
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(board.Answers, 0);
+}
+
+TEST_F(SteamApiTest, DeletedOwnerNeverHearsItsAnswer)
+{
+    auto* board = new Board;
+    board->Find("4");
+    delete board;
+    SteamAPI_RunCallbacks();   // must not touch the deleted board
+    SUCCEED();
+}
+
+TEST_F(SteamApiTest, StatsAreStoredAndReadBackInTheNextRun)
+{
+    StatsListener listener;
+    ASSERT_TRUE(SteamUserStats()->RequestCurrentStats());
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(listener.ReceivedCount, 1);
+    EXPECT_EQ(listener.LastResult, k_EResultOK);
+    int32_t rating = -1;
+    SteamUserStats()->GetStat("RATING", &rating);
+    EXPECT_EQ(rating, 0);
+
+    SteamUserStats()->SetStat("RATING", 1234);
+    SteamUserStats()->StoreStats();
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(listener.StoredCount, 1);
+
+    SteamAPI_Shutdown();
+    ASSERT_TRUE(SteamAPI_Init());
+    SteamUserStats()->RequestCurrentStats();
+    SteamAPI_RunCallbacks();
+    SteamUserStats()->GetStat("RATING", &rating);
+    EXPECT_EQ(rating, 1234);
+    EXPECT_EQ(listener.ReceivedCount, 2);
+}
+
+TEST_F(SteamApiTest, DroppedCallbackHearsNothing)
+{
+    auto* listener = new StatsListener;
+    delete listener;
+    SteamUserStats()->RequestCurrentStats();
+    SteamAPI_RunCallbacks();
+    SUCCEED();
+}
+
+TEST(SteamApiWithoutHome, InitFailsWithoutADocumentsFolder)
+{
+    const char* home = std::getenv("HOME");
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string savedHome = home ? home : "", savedDocuments = documents ? documents : "";
+    unsetenv("HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    EXPECT_FALSE(SteamAPI_Init());
+    EXPECT_EQ(SteamUser(), nullptr);
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
+    if (documents)
+        setenv("XDG_DOCUMENTS_DIR", savedDocuments.c_str(), 1);
+}
