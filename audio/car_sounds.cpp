@@ -6,13 +6,15 @@ const char* const CarSoundFiles[kCarSoundCount] = {
     "base/sound/roll_grass.sbs",   "base/sound/gear.sbs",         "base/sound/signal.sbs",
 };
 
-CarAudio CarAudioSlots[kCarSlots];
+CarAudio CarAudioSlots[kMaxRacers];
 
 namespace {
 
-int CarsInUse(int racerCount)
+// The count comes from the lobby; it never reaches past the five cars.
+int CarsInUse()
 {
-    return racerCount < 0 ? 0 : (racerCount > kCarSlots ? kCarSlots : racerCount);
+    const int racers = CurrentSession.RacerCount;
+    return racers < 0 ? 0 : (racers > kMaxRacers ? kMaxRacers : racers);
 }
 
 void StopCarEngine(CarAudio& car, int carIndex)
@@ -38,9 +40,9 @@ void LoadCarSounds(CarAudio& car)
     car.CarSounds[CarSoundHorn].Load(CarSoundFiles[CarSoundHorn], 1);
 }
 
-void PauseCarSounds(int racerCount)
+void PauseCarSounds()
 {
-    for (int car = 0; car < CarsInUse(racerCount); ++car) {
+    for (int car = 0; car < CarsInUse(); ++car) {
         CarAudio& audio = CarAudioSlots[car];
         StopCarEngine(audio, car);
         for (int slot = 0; slot < kCarLoopingSounds; ++slot)
@@ -49,17 +51,17 @@ void PauseCarSounds(int racerCount)
     }
 }
 
-void ResumeCarSounds(int racerCount)
+void ResumeCarSounds()
 {
-    for (int car = 0; car < CarsInUse(racerCount); ++car) {
+    for (int car = 0; car < CarsInUse(); ++car) {
         for (int slot = 0; slot < kCarLoopingSounds; ++slot)
             CarAudioSlots[car].CarSounds[slot].Play();
     }
 }
 
-void ResetCarSounds(int racerCount)
+void ResetCarSounds()
 {
-    for (int car = 0; car < CarsInUse(racerCount); ++car) {
+    for (int car = 0; car < CarsInUse(); ++car) {
         CarAudio& audio = CarAudioSlots[car];
         StopCarEngine(audio, car);
         for (int slot = 0; slot < kCarLoopingSounds; ++slot)

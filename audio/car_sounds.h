@@ -5,9 +5,9 @@
 
 #include "audio/engine_sound.h"
 #include "audio/sound_source.h"
+#include "race/race_records.h"
 
 constexpr int kCarSoundCount = 9;
-constexpr int kCarSlots = 5;   // at most five racers
 
 // Slots of CarSounds, in loading order.
 enum CarSoundSlot {
@@ -33,13 +33,13 @@ struct CarAudio {
 };
 
 // The racers' car sounds, by car slot (the index of the car in the race).
-extern CarAudio CarAudioSlots[kCarSlots];
+extern CarAudio CarAudioSlots[kMaxRacers];
 
 // Loads the nine car sounds for a car being set up: the seven loops start silent (gain 0)
 // and keep running; the gear sound and the horn wait to be played.
 void LoadCarSounds(CarAudio& car);
 
-// Each acts on the cars 0 .. racerCount - 1 (at most five).
-void PauseCarSounds(int racerCount);    // engine stopped, loops paused, horn stopped
-void ResumeCarSounds(int racerCount);   // loops go on from where they were paused; the mixer restarts the engine
-void ResetCarSounds(int racerCount);    // engine, loops and horn stopped
+// Each acts on the cars of the session's racers, 0 .. RacerCount - 1.
+void PauseCarSounds();    // engine stopped, loops paused, horn stopped
+void ResumeCarSounds();   // loops go on from where they were paused; the mixer restarts the engine
+void ResetCarSounds();    // engine, loops and horn stopped

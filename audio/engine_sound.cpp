@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "foundation/game_random.h"
+#include "foundation/geometry.h"
 
 int32_t EngineMixLastSegment = 0;
 int32_t EngineMixVariant = 0;
@@ -224,8 +225,7 @@ bool ComputeEngineRecordingRpms(int baseRpm, int count, int rpms[kMaxEngineRecor
 
 float Clamp(float x, float low, float high)
 {
-    float result = x < low ? low : x;
-    return result > high ? high : result;
+    return ClampFloat(x, low, high);
 }
 
 float ComputeEngineCrossfadeGain(float k, float r, float m)

@@ -14,6 +14,7 @@
 
 #include "audio/engine_sound.h"
 #include "audio/sound_source.h"
+#include "career/car_catalogue.h"
 #include "tools/content_builder.h"
 
 namespace {
@@ -22,13 +23,6 @@ constexpr int kRate = 22050;
 constexpr int kLoopLength = kRate / 2;   // loops without a pitch of their own: 2 Hz steps
 constexpr double kTwoPi = 6.283185307179586;
 
-// The engine rows' recording counts and base rpms, as the catalogue's engine constants give them.
-struct EngineRow {
-    int Recordings;
-    int BaseRpm;
-};
-constexpr EngineRow kEngineRows[] = {{29, 977}, {29, 1200}, {27, 1200}, {27, 1122}, {32, 950},
-                                     {32, 950}, {29, 750},  {33, 800},  {33, 800},  {34, 800}};
 constexpr int kExhaustSounds = 10;
 constexpr int kTurboKits = 3;
 
@@ -358,16 +352,16 @@ Samples SynthesiseLimiter(const EngineVoice& voice, int topRpm, int variant, uin
 
 bool BuildEngineBanks(const std::string& soundDir)
 {
-    for (int row = 0; row < static_cast<int>(std::size(kEngineRows)); ++row) {
-        const EngineRow& engine = kEngineRows[row];
+    for (int row = 0; row < kEngineCount; ++row) {
+        const EngineSpec& engine = EngineSpecs[row];
         int rpms[kMaxEngineRecordings];
-        if (!ComputeEngineRecordingRpms(engine.BaseRpm, engine.Recordings, rpms))
+        if (!ComputeEngineRecordingRpms(engine.FirstSampleRpm, engine.SampleCount, rpms))
             return false;
         const std::string folder = soundDir + "/" + std::to_string(row) + "/";
         if (!MakeFolder(folder))
             return false;
         const EngineVoice voice = MakeEngineVoice(row);
-        for (int k = 0; k < engine.Recordings; ++k) {
+        for (int k = 0; k < engine.SampleCount; ++k) {
             const uint32_t seed = static_cast<uint32_t>(row * 1000 + k * 2);
             const std::string name = folder + std::to_string(rpms[k]);
             if (!WriteLoop(name + ".sbs", SynthesiseEngineTone(voice, rpms[k], false, seed)) ||
@@ -376,7 +370,7 @@ bool BuildEngineBanks(const std::string& soundDir)
         }
         for (int variant = 0; variant < kLimiterRecordings; ++variant) {
             const Samples limiter =
-                SynthesiseLimiter(voice, rpms[engine.Recordings - 1], variant, static_cast<uint32_t>(row * 77 + variant));
+                SynthesiseLimiter(voice, rpms[engine.SampleCount - 1], variant, static_cast<uint32_t>(row * 77 + variant));
             if (!WriteLoop(folder + "limit" + std::to_string(variant) + ".sbs", limiter))
                 return false;
         }

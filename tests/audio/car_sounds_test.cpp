@@ -13,6 +13,7 @@ class CarSoundsAl : public AlTest {
 protected:
     void TearDown() override
     {
+        CurrentSession.RacerCount = 0;
         for (CarAudio& car : CarAudioSlots) {
             for (SoundSource& sound : car.CarSounds)
                 sound.Unload();
@@ -86,7 +87,8 @@ TEST_F(CarSoundsAl, PauseAndResumeKeepLoopPositionsAndLeaveTheHornOff)
     SoundSource& roll = CarAudioSlots[1].CarSounds[CarSoundRollAsphalt];
     ASSERT_TRUE(WaitUntilMoving(roll));
 
-    PauseCarSounds(2);
+    CurrentSession.RacerCount = 2;
+    PauseCarSounds();
     const ALint pausedAt = Offset(roll);
     for (int car = 0; car < 2; ++car) {
         for (int slot = 0; slot < kCarLoopingSounds; ++slot)
@@ -99,7 +101,7 @@ TEST_F(CarSoundsAl, PauseAndResumeKeepLoopPositionsAndLeaveTheHornOff)
     PlatformSleepMilliseconds(60);
     EXPECT_EQ(Offset(roll), pausedAt);
 
-    ResumeCarSounds(2);
+    ResumeCarSounds();
     EXPECT_GE(Offset(roll), pausedAt);
     EXPECT_GT(Offset(roll), 0);
     for (int car = 0; car < 2; ++car) {
@@ -115,15 +117,20 @@ TEST_F(CarSoundsAl, OnlyTheCarsInTheRaceAreTouched)
 {
     for (CarAudio& car : CarAudioSlots)
         LoadCarSounds(car);
-    PauseCarSounds(0);
+    CurrentSession.RacerCount = 0;
+    PauseCarSounds();
     EXPECT_EQ(State(CarAudioSlots[0].CarSounds[CarSoundSB]), AL_PLAYING);
-    PauseCarSounds(2);
+    CurrentSession.RacerCount = 2;
+    PauseCarSounds();
     EXPECT_EQ(State(CarAudioSlots[1].CarSounds[CarSoundSB]), AL_PAUSED);
     EXPECT_EQ(State(CarAudioSlots[2].CarSounds[CarSoundSB]), AL_PLAYING);
-    ResumeCarSounds(0);
+    CurrentSession.RacerCount = 0;
+    ResumeCarSounds();
     EXPECT_EQ(State(CarAudioSlots[0].CarSounds[CarSoundSB]), AL_PAUSED);
-    PauseCarSounds(99);   // never past the five cars
-    ResumeCarSounds(-1);
+    CurrentSession.RacerCount = 99;
+    PauseCarSounds();   // never past the five cars
+    CurrentSession.RacerCount = -1;
+    ResumeCarSounds();
     EXPECT_EQ(State(CarAudioSlots[4].CarSounds[CarSoundSB]), AL_PAUSED);
 }
 
@@ -136,7 +143,8 @@ TEST_F(CarSoundsAl, ResetStopsLoopsHornAndEngineButNotTheGear)
     car.CarSounds[CarSoundHorn].Play();
     car.CarSounds[CarSoundGear].Load(CarSoundFiles[CarSoundGear], 1);   // looped, so it cannot end by itself
     car.CarSounds[CarSoundGear].Play();
-    ResetCarSounds(1);
+    CurrentSession.RacerCount = 1;
+    ResetCarSounds();
     for (int slot = 0; slot < kCarLoopingSounds; ++slot)
         EXPECT_EQ(State(car.CarSounds[slot]), AL_STOPPED);
     EXPECT_EQ(State(car.CarSounds[CarSoundHorn]), AL_STOPPED);

@@ -8,6 +8,7 @@
 #include "audio/car_sounds.h"
 #include "audio/engine_sound.h"
 #include "audio/interface_sounds.h"
+#include "career/car_catalogue.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,11 +18,6 @@ struct ContentFile {
     bool Loops;
 };
 
-struct EngineFolder {
-    int Count, BaseRpm;
-};
-const EngineFolder kEngineFolders[10] = {{29, 977}, {29, 1200}, {27, 1200}, {27, 1122}, {32, 950},
-                                         {32, 950}, {29, 750},  {33, 800},  {33, 800},  {34, 800}};
 
 std::vector<ContentFile> EverySoundTheGameLoads()
 {
@@ -30,11 +26,11 @@ std::vector<ContentFile> EverySoundTheGameLoads()
         files.push_back({file.Path, false});
     for (int slot = 0; slot < kCarSoundCount; ++slot)
         files.push_back({CarSoundFiles[slot], slot != CarSoundGear});
-    for (int row = 0; row < 10; ++row) {
+    for (int row = 0; row < kEngineCount; ++row) {
         int rpms[kMaxEngineRecordings];
-        EXPECT_TRUE(ComputeEngineRecordingRpms(kEngineFolders[row].BaseRpm, kEngineFolders[row].Count, rpms));
+        EXPECT_TRUE(ComputeEngineRecordingRpms(EngineSpecs[row].FirstSampleRpm, EngineSpecs[row].SampleCount, rpms));
         const std::string folder = "base/sound/" + std::to_string(row) + "/";
-        for (int k = 0; k < kEngineFolders[row].Count; ++k) {
+        for (int k = 0; k < EngineSpecs[row].SampleCount; ++k) {
             files.push_back({folder + std::to_string(rpms[k]) + ".sbs", true});
             files.push_back({folder + std::to_string(rpms[k]) + "_P.sbs", true});
         }
@@ -124,11 +120,24 @@ TEST(SoundContentTest, LoopsCloseWithoutAClick)
 
 TEST(SoundContentTest, OnLoadRecordingsAreLouderThanOffLoad)
 {
-    for (int row = 0; row < 10; ++row) {
+    for (int row = 0; row < kEngineCount; ++row) {
         int rpms[kMaxEngineRecordings];
-        ASSERT_TRUE(ComputeEngineRecordingRpms(kEngineFolders[row].BaseRpm, kEngineFolders[row].Count, rpms));
+        ASSERT_TRUE(ComputeEngineRecordingRpms(EngineSpecs[row].FirstSampleRpm, EngineSpecs[row].SampleCount, rpms));
         const std::string name = "base/sound/" + std::to_string(row) + "/" + std::to_string(rpms[5]);
         EXPECT_GT(Rms(ReadRecording(name + "_P.sbs").Samples), 1.2 * Rms(ReadRecording(name + ".sbs").Samples))
             << name;
+    }
+}
+
+TEST(SoundContentTest, EveryEngineTopsOutAtItsTopRecording)
+{
+    // The catalogue's engine speeds are rpm / 6: idle at the first recording, the maximum at
+    // the last, so the tachometer and the engine sound agree.
+    for (int row = 0; row < kEngineCount; ++row) {
+        const EngineSpec& engine = EngineSpecs[row];
+        int rpms[kMaxEngineRecordings];
+        ASSERT_TRUE(ComputeEngineRecordingRpms(engine.FirstSampleRpm, engine.SampleCount, rpms));
+        EXPECT_NEAR(6.0f * engine.MaxEngineSpeed, static_cast<float>(rpms[engine.SampleCount - 1]), 0.01f) << row;
+        EXPECT_NEAR(6.0f * engine.IdleSpeed, static_cast<float>(engine.FirstSampleRpm), 0.01f) << row;
     }
 }
