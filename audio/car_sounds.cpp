@@ -1,5 +1,7 @@
 #include "audio/car_sounds.h"
 
+#include "foundation/geometry.h"
+
 const char* const CarSoundFiles[kCarSoundCount] = {
     "base/sound/s_b.sbs",          "base/sound/s_c.sbs",          "base/sound/s_s.sbs",
     "base/sound/skid_asphalt.sbs", "base/sound/skid_grass.sbs",   "base/sound/roll_asphalt.sbs",
@@ -13,16 +15,22 @@ namespace {
 // The count comes from the lobby; it never reaches past the five cars.
 int CarsInUse()
 {
-    const int racers = CurrentSession.RacerCount;
-    return racers < 0 ? 0 : (racers > kMaxRacers ? kMaxRacers : racers);
+    return ClampInt(CurrentSession.RacerCount, 0, kMaxRacers);
 }
 
-void StopCarEngine(CarAudio& car, int carIndex)
+// Stops the engine set and the horn of every car in the race, and pauses or stops the loops.
+void HaltCars(void (SoundSource::*loopAction)())
 {
-    if (carIndex == 0)
-        car.EngineSound.StopEngineSound();
-    else
-        car.EngineSound.StopEngineSoundReduced();
+    for (int car = 0; car < CarsInUse(); ++car) {
+        CarAudio& audio = CarAudioSlots[car];
+        if (car == 0)
+            audio.EngineSound.StopEngineSound();
+        else
+            audio.EngineSound.StopEngineSoundReduced();
+        for (int slot = 0; slot < kCarLoopingSounds; ++slot)
+            (audio.CarSounds[slot].*loopAction)();
+        audio.CarSounds[CarSoundHorn].Stop();
+    }
 }
 
 }  // namespace
@@ -42,13 +50,7 @@ void LoadCarSounds(CarAudio& car)
 
 void PauseCarSounds()
 {
-    for (int car = 0; car < CarsInUse(); ++car) {
-        CarAudio& audio = CarAudioSlots[car];
-        StopCarEngine(audio, car);
-        for (int slot = 0; slot < kCarLoopingSounds; ++slot)
-            audio.CarSounds[slot].Pause();
-        audio.CarSounds[CarSoundHorn].Stop();
-    }
+    HaltCars(&SoundSource::Pause);
 }
 
 void ResumeCarSounds()
@@ -61,11 +63,5 @@ void ResumeCarSounds()
 
 void ResetCarSounds()
 {
-    for (int car = 0; car < CarsInUse(); ++car) {
-        CarAudio& audio = CarAudioSlots[car];
-        StopCarEngine(audio, car);
-        for (int slot = 0; slot < kCarLoopingSounds; ++slot)
-            audio.CarSounds[slot].Stop();
-        audio.CarSounds[CarSoundHorn].Stop();
-    }
+    HaltCars(&SoundSource::Stop);
 }

@@ -537,16 +537,19 @@ void AddPartial(Samples& out, const Partial& p)
     }
 }
 
-void AddBurst(Samples& out, NoiseGenerator& noise, float startSeconds, float level, float decaySeconds,
-              float lowPassHz)
+struct Burst {
+    float StartSeconds, Level, DecaySeconds, LowPassHz;
+};
+
+void AddBurst(Samples& out, NoiseGenerator& noise, const Burst& b)
 {
     Samples burst(out.size(), 0.0f);
-    const int start = static_cast<int>(startSeconds * kRate);
+    const int start = static_cast<int>(b.StartSeconds * kRate);
     for (int i = start; i < static_cast<int>(burst.size()); ++i) {
         const float t = static_cast<float>(i - start) / kRate;
-        burst[static_cast<size_t>(i)] = level * std::exp(-t / decaySeconds) * noise.Next();
+        burst[static_cast<size_t>(i)] = b.Level * std::exp(-t / b.DecaySeconds) * noise.Next();
     }
-    LowPassAround(burst, lowPassHz);
+    LowPassAround(burst, b.LowPassHz);
     Mix(out, burst, 1.0f);
 }
 
@@ -558,59 +561,16 @@ void FadeOutTail(Samples& out)
         out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
 }
 
-Samples OneShot(float seconds, const std::vector<Partial>& partials, float peak)
+Samples OneShot(float seconds, const std::vector<Partial>& partials, float peak, const std::vector<Burst>& bursts = {},
+                uint32_t seed = 0)
 {
     Samples out(static_cast<size_t>(seconds * kRate), 0.0f);
+    NoiseGenerator noise(seed);
+    for (const Burst& b : bursts)
+        AddBurst(out, noise, b);
     for (const Partial& p : partials)
         AddPartial(out, p);
     ScaleToPeak(out, peak);
-    FadeOutTail(out);
-    return out;
-}
-
-Samples SynthesiseCrash(bool hard)
-{
-    NoiseGenerator noise(hard ? 91u : 90u);
-    Samples out(static_cast<size_t>((hard ? 0.9f : 0.5f) * kRate), 0.0f);
-    if (hard) {
-        AddBurst(out, noise, 0.0f, 1.0f, 0.15f, 6000.0f);
-        AddBurst(out, noise, 0.12f, 0.4f, 0.05f, 4000.0f);
-        AddBurst(out, noise, 0.31f, 0.25f, 0.04f, 5000.0f);
-        for (const Partial& p : {Partial{0.0f, 523.0f, 0.3f, 0.3f}, Partial{0.0f, 1187.0f, 0.25f, 0.25f},
-                                 Partial{0.0f, 1843.0f, 0.2f, 0.2f}, Partial{0.0f, 2711.0f, 0.15f, 0.15f},
-                                 Partial{0.0f, 65.0f, 0.6f, 0.12f}})
-            AddPartial(out, p);
-    } else {
-        AddBurst(out, noise, 0.0f, 1.0f, 0.08f, 900.0f);
-        AddPartial(out, {0.0f, 72.0f, 0.5f, 0.1f});
-        AddPartial(out, {0.0f, 310.0f, 0.12f, 0.06f});
-    }
-    ScaleToPeak(out, 0.9f);
-    FadeOutTail(out);
-    return out;
-}
-
-Samples SynthesiseFlag()
-{
-    NoiseGenerator noise(92u);
-    Samples out(static_cast<size_t>(0.35f * kRate), 0.0f);
-    AddBurst(out, noise, 0.0f, 1.0f, 0.03f, 1200.0f);
-    AddPartial(out, {0.0f, 180.0f, 0.5f, 0.06f});
-    AddBurst(out, noise, 0.08f, 0.25f, 0.08f, 2500.0f);
-    ScaleToPeak(out, 0.8f);
-    FadeOutTail(out);
-    return out;
-}
-
-Samples SynthesiseGear()
-{
-    NoiseGenerator noise(93u);
-    Samples out(static_cast<size_t>(0.2f * kRate), 0.0f);
-    AddBurst(out, noise, 0.0f, 0.8f, 0.008f, 3000.0f);
-    AddPartial(out, {0.0f, 95.0f, 0.8f, 0.04f});
-    AddBurst(out, noise, 0.06f, 0.4f, 0.01f, 2000.0f);
-    AddPartial(out, {0.06f, 140.0f, 0.4f, 0.03f});
-    ScaleToPeak(out, 0.8f);
     FadeOutTail(out);
     return out;
 }
@@ -648,19 +608,6 @@ Samples SynthesiseWhoosh()
     return out;
 }
 
-Samples SynthesiseCash()
-{
-    NoiseGenerator noise(95u);
-    Samples out(static_cast<size_t>(0.5f * kRate), 0.0f);
-    AddBurst(out, noise, 0.0f, 0.6f, 0.015f, 7000.0f);
-    for (const Partial& p : {Partial{0.07f, 2637.0f, 0.5f, 0.2f}, Partial{0.07f, 3520.0f, 0.4f, 0.16f},
-                             Partial{0.07f, 4186.0f, 0.3f, 0.12f}, Partial{0.11f, 2093.0f, 0.35f, 0.25f}})
-        AddPartial(out, p);
-    ScaleToPeak(out, 0.7f);
-    FadeOutTail(out);
-    return out;
-}
-
 struct NamedSound {
     const char* Name;
     Samples Sound;
@@ -670,16 +617,27 @@ struct NamedSound {
 std::vector<NamedSound> InterfaceAndCarSounds()
 {
     return {
-        {"car_crash_0", SynthesiseCrash(false)},
-        {"car_crash_1", SynthesiseCrash(true)},
-        {"flag", SynthesiseFlag()},
+        // A soft thud; a hard crash with metal ringing and debris.
+        {"car_crash_0", OneShot(0.5f, {{0.0f, 72.0f, 0.5f, 0.1f}, {0.0f, 310.0f, 0.12f, 0.06f}}, 0.9f,
+                                {{0.0f, 1.0f, 0.08f, 900.0f}}, 90u)},
+        {"car_crash_1", OneShot(0.9f, {{0.0f, 523.0f, 0.3f, 0.3f}, {0.0f, 1187.0f, 0.25f, 0.25f},
+                                       {0.0f, 1843.0f, 0.2f, 0.2f}, {0.0f, 2711.0f, 0.15f, 0.15f},
+                                       {0.0f, 65.0f, 0.6f, 0.12f}}, 0.9f,
+                                {{0.0f, 1.0f, 0.15f, 6000.0f}, {0.12f, 0.4f, 0.05f, 4000.0f},
+                                 {0.31f, 0.25f, 0.04f, 5000.0f}}, 91u)},
+        // A plastic knock and a flap.
+        {"flag", OneShot(0.35f, {{0.0f, 180.0f, 0.5f, 0.06f}}, 0.8f,
+                         {{0.0f, 1.0f, 0.03f, 1200.0f}, {0.08f, 0.25f, 0.08f, 2500.0f}}, 92u)},
         {"menu1", OneShot(0.08f, {{0.0f, 1800.0f, 1.0f, 0.015f}, {0.0f, 3600.0f, 0.3f, 0.006f}}, 0.6f)},
         {"menu2", OneShot(0.06f, {{0.0f, 1100.0f, 1.0f, 0.012f}}, 0.45f)},
         {"menu3", OneShot(0.06f, {{0.0f, 1400.0f, 1.0f, 0.012f}}, 0.45f)},
         {"menu4", OneShot(0.45f, {{0.0f, 880.0f, 1.0f, 0.15f}, {0.0f, 1760.0f, 0.3f, 0.08f},
                                   {0.09f, 1318.5f, 1.0f, 0.18f}, {0.09f, 2637.0f, 0.3f, 0.09f}}, 0.6f)},
         {"menu5", SynthesiseBuzz()},
-        {"menu6", SynthesiseCash()},
+        // The till: a coin rattle, then bells.
+        {"menu6", OneShot(0.5f, {{0.07f, 2637.0f, 0.5f, 0.2f}, {0.07f, 3520.0f, 0.4f, 0.16f},
+                                 {0.07f, 4186.0f, 0.3f, 0.12f}, {0.11f, 2093.0f, 0.35f, 0.25f}}, 0.7f,
+                          {{0.0f, 0.6f, 0.015f, 7000.0f}}, 95u)},
         {"menu7", OneShot(0.15f, {{0.0f, 660.0f, 1.0f, 0.04f}}, 0.5f)},
         {"menu8", OneShot(0.3f, {{0.0f, 1760.0f, 1.0f, 0.09f}, {0.0f, 2640.0f, 0.4f, 0.06f}}, 0.6f)},
         {"menu9", OneShot(0.5f, {{0.0f, 784.0f, 1.0f, 0.1f}, {0.08f, 988.0f, 1.0f, 0.1f},
@@ -696,7 +654,9 @@ std::vector<NamedSound> InterfaceAndCarSounds()
         {"skid_grass", SynthesiseRoll(420.0f, 9.0f, 0.01f, 105u), true},
         {"roll_asphalt", SynthesiseRoll(230.0f, 3.0f, 0.0f, 106u), true},
         {"roll_grass", SynthesiseRoll(700.0f, 5.0f, 0.004f, 107u), true},
-        {"gear", SynthesiseGear()},
+        // The lever's click and the gears' double clunk.
+        {"gear", OneShot(0.2f, {{0.0f, 95.0f, 0.8f, 0.04f}, {0.06f, 140.0f, 0.4f, 0.03f}}, 0.8f,
+                         {{0.0f, 0.8f, 0.008f, 3000.0f}, {0.06f, 0.4f, 0.01f, 2000.0f}}, 93u)},
         {"signal", SynthesiseHorn(), true},
     };
 }

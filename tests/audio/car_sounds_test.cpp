@@ -4,6 +4,7 @@
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "platform/clock.h"
+#include "tests/audio/al_readback.h"
 #include "tests/support/al_test.h"
 #include <gtest/gtest.h>
 
@@ -23,26 +24,12 @@ protected:
     }
 };
 
-ALint State(const SoundSource& sound)
-{
-    ALint state = 0;
-    alGetSourcei(sound.Source, AL_SOURCE_STATE, &state);
-    return state;
-}
 
 ALint Offset(const SoundSource& sound)
 {
-    ALint offset = 0;
-    alGetSourcei(sound.Source, AL_SAMPLE_OFFSET, &offset);
-    return offset;
+    return SourceInt(sound, AL_SAMPLE_OFFSET);
 }
 
-float Gain(const SoundSource& sound)
-{
-    ALfloat gain = -1.0f;
-    alGetSourcef(sound.Source, AL_GAIN, &gain);
-    return gain;
-}
 
 // The null output mixes in real time; wait until the loop has moved on from its start.
 bool WaitUntilMoving(const SoundSource& sound)

@@ -4,6 +4,7 @@
 
 #include "audio/engine_sound.h"
 #include "foundation/game_random.h"
+#include "tests/audio/al_readback.h"
 #include "tests/support/al_test.h"
 #include <gtest/gtest.h>
 
@@ -27,25 +28,11 @@ protected:
     std::unique_ptr<EngineSoundSet> Set = std::make_unique<EngineSoundSet>();
 };
 
-float Gain(const SoundSource& sound)
-{
-    ALfloat gain = -1.0f;
-    alGetSourcef(sound.Source, AL_GAIN, &gain);
-    return gain;
-}
 
-ALint State(const SoundSource& sound)
-{
-    ALint state = 0;
-    alGetSourcei(sound.Source, AL_SOURCE_STATE, &state);
-    return state;
-}
 
 ALint BufferSize(const SoundSource& sound)
 {
-    ALint size = 0;
-    alGetBufferi(sound.Buffer, AL_SIZE, &size);
-    return size;
+    return BufferInt(sound, AL_SIZE);
 }
 
 bool Loaded(const SoundSource& sound)

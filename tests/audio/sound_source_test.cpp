@@ -7,6 +7,7 @@
 
 #include "audio/sound_source.h"
 #include "platform/files.h"
+#include "tests/audio/al_readback.h"
 #include "tests/support/al_test.h"
 
 class SoundSourceAl : public AlTest {};
@@ -39,27 +40,11 @@ struct BufferInfo {
 
 BufferInfo InfoOf(const SoundSource& sound)
 {
-    BufferInfo info;
-    alGetBufferi(sound.Buffer, AL_SIZE, &info.Size);
-    alGetBufferi(sound.Buffer, AL_BITS, &info.Bits);
-    alGetBufferi(sound.Buffer, AL_CHANNELS, &info.Channels);
-    alGetBufferi(sound.Buffer, AL_FREQUENCY, &info.Frequency);
-    return info;
+    return {BufferInt(sound, AL_SIZE), BufferInt(sound, AL_BITS), BufferInt(sound, AL_CHANNELS),
+            BufferInt(sound, AL_FREQUENCY)};
 }
 
-float SourceFloat(const SoundSource& sound, ALenum what)
-{
-    ALfloat value = -1.0f;
-    alGetSourcef(sound.Source, what, &value);
-    return value;
-}
 
-ALint SourceInt(const SoundSource& sound, ALenum what)
-{
-    ALint value = -1;
-    alGetSourcei(sound.Source, what, &value);
-    return value;
-}
 
 std::string WriteTone(const std::string& name, int samples)
 {
