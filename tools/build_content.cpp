@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string baseDir = argv[1];
-    const bool ok = BuildContentFolders(baseDir) && BuildCareerContent(baseDir) && BuildTextureContent(baseDir) &&
-                    BuildObjectContent(baseDir);
+    const bool ok = BuildContentFolders(baseDir) && BuildCareerContent(baseDir) && BuildAudioContent(baseDir) &&
+                    BuildTextureContent(baseDir) && BuildObjectContent(baseDir);
     return ok ? 0 : 1;
 }
