@@ -76,6 +76,7 @@ struct TrackMaterial {
 // The GPU state of a leaf mesh (GpuStateValue). Leaf records are built, resized and moved on
 // the worker before any of their meshes is handed over, so the state can move with its mesh.
 struct TrackMeshGpuState : std::atomic<int32_t> {
+    using std::atomic<int32_t>::operator=;
     TrackMeshGpuState() : std::atomic<int32_t>(GpuEmpty) {}
     TrackMeshGpuState(TrackMeshGpuState&& other) noexcept : std::atomic<int32_t>(other.load()) {}
     TrackMeshGpuState& operator=(TrackMeshGpuState&& other) noexcept

@@ -7,6 +7,11 @@
 bool BuildContentFolders(const std::string& baseDir);
 // The shipped settings file and the car record files of the career.
 bool BuildCareerContent(const std::string& baseDir);
+bool BuildAudioContent(const std::string& baseDir);   // base/sound: every sound file the game loads
+// The scene and interface pictures base/textures/tex09 … tex70 (tex51 comes with the fonts).
+bool BuildTextureContent(const std::string& baseDir);
+// The flag, cockpit and sky models of base/objects/, with the flag's and cockpit's vertex caches.
+bool BuildObjectContent(const std::string& baseDir);
 // The fifteen track folders base/tracks/0 to 14, each rebuilt only when its content changed.
 bool BuildTrackContent(const std::string& baseDir);
 // The showroom scene of base/menu/.

@@ -4,19 +4,16 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-struct Picture {
-    int Width = 0, Height = 0, Components = 3;
-    std::vector<uint8_t> Pixels;   // R, G, B (and A), row 0 at the bottom
-};
+#include "tools/picture.h"
 
-struct Colour {
-    float R, G, B;
-};
+// A picture file of a content folder: its name and its file image.
+using ContentFile = std::pair<std::string, std::vector<uint8_t>>;
 
-Picture MakeNoisePicture(int size, uint32_t seed, Colour dark, Colour light, float features);
-Picture MakeRoadMarkings(int size);                  // edge lines on a dark ground, across s
+Picture MakeNoisePicture(int size, uint32_t seed, Colour dark, Colour light, int features);
+Picture MakeRoadMarkings(int size);                  // edge lines and a centre dash, across s
 Picture MakeStripes(int size, Colour a, Colour b);   // two stripes along t
 Picture MakeConcrete(int size, uint32_t seed);
 Picture MakeContainer(int size, uint32_t seed, Colour paint);
@@ -26,9 +23,5 @@ Picture MakeHorizon(int size, uint32_t seed);
 Picture MakeGrassBlades(int size, uint32_t seed);           // cut out by alpha
 Picture MakeFlag(int size);
 
-// The picture as a .tga file image, written by the game's own writer.
-std::vector<uint8_t> EncodePicture(const Picture& picture);
-
-// The landscape00..04 and world00..09 pictures every track folder and the showroom hold, as
-// (file name, file image) pairs.
-void AddWorldPictures(uint32_t seed, std::vector<std::pair<std::string, std::vector<uint8_t>>>* files);
+// The landscape00..04 and world00..09 pictures every track folder and the showroom hold.
+void AddWorldPictures(uint32_t seed, std::vector<ContentFile>* files);

@@ -112,24 +112,18 @@ ModelAssembler MakeTreeMarkers()
 
 bool BuildMenuSceneContent(const std::string& baseDir)
 {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    std::vector<ContentFile> files;
     const ModelAssembler floor = MakeFloor();
     for (int set = 0; set < 3; ++set) files.push_back({"road_" + std::to_string(set) + ".sbm", EncodeAssembledModel(floor, set)});
     files.push_back({"map.sbm", EncodeAssembledModel(MakeWalls("wall.tga"), 0)});
     files.push_back({"trans.sbm", EncodeAssembledModel(MakeGlass(), 0)});
     files.push_back({"shadows.sbm", EncodeAssembledModel(MakeWalls("wall.tga"), 0)});
     files.push_back({"trees.sbm", EncodeAssembledModel(MakeTreeMarkers(), 0)});
-    files.push_back({"floor.tga", EncodePicture(MakeNoisePicture(256, 901, {0.2f, 0.2f, 0.22f}, {0.45f, 0.45f, 0.5f}, 16))});
-    files.push_back({"floor_edge.tga", EncodePicture(MakeConcrete(128, 902))});
-    files.push_back({"floor_detail.tga", EncodePicture(MakeNoisePicture(128, 903, {0.5f, 0.5f, 0.5f}, {1, 1, 1}, 4))});
-    files.push_back({"wall.tga", EncodePicture(MakeNoisePicture(128, 904, {0.5f, 0.52f, 0.55f}, {0.75f, 0.77f, 0.8f}, 4))});
-    Picture glass = MakeNoisePicture(64, 905, {0.6f, 0.7f, 0.8f}, {0.8f, 0.9f, 1.0f}, 2);
-    Picture glassCutOut;
-    glassCutOut.Width = glassCutOut.Height = 64;
-    glassCutOut.Components = 4;
-    for (size_t p = 0; p < glass.Pixels.size(); p += 3)
-        glassCutOut.Pixels.insert(glassCutOut.Pixels.end(), {glass.Pixels[p], glass.Pixels[p + 1], glass.Pixels[p + 2], 96});
-    files.push_back({"glass.tga", EncodePicture(glassCutOut)});
+    files.push_back({"floor.tga", MakeNoisePicture(256, 901, {0.2f, 0.2f, 0.22f}, {0.45f, 0.45f, 0.5f}, 16).Encode(3)});
+    files.push_back({"floor_edge.tga", MakeConcrete(128, 902).Encode(3)});
+    files.push_back({"floor_detail.tga", MakeNoisePicture(128, 903, {0.5f, 0.5f, 0.5f}, {1, 1, 1}, 4).Encode(3)});
+    files.push_back({"wall.tga", MakeNoisePicture(128, 904, {0.5f, 0.52f, 0.55f}, {0.75f, 0.77f, 0.8f}, 4).Encode(3)});
+    files.push_back({"glass.tga", MakeNoisePicture(64, 905, {0.6f, 0.7f, 0.8f, 0.35f}, {0.8f, 0.9f, 1.0f, 0.4f}, 2).Encode(4)});
     AddWorldPictures(950, &files);
 
     const std::string folder = baseDir + "/menu/";

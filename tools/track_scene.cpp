@@ -537,14 +537,16 @@ void PlaceClippingPoints(const TrackLayout& layout, FlagFileRecord flags[kClippi
     }
 }
 
-void AddPictures(int track, std::vector<std::pair<std::string, std::vector<uint8_t>>>* files)
+void AddPictures(int track, std::vector<ContentFile>* files)
 {
     ContentRandom random(0x70696374u + track);
     const uint32_t seed = static_cast<uint32_t>(track) * 1000u;
     const float dry = random.Uniform(0, 0.15f);   // some tracks have browner grass
     const Colour grassDark = {0.16f + dry, 0.3f, 0.1f}, grassLight = {0.3f + dry, 0.5f, 0.2f + dry * 0.5f};
     const float grey = random.Uniform(0.25f, 0.35f);
-    auto add = [&](const char* name, const Picture& picture) { files->push_back({name, EncodePicture(picture)}); };
+    auto add = [&](const char* name, const Picture& picture, int components = 3) {
+        files->push_back({name, picture.Encode(components)});
+    };
     add("road.tga", MakeNoisePicture(256, seed + 1, {grey * 0.7f, grey * 0.7f, grey * 0.72f}, {grey * 1.4f, grey * 1.4f, grey * 1.45f}, 32));
     add("road_detail.tga", MakeRoadMarkings(128));
     add("kerb.tga", MakeStripes(64, {0.8f, 0.1f, 0.1f}, {0.92f, 0.92f, 0.92f}));
@@ -554,15 +556,15 @@ void AddPictures(int track, std::vector<std::pair<std::string, std::vector<uint8
     add("barrier.tga", MakeConcrete(128, seed + 5));
     const Colour paints[3] = {{0.6f, 0.15f, 0.1f}, {0.1f, 0.3f, 0.55f}, {0.2f, 0.45f, 0.2f}};
     add("container.tga", MakeContainer(128, seed + 6, paints[track % 3]));
-    add("treeline.tga", MakeTreeline(128, seed + 7));
-    add("tree_a.tga", MakeTree(128, seed + 8, {0.2f, 0.45f, 0.15f}));
-    add("tree_b.tga", MakeTree(128, seed + 9, {0.25f + dry, 0.4f, 0.12f}));
+    add("treeline.tga", MakeTreeline(128, seed + 7), 4);
+    add("tree_a.tga", MakeTree(128, seed + 8, {0.2f, 0.45f, 0.15f}), 4);
+    add("tree_b.tga", MakeTree(128, seed + 9, {0.25f + dry, 0.4f, 0.12f}), 4);
     add("horizon.tga", MakeHorizon(128, seed + 10));
     AddWorldPictures(seed + 20, files);
 }
 
 bool AddModelFile(const std::string& name, const ModelAssembler& model, int uvSet,
-                  std::vector<std::pair<std::string, std::vector<uint8_t>>>* files, std::string* error)
+                  std::vector<ContentFile>* files, std::string* error)
 {
     if (!model.FitsTheFileFormat()) {
         *error = name + " holds more than a model file can (" + std::to_string(model.VertexCount()) + " vertices, " +
@@ -622,7 +624,7 @@ bool BuildTrackScene(int track, const TrackLayout& layout, TrackScene* scene, st
     if (!CheckTrackPoints(layout, scene->Points, error)) return false;
     PlaceClippingPoints(layout, scene->Flags);
 
-    std::vector<std::pair<std::string, std::vector<uint8_t>>>& files = scene->Files;
+    std::vector<ContentFile>& files = scene->Files;
     files.clear();
     const ModelAssembler mapRest = EmptyGroupsLike({"barrier.tga", "container.tga"});
     const ModelAssembler transRest = EmptyGroupsLike({"treeline.tga", "tree_a.tga", "tree_b.tga"});

@@ -10,13 +10,14 @@
 
 #include "content/track_points.h"
 #include "race/clipping_point_file.h"
+#include "tools/content_pictures.h"
 #include "tools/track_layout.h"
 
 constexpr int kWalledTrack = 2;   // the test track, where recovery is off: walls keep cars on it
 constexpr int kGrassPointBudget = 15000;
 
 struct TrackScene {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> Files;   // file name in the folder, file image
+    std::vector<ContentFile> Files;   // models and pictures by their names in the folder
     TrackPoint Points[kTrackPointCount];
     FlagFileRecord Flags[kClippingPointCount];
 };

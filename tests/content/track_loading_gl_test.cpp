@@ -86,7 +86,8 @@ class WorkingCopy {
 public:
     explicit WorkingCopy(int track)
     {
-        Root = ::testing::TempDir() + "track_working_copy/";
+        // Test programs run side by side: each test has a folder of its own.
+        Root = ::testing::TempDir() + "track_copy_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         std::filesystem::remove_all(Root);
         const std::string folder = Root + TrackFolder(0);
         std::filesystem::create_directories(folder);

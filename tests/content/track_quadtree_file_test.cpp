@@ -50,7 +50,7 @@ protected:
         Written = std::make_unique<QuadTreeList[]>(kQuadTreeLeafCount);
         Read = std::make_unique<QuadTreeList[]>(kQuadTreeLeafCount);
         Root.PartitionTrack(Written.get(), Model);
-        Path = ::testing::TempDir() + "track_test.qtl";
+        Path = ::testing::TempDir() + "track_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".qtl";
     }
 
     std::vector<uint8_t> Encoded() const { return EncodeTrackQuadTrees(Written.get(), kQuadTreeLeafCount - 1); }

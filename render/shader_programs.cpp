@@ -1,0 +1,3 @@
+#include "render/shader_programs.h"
+
+int32_t EmissiveUniform = -1;
