@@ -1,11 +1,11 @@
 #include "content/track_points.h"
 
 #include <bit>
-#include <cstdio>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 
+#include "content/track_loading.h"
 #include "platform/files.h"
 
 static_assert(std::endian::native == std::endian::little, "points.pnt is read as little-endian floats");
@@ -18,16 +18,13 @@ static_assert(offsetof(TrackPoint, Position) == 0 && offsetof(TrackPoint, Headin
 
 std::string TrackPointsPath(int track)
 {
-    return "base/tracks/" + std::to_string(track) + "/points.pnt";
+    return TrackFolder(track) + "points.pnt";
 }
 
 void ReadTrackPointsFile(const std::string& path, TrackPoint points[kTrackPointCount])
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return;
     unsigned char bytes[kTrackPointFileSize];
-    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
+    const size_t got = PlatformReadFileStart(path, bytes, sizeof bytes);
     std::memcpy(points, bytes, got / 4 * 4);   // a value cut off by the end of the file is not read
 }
 

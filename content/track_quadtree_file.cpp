@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "content/binary_io.h"
+#include "content/track_loading.h"
 #include "platform/files.h"
 
 // Float and index arrays go to and from the file image as they lie in memory.
@@ -232,18 +233,13 @@ void WriteLeaf(ByteWriter& writer, const QuadTreeList& leaf)
 
 std::string TrackQuadTreePath(int track)
 {
-    return "base/tracks/" + std::to_string(track) + "/track.qtl";
+    return TrackFolder(track) + "track.qtl";
 }
 
-bool ReadTrackQuadTreeFile(const std::string& path, QuadTreeList* leaves, const QuadTreeModel& model,
-                           std::string* error)
+bool DecodeTrackQuadTrees(const uint8_t* data, size_t size, QuadTreeList* leaves, const QuadTreeModel& model,
+                          std::string* error)
 {
-    std::vector<uint8_t> bytes;
-    if (!PlatformReadFile(path, &bytes, kMaxQuadTreeFileBytes)) {
-        if (error) *error = "cannot be read";
-        return false;
-    }
-    ByteReader reader(bytes.data(), bytes.size());
+    ByteReader reader(data, size);
     const int32_t lastLeaf = reader.Has(4) ? reader.I32() : -1;
     bool ok = lastLeaf == kQuadTreeLeafCount - 1;
     if (!ok && error) *error = "holds leaves 0 to " + std::to_string(lastLeaf) + ", not 0 to 1023";
@@ -257,6 +253,18 @@ bool ReadTrackQuadTreeFile(const std::string& path, QuadTreeList* leaves, const 
     }
     LeafCounter = lastLeaf;
     return true;
+}
+
+bool ReadTrackQuadTreeFile(const std::string& path, QuadTreeList* leaves, const QuadTreeModel& model,
+                           std::string* error)
+{
+    std::vector<uint8_t> bytes;
+    if (!PlatformReadFile(path, &bytes, kMaxQuadTreeFileBytes)) {
+        if (error) *error = "cannot be read";
+        for (int leaf = 0; leaf < kQuadTreeLeafCount; ++leaf) leaves[leaf] = QuadTreeList();
+        return false;
+    }
+    return DecodeTrackQuadTrees(bytes.data(), bytes.size(), leaves, model, error);
 }
 
 bool LoadTrackQuadTrees(QuadTreeList* leaves, int track, const QuadTreeModel& model, std::string* error)

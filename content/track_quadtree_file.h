@@ -26,6 +26,8 @@ std::string TrackQuadTreePath(int track);   // "base/tracks/<track>/track.qtl"
 bool LoadTrackQuadTrees(QuadTreeList* leaves, int track, const QuadTreeModel& model, std::string* error);
 bool ReadTrackQuadTreeFile(const std::string& path, QuadTreeList* leaves, const QuadTreeModel& model,
                            std::string* error);
+bool DecodeTrackQuadTrees(const uint8_t* data, size_t size, QuadTreeList* leaves, const QuadTreeModel& model,
+                          std::string* error);
 
 // Writes leaf records 0 to LeafCounter, with LeafCounter as the header, beside the target and
 // renames it over, so an interrupted write leaves the old file.

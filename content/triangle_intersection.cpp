@@ -118,6 +118,30 @@ bool ComputeInterval(float p0, float p1, float p2, float d0, float d1, float d2,
     return true;
 }
 
+// The plane of triangle A and the signed plane values of triangle B's corners.
+struct PlaneSides {
+    float Normal[3];
+    float D[3];
+    float D0D1, D0D2;
+};
+
+// False when B lies strictly on one side of A's plane: then they cannot meet.
+bool SidesOfPlane(const float A0[3], const float A1[3], const float A2[3], const float B0[3], const float B1[3],
+                  const float B2[3], PlaneSides* sides)
+{
+    float E1[3], E2[3];
+    Subtract(E1, A1, A0);
+    Subtract(E2, A2, A0);
+    Cross(sides->Normal, E1, E2);
+    const float d = -Dot(sides->Normal, A0);
+    sides->D[0] = SnapToPlane(Dot(sides->Normal, B0) + d);
+    sides->D[1] = SnapToPlane(Dot(sides->Normal, B1) + d);
+    sides->D[2] = SnapToPlane(Dot(sides->Normal, B2) + d);
+    sides->D0D1 = sides->D[0] * sides->D[1];
+    sides->D0D2 = sides->D[0] * sides->D[2];
+    return !(sides->D0D1 > 0.0f && sides->D0D2 > 0.0f);
+}
+
 }  // namespace
 
 int TestCoplanarTriangles(const float N[3], const float V0[3], const float V1[3], const float V2[3],
@@ -149,31 +173,14 @@ int TestCoplanarTriangles(const float N[3], const float V0[3], const float V1[3]
 int TestTriangleIntersection(const float V0[3], const float V1[3], const float V2[3],
                              const float U0[3], const float U1[3], const float U2[3])
 {
-    float E1[3], E2[3], N1[3], N2[3], D[3];
-
-    Subtract(E1, V1, V0);
-    Subtract(E2, V2, V0);
-    Cross(N1, E1, E2);
-    const float d1 = -Dot(N1, V0);
-    const float du0 = SnapToPlane(Dot(N1, U0) + d1);
-    const float du1 = SnapToPlane(Dot(N1, U1) + d1);
-    const float du2 = SnapToPlane(Dot(N1, U2) + d1);
-    const float du0du1 = du0 * du1;
-    const float du0du2 = du0 * du2;
-    if (du0du1 > 0.0f && du0du2 > 0.0f) return 0;
-
-    Subtract(E1, U1, U0);
-    Subtract(E2, U2, U0);
-    Cross(N2, E1, E2);
-    const float d2 = -Dot(N2, U0);
-    const float dv0 = SnapToPlane(Dot(N2, V0) + d2);
-    const float dv1 = SnapToPlane(Dot(N2, V1) + d2);
-    const float dv2 = SnapToPlane(Dot(N2, V2) + d2);
-    const float dv0dv1 = dv0 * dv1;
-    const float dv0dv2 = dv0 * dv2;
-    if (dv0dv1 > 0.0f && dv0dv2 > 0.0f) return 0;
+    PlaneSides du, dv;
+    if (!SidesOfPlane(V0, V1, V2, U0, U1, U2, &du)) return 0;
+    if (!SidesOfPlane(U0, U1, U2, V0, V1, V2, &dv)) return 0;
+    const float* N1 = du.Normal;
+    const float* N2 = dv.Normal;
 
     // Project both triangles onto the largest axis of the planes' meeting line.
+    float D[3];
     Cross(D, N1, N2);
     int axis = 0;
     float largest = std::fabs(D[0]);
@@ -184,9 +191,9 @@ int TestTriangleIntersection(const float V0[3], const float V1[3], const float V
     if (std::fabs(D[2]) > largest) axis = 2;
 
     Interval first, second;
-    if (!ComputeInterval(V0[axis], V1[axis], V2[axis], dv0, dv1, dv2, dv0dv1, dv0dv2, &first))
+    if (!ComputeInterval(V0[axis], V1[axis], V2[axis], dv.D[0], dv.D[1], dv.D[2], dv.D0D1, dv.D0D2, &first))
         return TestCoplanarTriangles(N1, V0, V1, V2, U0, U1, U2);
-    if (!ComputeInterval(U0[axis], U1[axis], U2[axis], du0, du1, du2, du0du1, du0du2, &second))
+    if (!ComputeInterval(U0[axis], U1[axis], U2[axis], du.D[0], du.D[1], du.D[2], du.D0D1, du.D0D2, &second))
         return TestCoplanarTriangles(N1, V0, V1, V2, U0, U1, U2);
     if (first.b < second.a || second.b < first.a) return 0;
     return 1;

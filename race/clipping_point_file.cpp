@@ -1,10 +1,10 @@
 #include "race/clipping_point_file.h"
 
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
+#include "content/track_loading.h"
 #include "platform/files.h"
 
 static_assert(std::endian::native == std::endian::little, "flags.flg is read as little-endian values");
@@ -12,16 +12,13 @@ static_assert(std::is_trivially_copyable_v<FlagFileRecord>);
 
 std::string FlagFilePath(int track)
 {
-    return "base/tracks/" + std::to_string(track) + "/flags.flg";
+    return TrackFolder(track) + "flags.flg";
 }
 
 void ReadFlagFile(const std::string& path, FlagFileRecord records[kClippingPointCount])
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return;
     unsigned char bytes[kFlagFileSize];
-    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
+    const size_t got = PlatformReadFileStart(path, bytes, sizeof bytes);
     std::memcpy(records, bytes, got / 4 * 4);   // a value cut off by the end of the file is not read
 }
 
