@@ -1,0 +1,3 @@
+#include "input/driving_controls.h"
+
+int32_t CameraView = 0;

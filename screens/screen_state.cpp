@@ -1,0 +1,3 @@
+#include "screens/screen_state.h"
+
+std::atomic<int32_t> CurrentScreen{ScreenRace};
