@@ -2,6 +2,7 @@
 // choices, 76 little-endian 32-bit values with no header. Each value lives in its own global.
 #pragma once
 #include <cstdint>
+#include <string>
 
 constexpr int kSettingsCount = 76;
 constexpr int kSettingsFileSize = kSettingsCount * 4;   // 304 bytes
@@ -82,5 +83,21 @@ extern float OrthoTop;
 extern int32_t ReflectionMapSize;
 extern int32_t CubeMapSize;
 
-void LoadSettings();   // the player's copy, else the content folder's
-void SaveSettings();   // written beside the old file, then renamed over it
+// The player's copy, else the content folder's (only the content folder's with
+// DefaultSettings), else the built-in settings; a file that is not exactly 304 bytes is not used.
+// Values that would size, divide or index without bound are pulled into range.
+void LoadSettings();
+// Written beside the old file, then renamed over it; false (and a line on stderr) when the
+// save failed and the previous file was kept.
+bool SaveSettings();
+
+// The settings of a first start: a 1280×720 window and light graphics, keyboard driving.
+void ApplyDefaultSettings();
+// The 76 values in file order, and back; reading leaves the companions to LoadSettings.
+void EncodeSettings(unsigned char bytes[kSettingsFileSize]);
+void DecodeSettings(const unsigned char bytes[kSettingsFileSize]);
+// Writes the current values to a settings file at path (the content folder's copy).
+bool WriteSettingsFile(const std::string& path);
+// The 2D interface edges for a window size: x −400..400 with y by the aspect ratio, or 450
+// units high on screens wider than 16:9.
+void ComputeOrthoBounds(int32_t width, int32_t height);

@@ -1,6 +1,19 @@
-// Photo mode: the race stands still while the player frames a picture with a free camera.
+// Photo mode: the race stands still and the player flies a free camera around the scene,
+// with zoom and a vignette, and can hide the interface to take the picture.
 #pragma once
+#include "foundation/vector_math.h"
+
 #include <cstdint>
 
-extern uint8_t PhotoMode;     // non-zero while photo mode is on
-extern float PhotoZoom;       // -10..10; the field of view is 30 + PhotoZoom degrees
+extern uint8_t PhotoMode;
+extern Vector3 PhotoCameraPosition;
+extern Vector3 PhotoCameraDirection;    // unit
+extern Vector3 PhotoCameraUp;           // unit
+extern float PhotoZoom;                 // -10..10: field of view 30 + zoom degrees
+extern float PhotoVignette;             // 0..100
+extern uint8_t PhotoInterfaceHidden;
+extern float PhotoHelpAlpha;            // opacity of the frame and key help
+extern uint8_t PhotoKeyLatch;           // the help fades while set
+
+// On the worker, once per world step in place of the race step while photo mode is on.
+void UpdatePhotoCamera();

@@ -63,3 +63,14 @@ bool PlatformWriteFileAtomically(const std::string& path, const void* data, size
         std::remove(temporary.c_str());
     return ok;
 }
+
+bool PlatformFileExists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+bool PlatformRenameFile(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}

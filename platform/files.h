@@ -14,3 +14,7 @@ bool PlatformReadFile(const std::string& path, std::vector<unsigned char>* bytes
 // Writes beside the target and renames over it, so a crash or a full disk never leaves a
 // half-written file where the old one was.
 bool PlatformWriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+bool PlatformFileExists(const std::string& path);   // a regular file is there
+// Moves a file to a new name in the same file system, replacing a file already there.
+bool PlatformRenameFile(const std::string& from, const std::string& to);

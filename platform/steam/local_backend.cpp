@@ -65,7 +65,7 @@ public:
         return true;
     }
 
-    bool SaveStats(uint64_t userId, const StoredStats& stats) override
+    StatsStoreOutcome SaveStats(uint64_t userId, const StoredStats& stats) override
     {
         std::ostringstream text;
         for (const auto& [name, value] : stats.Ints)
@@ -73,7 +73,8 @@ public:
         for (const auto& [name, value] : stats.Floats)
             text << "float " << name << ' ' << value << '\n';
         const std::string data = text.str();
-        return PlatformWriteFileAtomically(StatsPath(userId), data.data(), data.size());
+        return PlatformWriteFileAtomically(StatsPath(userId), data.data(), data.size()) ? StatsStoreOutcome::Stored
+                                                                                         : StatsStoreOutcome::Failed;
     }
 
     uint64_t FindLeaderboard(const std::string& name) override

@@ -254,8 +254,20 @@ bool ISteamUserStats::StoreStats()
     UserStatsStored_t stored{kGameAppId, k_EResultOK};
     {
         std::lock_guard guard(state.Lock);
-        if (!state.Backend->SaveStats(state.UserId, state.Stats))
+        switch (state.Backend->SaveStats(state.UserId, state.Stats)) {
+        case StatsStoreOutcome::Stored:
+            break;
+        case StatsStoreOutcome::Rejected:
+            // The refused values are replaced by the ones the backend kept, so the game reads
+            // back what really stands.
+            if (StoredStats kept; state.Backend->LoadStats(state.UserId, &kept))
+                state.Stats = std::move(kept);
+            stored.Result = k_EResultInvalidParam;
+            break;
+        case StatsStoreOutcome::Failed:
             stored.Result = k_EResultFail;
+            break;
+        }
     }
     QueueAnswer(stored);
     return true;

@@ -1,11 +1,13 @@
 // The online platform as the game calls it: initialisation, the signed-in user, statistics and
-// leaderboards, with every answer delivered later on the main thread by SteamAPI_RunCallbacks.
+// leaderboards, with every answer delivered later on the main thread by SteamAPI_RunCallbacks,
+// and the records of the lobby, peer and purchase events the game listens for.
 // The platform itself is ours: a backend (steam_backend.h) does the work, locally by default.
 #pragma once
 #include <cstdint>
 
 using SteamAPICall_t = uint64_t;        // 0: no call was started
 using SteamLeaderboard_t = uint64_t;
+using SteamLeaderboardEntries_t = uint64_t;
 using UGCHandle_t = uint64_t;
 using AppId_t = uint32_t;
 
@@ -19,25 +21,166 @@ enum EResult : int32_t {
     k_EResultFileNotFound = 9,
 };
 
-// Answers, each with the number the game's bindings know it by.
+// A user's or a lobby's id: the account number in the low 32 bits, then the instance (20 bits),
+// the account type (4 bits) and the universe (8 bits). The nil id is all zero.
+class alignas(8) CSteamID {
+public:
+    CSteamID() = default;
+    explicit CSteamID(uint64_t id) : Id(id) {}
+    uint64_t ConvertToUint64() const { return Id; }
+    bool IsValid() const
+    {
+        return (Id >> 56) != 0 && ((Id >> 52) & 0xF) != 0 && (Id & 0xFFFFFFFFull) != 0;
+    }
+    bool operator==(const CSteamID&) const = default;
+
+private:
+    uint64_t Id = 0;
+};
+static_assert(sizeof(CSteamID) == 8);
+
+// Answers, each with the number the game's bindings know it by. Every 64-bit field sits on an
+// 8-byte boundary, so each record has the same size on every machine.
 struct LeaderboardFindResult_t {
     static constexpr int kCallbackId = 1104;
-    SteamLeaderboard_t Leaderboard;     // 0 when not found
+    alignas(8) SteamLeaderboard_t Leaderboard;     // 0 when not found
     uint8_t Found;
 };
+static_assert(sizeof(LeaderboardFindResult_t) == 16);
+
+struct LeaderboardScoresDownloaded_t {
+    static constexpr int kCallbackId = 1105;
+    alignas(8) SteamLeaderboard_t Leaderboard;
+    alignas(8) SteamLeaderboardEntries_t Entries;  // read one by one, by index
+    int32_t EntryCount;
+};
+static_assert(sizeof(LeaderboardScoresDownloaded_t) == 24);
+
+struct LeaderboardScoreUploaded_t {
+    static constexpr int kCallbackId = 1106;
+    uint8_t Success;
+    alignas(8) SteamLeaderboard_t Leaderboard;
+    int32_t Score;
+    uint8_t ScoreChanged;
+    int32_t GlobalRankNew;
+    int32_t GlobalRankPrevious;
+};
+static_assert(sizeof(LeaderboardScoreUploaded_t) == 32);
+
+// One downloaded board entry.
+struct LeaderboardEntry_t {
+    CSteamID User;
+    int32_t GlobalRank;
+    int32_t Score;
+    int32_t DetailCount;
+    alignas(8) UGCHandle_t Ugc;                    // the file attached to the entry, 0 for none
+};
+static_assert(sizeof(LeaderboardEntry_t) == 32);
+
+struct RemoteStorageFileShareResult_t {
+    static constexpr int kCallbackId = 1307;
+    int32_t Result;
+    alignas(8) UGCHandle_t File;
+    char FileName[260];
+};
+static_assert(sizeof(RemoteStorageFileShareResult_t) == 280);
+
+struct RemoteStorageDownloadUGCResult_t {
+    static constexpr int kCallbackId = 1317;
+    int32_t Result;
+    alignas(8) UGCHandle_t File;
+    AppId_t AppId;
+    int32_t SizeInBytes;
+    char FileName[260];
+    alignas(8) uint64_t Owner;
+};
+static_assert(sizeof(RemoteStorageDownloadUGCResult_t) == 296);
 
 struct UserStatsReceived_t {
     static constexpr int kCallbackId = 1101;
-    uint64_t GameId;
+    alignas(8) uint64_t GameId;
     int32_t Result;
-    uint64_t UserId;
+    alignas(8) uint64_t UserId;
 };
+static_assert(sizeof(UserStatsReceived_t) == 24);
 
 struct UserStatsStored_t {
     static constexpr int kCallbackId = 1102;
-    uint64_t GameId;
+    alignas(8) uint64_t GameId;
     int32_t Result;
 };
+static_assert(sizeof(UserStatsStored_t) == 16);
+
+// Lobby events.
+struct LobbyMatchList_t {
+    static constexpr int kCallbackId = 510;
+    uint32_t LobbiesMatching;                      // fetched one by one, by index
+};
+static_assert(sizeof(LobbyMatchList_t) == 4);
+
+struct LobbyCreated_t {
+    static constexpr int kCallbackId = 513;
+    int32_t Result;
+    CSteamID Lobby;
+};
+static_assert(sizeof(LobbyCreated_t) == 16);
+
+struct LobbyDataUpdate_t {
+    static constexpr int kCallbackId = 505;
+    CSteamID Lobby;
+    CSteamID Member;                               // the lobby itself when its own data changed
+    uint8_t Success;
+};
+static_assert(sizeof(LobbyDataUpdate_t) == 24);
+
+struct LobbyEnter_t {
+    static constexpr int kCallbackId = 504;
+    CSteamID Lobby;
+    uint32_t ChatPermissions;
+    uint8_t Locked;
+    uint32_t EnterResponse;                        // 1: entered
+};
+static_assert(sizeof(LobbyEnter_t) == 24);
+
+struct LobbyChatUpdate_t {
+    static constexpr int kCallbackId = 506;
+    CSteamID Lobby;
+    CSteamID UserChanged;
+    CSteamID MakingChange;
+    uint32_t StateChange;                          // entered, left, disconnected, kicked, banned
+};
+static_assert(sizeof(LobbyChatUpdate_t) == 32);
+
+struct LobbyChatMsg_t {
+    static constexpr int kCallbackId = 507;
+    CSteamID Lobby;
+    CSteamID Sender;
+    uint8_t EntryType;
+    uint32_t ChatId;                               // the entry's index for GetLobbyChatEntry
+};
+static_assert(sizeof(LobbyChatMsg_t) == 24);
+
+struct P2PSessionRequest_t {
+    static constexpr int kCallbackId = 1202;
+    CSteamID Remote;
+};
+static_assert(sizeof(P2PSessionRequest_t) == 8);
+
+struct GameLobbyJoinRequested_t {
+    static constexpr int kCallbackId = 333;
+    CSteamID Lobby;
+    CSteamID Friend;                               // who sent the invitation
+};
+static_assert(sizeof(GameLobbyJoinRequested_t) == 16);
+
+// The player's answer in the platform's purchase dialog.
+struct MicroTxnAuthorizationResponse_t {
+    static constexpr int kCallbackId = 152;
+    AppId_t AppId;
+    alignas(8) uint64_t OrderId;
+    uint8_t Authorized;                            // 1 authorized, 0 declined
+};
+static_assert(sizeof(MicroTxnAuthorizationResponse_t) == 24);
 
 // A binding that the pump delivers to. Callbacks receive every broadcast of their id; call
 // results receive the one answer of the call they are pending on.

@@ -12,6 +12,10 @@ struct StoredStats {
     std::map<std::string, float> Floats;
 };
 
+// What became of a store: every value kept; some refused by the backend's checks while the rest
+// were kept; or nothing kept at all.
+enum class StatsStoreOutcome { Stored, Rejected, Failed };
+
 class SteamBackend {
 public:
     virtual ~SteamBackend() = default;
@@ -20,7 +24,7 @@ public:
     virtual uint64_t UserId() = 0;
     virtual std::string PersonaName() = 0;
     virtual bool LoadStats(uint64_t userId, StoredStats* stats) = 0;
-    virtual bool SaveStats(uint64_t userId, const StoredStats& stats) = 0;
+    virtual StatsStoreOutcome SaveStats(uint64_t userId, const StoredStats& stats) = 0;
     virtual uint64_t FindLeaderboard(const std::string& name) = 0;   // 0 when there is none
 };
 

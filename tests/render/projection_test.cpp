@@ -4,7 +4,7 @@
 #include "input/driving_controls.h"
 #include "input/photo_camera.h"
 #include "render/projection.h"
-#include "screens/screen_state.h"
+#include "screens/screen_driver.h"
 #include "tests/support/gl_test.h"
 
 namespace {

@@ -1,0 +1,3 @@
+#include "app/packet_buffer.h"
+
+ByteBuffer* PacketBuffer = nullptr;

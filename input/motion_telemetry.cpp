@@ -1,0 +1,133 @@
+#include "input/motion_telemetry.h"
+
+#include "app/clocks.h"
+#include "app/packet_buffer.h"
+#include "platform/message_box.h"
+#include "platform/net.h"
+
+#include <cmath>
+#include <cstring>
+
+TelemetryPacket TelemetryDatagram = {};
+float TelemetryTimer = 0.0f;
+
+namespace {
+constexpr float kGravityUnits = 24.02192f;      // world units per second squared
+constexpr float kPhysicsTimeScale = 0.78f;      // the rigid bodies advance 0.78 of the step
+constexpr float kSendInterval = 0.025f;
+constexpr float kPi = 3.14159265358979f;
+
+Vector3 PreviousVelocity;   // of the followed car, kept across races
+
+float Dot(const Vector3& a, const Vector3& b)
+{
+    return ComputeDotProduct(a, b);
+}
+
+// A zero vector gives NaN components, which the angles below turn into 0.
+Vector3 Normalised(const Vector3& v)
+{
+    const float length = v.Length();
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+Vector3 Projection(const Vector3& a, const Vector3& onto)
+{
+    const Vector3 unit = Normalised(onto);
+    return unit * Dot(unit, a);
+}
+
+float ZeroIfNan(float angle)
+{
+    return std::isnan(angle) ? 0.0f : angle;
+}
+
+// The tilt of the car about the axis perpendicular to both 'along' and its up axis.
+float TiltAngle(const Vector3& along, const Vector3& up)
+{
+    const Vector3 worldUp(0.0f, 1.0f, 0.0f);
+    const Vector3 l = Normalised(Projection(worldUp, along) + Projection(worldUp, up));
+    const float angle = std::acos(Dot(l, up));
+    return ZeroIfNan(Dot(l, along) < 0.0f ? -angle : angle);
+}
+
+float HeadingAngle(const Vector3& forward)
+{
+    const Vector3 l = Normalised(Vector3(forward.x, 0.0f, forward.z));
+    const float angle = std::acos(l.x);
+    return ZeroIfNan(l.z < 0.0f ? -angle : angle);
+}
+
+void ComputeAccelerations(const TelemetryCarState& car, float stepSeconds)
+{
+    const Vector3 velocity = car.LinearVelocity;
+    const Vector3 change = velocity - PreviousVelocity;
+    PreviousVelocity = velocity;
+    // A frame too long to simulate has no step time; the last accelerations stand.
+    if (stepSeconds <= 0.0f)
+        return;
+    const Vector3 a = change * (1.0f / kPhysicsTimeScale / stepSeconds / 1.4f);
+    TelemetryDatagram.LongitudinalAcceleration = Dot(a, Normalised(car.Forward)) / kGravityUnits;
+    TelemetryDatagram.LateralAcceleration = Dot(a, Normalised(car.Side)) / kGravityUnits;
+    TelemetryDatagram.VerticalAcceleration = Dot(a, Normalised(car.Up)) / kGravityUnits;
+}
+
+void SendDatagram()
+{
+    const int socketId = PlatformOpenUdpSocket();
+    if (socketId == kInvalidSocket) {
+        // The race step runs on the worker thread: a box there would stall the race.
+        PlatformLogBox("WinSock Error.", "INVALID_SOCKET");
+        return;
+    }
+    uint8_t bytes[kTelemetryPacketSize];
+    EncodeTelemetryPacket(TelemetryDatagram, bytes);
+    if (PacketBuffer) {
+        PacketBuffer->Reset();
+        if (PacketBuffer->Append(bytes, kTelemetryPacketSize))
+            PlatformSendToLoopback(socketId, kTelemetryPort, PacketBuffer->Data, PacketBuffer->Length);
+    }
+    PlatformCloseSocket(socketId);
+}
+
+void PutLittleEndian(uint8_t* out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t Bits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+} // namespace
+
+void FillTelemetryHeader()
+{
+    TelemetryDatagram.Tag = kTelemetryTag;
+    TelemetryDatagram.Count = kTelemetryCount;
+}
+
+void EncodeTelemetryPacket(const TelemetryPacket& packet, uint8_t bytes[kTelemetryPacketSize])
+{
+    const uint32_t words[8] = {packet.Tag, static_cast<uint32_t>(packet.Count), Bits(packet.Pitch),
+                               Bits(packet.Roll), Bits(packet.Heading), Bits(packet.LongitudinalAcceleration),
+                               Bits(packet.LateralAcceleration), Bits(packet.VerticalAcceleration)};
+    for (int i = 0; i < 8; ++i)
+        PutLittleEndian(bytes + 4 * i, words[i]);
+}
+
+void SendMotionTelemetry(const TelemetryCarState& car, float stepSeconds)
+{
+    TelemetryDatagram.Pitch = TiltAngle(car.Forward, car.Up);
+    TelemetryDatagram.Roll = TiltAngle(car.Side, car.Up) + car.EngineSoundLoad * kPi / 180.0f;
+    TelemetryDatagram.Heading = HeadingAngle(car.Forward);
+    ComputeAccelerations(car, stepSeconds);
+    TelemetryTimer += 0.01f * static_cast<float>(FrameTime);
+    if (TelemetryTimer > kSendInterval) {
+        TelemetryTimer = 0.0f;
+        SendDatagram();
+    }
+}

@@ -1,0 +1,23 @@
+#include "online/platform/steam_leaderboards.h"
+
+#include "platform/debug_output.h"
+
+CSteamLeaderboards::CSteamLeaderboards() = default;
+
+void CSteamLeaderboards::FindLeaderboard(const char* name)
+{
+    LeaderboardHandle = 0;
+    ISteamUserStats* userStats = SteamUserStats();
+    const SteamAPICall_t call = userStats ? userStats->FindLeaderboard(name) : 0;
+    FindResult.Set(call, this, &CSteamLeaderboards::OnFindLeaderboard);
+}
+
+void CSteamLeaderboards::OnFindLeaderboard(LeaderboardFindResult_t* result, bool ioFailure)
+{
+    if (!result->Found || ioFailure) {
+        PlatformDebugOutput("Leaderboard could not be found\n");
+        return;
+    }
+    LeaderboardHandle = result->Leaderboard;
+    BoardFound = true;
+}

@@ -1,0 +1,3 @@
+#include "online/web/credit_purchase.h"
+
+char PurchaseOrderId[kPurchaseOrderIdSize] = {};

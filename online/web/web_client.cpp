@@ -1,0 +1,3 @@
+#include "online/web/web_client.h"
+
+std::atomic<int32_t> WebRequestState{kWebRequestIdle};

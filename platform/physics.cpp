@@ -1,0 +1,948 @@
+// The rigid-body kit over Bullet. Bullet simulates the centre of mass of every body, so a dynamic
+// actor keeps its own centre-of-mass pose and holds its hull as the one child of a compound placed
+// at the inverse of that pose: moving the centre of mass moves the child, never the actor.
+//
+// Surfaces combine by averaging (Bullet would multiply): every object asks for the contact-added
+// callback, which also looks up the material of the mesh triangle under each new contact point.
+#include "platform/physics.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btConvexHullComputer.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+static_assert(sizeof(btScalar) == sizeof(float), "the kit needs single-precision Bullet");
+
+namespace {
+
+btVector3 ToBullet(const PxVec3& v) { return btVector3(v.x, v.y, v.z); }
+PxVec3 FromBullet(const btVector3& v) { return PxVec3(v.x(), v.y(), v.z()); }
+btTransform ToBullet(const PxTransform& t)
+{
+    return btTransform(btQuaternion(t.q.x, t.q.y, t.q.z, t.q.w), ToBullet(t.p));
+}
+PxTransform FromBullet(const btTransform& t)
+{
+    const btQuaternion q = t.getRotation();
+    return PxTransform(FromBullet(t.getOrigin()), PxQuat(q.x(), q.y(), q.z(), q.w()));
+}
+
+bool IsUsablePose(const PxTransform& pose)
+{
+    return pose.isFinite() && pose.q.magnitudeSquared() > 1e-12f;
+}
+
+PxTransform WithUnitRotation(const PxTransform& pose)
+{
+    return PxTransform(pose.p, pose.q.getNormalized());
+}
+
+constexpr float kUnlimitedSpeed = std::numeric_limits<float>::infinity();
+
+struct Shape;
+struct Scene;
+struct Sdk;
+
+// What static and dynamic actors share; every Bullet object's user pointer names it.
+struct ActorCore {
+    PhysActor* actor = nullptr;
+    btCollisionObject* object = nullptr;
+    bool dynamic = false;
+    Scene* scene = nullptr;
+    std::unique_ptr<Shape> shape;
+};
+
+const ActorCore* CoreOf(const btCollisionObject* object)
+{
+    return static_cast<const ActorCore*>(object->getUserPointer());
+}
+
+struct Material final : PhysMaterial {
+    Material(float staticFriction, float dynamicFriction, float restitution)
+        : PhysMaterial(staticFriction, dynamicFriction, restitution)
+    {
+    }
+};
+
+struct TriangleMesh final : PhysTriangleMesh {
+    std::vector<float> points;
+    std::vector<int> indices;
+    std::vector<uint16_t> materialIndices;      // empty: every triangle takes material 0
+    std::unique_ptr<btTriangleIndexVertexArray> arrays;
+    std::unique_ptr<btBvhTriangleMeshShape> collision;
+};
+
+struct ConvexMesh final : PhysConvexMesh {
+    std::vector<PxVec3> vertices;
+    std::unique_ptr<btConvexHullShape> collision;
+};
+
+struct Shape final : PhysShape {
+    ActorCore* owner = nullptr;
+    PhysFilterData filter;
+    std::vector<PhysMaterial*> materials;
+    const TriangleMesh* mesh = nullptr;         // the faces behind per-triangle materials
+    std::unique_ptr<btCollisionShape> ownCollision;
+    bool plane = false;                         // normal · p + planeDistance = 0
+    PxVec3 planeNormal;
+    float planeDistance = 0.0f;
+
+    PhysMaterial* MaterialOfFace(uint32_t faceIndex) const
+    {
+        if (materials.size() == 1)
+            return materials[0];
+        if (mesh == nullptr)
+            return materials.empty() ? nullptr : materials[0];
+        if (faceIndex >= mesh->indices.size() / 3)
+            return nullptr;
+        const uint32_t index = mesh->materialIndices.empty() ? 0 : mesh->materialIndices[faceIndex];
+        return index < materials.size() ? materials[index] : nullptr;
+    }
+};
+
+struct StaticActor final : PhysRigidStatic, ActorCore {
+    btCollisionObject body;
+
+    explicit StaticActor(const PxTransform& pose)
+    {
+        actor = this;
+        object = &body;
+        body.setWorldTransform(ToBullet(WithUnitRotation(pose)));
+        body.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                               btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        body.setUserPointer(static_cast<ActorCore*>(this));
+    }
+};
+
+struct DynamicActor final : PhysRigidDynamic, ActorCore {
+    btCompoundShape compound{false, 1};
+    btRigidBody body;
+    PxTransform massFrame;                      // centre of mass relative to the actor
+    float mass = 1.0f;
+    btVector3 inertia{1.0f, 1.0f, 1.0f};
+    float maxDepenetrationVelocity = kUnlimitedSpeed;
+    uint32_t positionIterations = 4;
+    uint32_t velocityIterations = 1;
+
+    explicit DynamicActor(const PxTransform& pose)
+        : body(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &compound,
+                                                        btVector3(1.0f, 1.0f, 1.0f)))
+    {
+        actor = this;
+        object = &body;
+        dynamic = true;
+        body.setCenterOfMassTransform(ToBullet(WithUnitRotation(pose)));
+        body.setCollisionFlags(body.getCollisionFlags() |
+                               btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        body.setActivationState(DISABLE_DEACTIVATION);
+        body.setUserPointer(static_cast<ActorCore*>(this));
+    }
+
+    void ApplyMassProperties()
+    {
+        body.setMassProps(mass, inertia);
+        body.updateInertiaTensor();
+    }
+};
+
+DynamicActor& Impl(PhysRigidDynamic& body) { return static_cast<DynamicActor&>(body); }
+const DynamicActor& Impl(const PhysRigidDynamic& body) { return static_cast<const DynamicActor&>(body); }
+StaticActor& Impl(PhysRigidStatic& body) { return static_cast<StaticActor&>(body); }
+Shape& Impl(PhysShape& shape) { return static_cast<Shape&>(shape); }
+const Shape& Impl(const PhysShape& shape) { return static_cast<const Shape&>(shape); }
+
+// ---------------------------------------------------------------------------------------------
+// Surfaces: averaged friction and restitution, per triangle on meshes.
+
+const PhysMaterial* SurfaceUnder(const btCollisionObjectWrapper* wrapper, int faceIndex)
+{
+    const ActorCore* core = CoreOf(wrapper->getCollisionObject());
+    if (core == nullptr || !core->shape)
+        return nullptr;
+    return core->shape->MaterialOfFace(faceIndex >= 0 ? uint32_t(faceIndex) : 0xFFFFFFFFu);
+}
+
+bool CombineSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int,
+                     int index0, const btCollisionObjectWrapper* wrapper1, int, int index1)
+{
+    const PhysMaterial* a = SurfaceUnder(wrapper0, index0);
+    const PhysMaterial* b = SurfaceUnder(wrapper1, index1);
+    if (a != nullptr && b != nullptr) {
+        // Bullet has one friction coefficient for sticking and sliding.
+        point.m_combinedFriction = 0.5f * (a->getDynamicFriction() + b->getDynamicFriction());
+        point.m_combinedRestitution = 0.5f * (a->getRestitution() + b->getRestitution());
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scene.
+
+// Keeps the speed at which a contact pushes bodies apart below the bodies' own limits.
+class DepenetrationLimitedSolver final : public btSequentialImpulseConstraintSolver {
+protected:
+    void convertContacts(btPersistentManifold** manifolds, int count,
+                         const btContactSolverInfo& info) override
+    {
+        btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
+        for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
+            btSolverConstraint& contact = m_tmpSolverContactConstraintPool[i];
+            const float limit = std::min(LimitOf(contact.m_solverBodyIdA), LimitOf(contact.m_solverBodyIdB));
+            if (limit < kUnlimitedSpeed)
+                contact.m_rhsPenetration = std::min(contact.m_rhsPenetration, limit * contact.m_jacDiagABInv);
+        }
+    }
+
+private:
+    float LimitOf(int solverBodyId) const
+    {
+        const btRigidBody* body = m_tmpSolverBodyPool[solverBodyId].m_originalBody;
+        if (body == nullptr)
+            return kUnlimitedSpeed;
+        const ActorCore* core = CoreOf(body);
+        if (core == nullptr || !core->dynamic)
+            return kUnlimitedSpeed;
+        return static_cast<const DynamicActor*>(core)->maxDepenetrationVelocity;
+    }
+};
+
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    PhysFilterShader shader = PhysDefaultFilterShader;
+
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
+    {
+        const auto* object0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+        const auto* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        if (object0->isStaticObject() && object1->isStaticObject())
+            return false;
+        const ActorCore* core0 = CoreOf(object0);
+        const ActorCore* core1 = CoreOf(object1);
+        uint32_t flags = 0;
+        return shader(core0->shape->filter, core1->shape->filter, flags) != PhysFilterResult::Suppress;
+    }
+};
+
+using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+
+ObjectPair OrderedPair(const btCollisionObject* a, const btCollisionObject* b)
+{
+    return a < b ? ObjectPair(a, b) : ObjectPair(b, a);
+}
+
+struct PendingReport {
+    PhysContactPairHeader header;
+    PhysContactPair pair;
+    size_t firstPoint = 0;
+};
+
+struct Scene final : PhysScene {
+    Sdk* owner;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    DepenetrationLimitedSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    PairFilter pairFilter;
+    PhysEventCallback* callback;
+    std::vector<ActorCore*> actors;
+    std::vector<ObjectPair> touching;           // sorted: the pairs in contact after the last step
+    std::vector<PendingReport> reports;
+    std::vector<PhysContactPairPoint> reportPoints;
+
+    Scene(Sdk* sdk, const PhysSceneDesc& desc) : owner(sdk), callback(desc.simulationEventCallback)
+    {
+        world.setGravity(ToBullet(desc.gravity));
+        pairFilter.shader = desc.filterShader != nullptr ? desc.filterShader : PhysDefaultFilterShader;
+        world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+    }
+
+    ~Scene()
+    {
+        for (ActorCore* core : actors) {
+            RemoveFromWorld(*core);
+            core->scene = nullptr;
+        }
+    }
+
+    bool Add(ActorCore& core)
+    {
+        if (core.scene != nullptr || !core.shape)
+            return false;
+        AddToWorld(core);
+        core.scene = this;
+        actors.push_back(&core);
+        return true;
+    }
+
+    void AddToWorld(ActorCore& core)
+    {
+        if (core.dynamic)
+            world.addRigidBody(&static_cast<DynamicActor&>(core).body);
+        else
+            world.addCollisionObject(core.object, btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    }
+
+    void RemoveFromWorld(ActorCore& core)
+    {
+        if (core.dynamic)
+            world.removeRigidBody(&static_cast<DynamicActor&>(core).body);
+        else
+            world.removeCollisionObject(core.object);
+    }
+
+    // New filter data: the actor's pairs are dropped and found again through the filter.
+    void Refilter(ActorCore& core)
+    {
+        RemoveFromWorld(core);
+        AddToWorld(core);
+        std::erase_if(touching, [&](const ObjectPair& pair) {
+            return pair.first == core.object || pair.second == core.object;
+        });
+    }
+
+    // Contact points are kept in the body's centre-of-mass frame; when that frame moves inside the
+    // body they move with it, so that they stay where they touch.
+    void ShiftContactPoints(const btCollisionObject* body, const btTransform& oldToNewFrame)
+    {
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+            const bool first = manifold->getBody0() == body;
+            if (!first && manifold->getBody1() != body)
+                continue;
+            for (int j = 0; j < manifold->getNumContacts(); ++j) {
+                btManifoldPoint& point = manifold->getContactPoint(j);
+                btVector3& local = first ? point.m_localPointA : point.m_localPointB;
+                local = oldToNewFrame * local;
+            }
+        }
+    }
+
+    int SolverIterations() const
+    {
+        uint32_t most = 0;
+        for (const ActorCore* core : actors)
+            if (core->dynamic) {
+                const auto* body = static_cast<const DynamicActor*>(core);
+                most = std::max(most, body->positionIterations + body->velocityIterations);
+            }
+        return most > 0 ? int(most) : 5;
+    }
+
+    void CollectReports();
+};
+
+void Scene::CollectReports()
+{
+    std::vector<ObjectPair> nowTouching;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0)
+            continue;
+        const ObjectPair key = OrderedPair(manifold->getBody0(), manifold->getBody1());
+        nowTouching.push_back(key);
+        if (callback == nullptr)
+            continue;
+
+        const ActorCore* core0 = CoreOf(manifold->getBody0());
+        const ActorCore* core1 = CoreOf(manifold->getBody1());
+        uint32_t flags = 0;
+        if (pairFilter.shader(core0->shape->filter, core1->shape->filter, flags) == PhysFilterResult::Suppress)
+            continue;
+        const bool persists = std::binary_search(touching.begin(), touching.end(), key);
+        if ((flags & (persists ? kPhysNotifyTouchPersists : kPhysNotifyTouchFound)) == 0)
+            continue;
+
+        PendingReport report;
+        report.header.actors[0] = core0->actor;
+        report.header.actors[1] = core1->actor;
+        report.pair.shapes[0] = core0->shape.get();
+        report.pair.shapes[1] = core1->shape.get();
+        report.firstPoint = reportPoints.size();
+        if (flags & kPhysNotifyContactPoints) {
+            for (int j = 0; j < manifold->getNumContacts(); ++j) {
+                const btManifoldPoint& point = manifold->getContactPoint(j);
+                PhysContactPairPoint out;
+                out.position = FromBullet((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+                out.separation = point.getDistance();
+                out.normal = FromBullet(point.m_normalWorldOnB);
+                out.impulse = out.normal * point.getAppliedImpulse();
+                reportPoints.push_back(out);
+            }
+        }
+        report.pair.contactCount = uint32_t(reportPoints.size() - report.firstPoint);
+        reports.push_back(report);
+    }
+    std::sort(nowTouching.begin(), nowTouching.end());
+    touching.swap(nowTouching);
+}
+
+// Nearest static hit, with the triangle it lies on. Planes are left to PlaneHitDistance: Bullet
+// builds their triangles facing away from the side rays come from.
+struct StaticRayCallback final : btCollisionWorld::ClosestRayResultCallback {
+    int triangleIndex = -1;
+
+    StaticRayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to)
+    {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object->isStaticObject() && !CoreOf(object)->shape->plane;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        triangleIndex = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+};
+
+// Distance along a unit ray to a plane approached from its open side; negative for no hit.
+float PlaneHitDistance(const Shape& plane, const PxVec3& origin, const PxVec3& direction)
+{
+    const float height = plane.planeNormal.dot(origin) + plane.planeDistance;
+    const float approach = plane.planeNormal.dot(direction);
+    if (height < 0.0f || approach >= 0.0f)
+        return -1.0f;
+    return height / -approach;
+}
+
+// Owns everything the kit made; the scene goes first.
+struct Sdk final : PhysSdk {
+    std::vector<std::unique_ptr<Material>> materials;
+    std::vector<std::unique_ptr<TriangleMesh>> triangleMeshes;
+    std::vector<std::unique_ptr<ConvexMesh>> convexMeshes;
+    std::vector<std::unique_ptr<StaticActor>> statics;
+    std::vector<std::unique_ptr<DynamicActor>> dynamics;
+    std::unique_ptr<Scene> scene;
+};
+
+Sdk* TheSdk = nullptr;
+
+// ---------------------------------------------------------------------------------------------
+// Cooking.
+
+bool ReadPoints(const void* data, uint32_t count, uint32_t stride, std::vector<float>& out)
+{
+    out.resize(size_t(count) * 3);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (uint32_t i = 0; i < count; ++i) {
+        std::memcpy(&out[size_t(i) * 3], bytes + size_t(i) * stride, 3 * sizeof(float));
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(out[size_t(i) * 3 + k]))
+                return false;
+    }
+    return true;
+}
+
+double HullVolume(const btConvexHullComputer& hull)
+{
+    double sixTimesVolume = 0.0;
+    for (int f = 0; f < hull.faces.size(); ++f) {
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btVector3& a = hull.vertices[first->getSourceVertex()];
+        int b = first->getTargetVertex();
+        const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
+        for (int guard = 0; edge != first && guard < hull.edges.size(); ++guard) {
+            const int c = edge->getTargetVertex();
+            sixTimesVolume += a.dot(hull.vertices[b].cross(hull.vertices[c]));
+            b = c;
+            edge = edge->getNextEdgeOfFace();
+        }
+    }
+    return std::abs(sixTimesVolume) / 6.0;
+}
+
+// The hull's corners that lie furthest out in `count` directions spread evenly over the sphere.
+std::vector<PxVec3> ExtremeCorners(const std::vector<PxVec3>& corners, uint32_t count)
+{
+    std::vector<char> taken(corners.size(), 0);
+    std::vector<PxVec3> picked;
+    const float goldenAngle = 2.39996323f;
+    for (uint32_t i = 0; i < count; ++i) {
+        const float y = 1.0f - 2.0f * (float(i) + 0.5f) / float(count);
+        const float ring = std::sqrt(std::max(0.0f, 1.0f - y * y));
+        const PxVec3 direction(ring * std::cos(goldenAngle * float(i)), y, ring * std::sin(goldenAngle * float(i)));
+        size_t best = 0;
+        for (size_t k = 1; k < corners.size(); ++k)
+            if (corners[k].dot(direction) > corners[best].dot(direction))
+                best = k;
+        if (!taken[best]) {
+            taken[best] = 1;
+            picked.push_back(corners[best]);
+        }
+    }
+    return picked;
+}
+
+// Keeps as many well-spread corners as the limit allows.
+std::vector<PxVec3> ReduceHull(const std::vector<PxVec3>& corners, uint32_t limit)
+{
+    std::vector<PxVec3> best = ExtremeCorners(corners, limit);
+    for (uint32_t directions = limit + limit / 4; directions <= 16 * limit; directions += limit / 4) {
+        std::vector<PxVec3> more = ExtremeCorners(corners, directions);
+        if (more.size() > limit)
+            break;
+        best.swap(more);
+    }
+    return best;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The kit's interface.
+
+PhysFilterResult PhysDefaultFilterShader(const PhysFilterData&, const PhysFilterData&, uint32_t& pairFlags)
+{
+    pairFlags = 0;
+    return PhysFilterResult::Keep;
+}
+
+uint32_t PhysContactPair::extractContacts(PhysContactPairPoint* out, uint32_t capacity) const
+{
+    const uint32_t count = std::min(contactCount, capacity);
+    std::copy(points, points + count, out);
+    return count;
+}
+
+uint32_t PhysTriangleMesh::getVertexCount() const
+{
+    return uint32_t(static_cast<const TriangleMesh*>(this)->points.size() / 3);
+}
+
+uint32_t PhysTriangleMesh::getTriangleCount() const
+{
+    return uint32_t(static_cast<const TriangleMesh*>(this)->indices.size() / 3);
+}
+
+uint32_t PhysConvexMesh::getVertexCount() const
+{
+    return uint32_t(static_cast<const ConvexMesh*>(this)->vertices.size());
+}
+
+const PxVec3* PhysConvexMesh::getVertices() const
+{
+    return static_cast<const ConvexMesh*>(this)->vertices.data();
+}
+
+void PhysShape::setSimulationFilterData(const PhysFilterData& data)
+{
+    Shape& shape = Impl(*this);
+    shape.filter = data;
+    if (shape.owner->scene != nullptr)
+        shape.owner->scene->Refilter(*shape.owner);
+}
+
+PhysFilterData PhysShape::getSimulationFilterData() const { return Impl(*this).filter; }
+
+bool PhysShape::setMaterials(PhysMaterial* const* materials, uint16_t count)
+{
+    if (count == 0 || materials == nullptr || std::find(materials, materials + count, nullptr) != materials + count)
+        return false;
+    Impl(*this).materials.assign(materials, materials + count);
+    return true;
+}
+
+PhysMaterial* PhysShape::getMaterialFromInternalFaceIndex(uint32_t faceIndex) const
+{
+    return Impl(*this).MaterialOfFace(faceIndex);
+}
+
+PhysActor* PhysShape::getActor() const { return Impl(*this).owner->actor; }
+
+namespace {
+Shape* AttachShape(ActorCore& core, PhysMaterial& material)
+{
+    core.shape = std::make_unique<Shape>();
+    core.shape->owner = &core;
+    core.shape->materials.push_back(&material);
+    return core.shape.get();
+}
+}  // namespace
+
+PhysShape* PhysRigidStatic::createShape(PhysTriangleMesh& mesh, PhysMaterial& material)
+{
+    StaticActor& actor = Impl(*this);
+    if (actor.shape)
+        return nullptr;
+    Shape* shape = AttachShape(actor, material);
+    shape->mesh = static_cast<TriangleMesh*>(&mesh);
+    actor.body.setCollisionShape(shape->mesh->collision.get());
+    return shape;
+}
+
+PhysShape* PhysRigidDynamic::createShape(PhysConvexMesh& mesh, PhysMaterial& material)
+{
+    DynamicActor& actor = Impl(*this);
+    if (actor.shape)
+        return nullptr;
+    Shape* shape = AttachShape(actor, material);
+    actor.compound.addChildShape(ToBullet(actor.massFrame.getInverse()),
+                                 static_cast<ConvexMesh&>(mesh).collision.get());
+    return shape;
+}
+
+PxTransform PhysRigidDynamic::getGlobalPose() const
+{
+    const DynamicActor& actor = Impl(*this);
+    return FromBullet(actor.body.getWorldTransform()) * actor.massFrame.getInverse();
+}
+
+void PhysRigidDynamic::setGlobalPose(const PxTransform& pose, bool)
+{
+    if (!IsUsablePose(pose))
+        return;
+    DynamicActor& actor = Impl(*this);
+    actor.body.setCenterOfMassTransform(ToBullet(WithUnitRotation(pose) * actor.massFrame));
+}
+
+void PhysRigidDynamic::setCMassLocalPose(const PxTransform& pose)
+{
+    if (!IsUsablePose(pose))
+        return;
+    DynamicActor& actor = Impl(*this);
+    const PxTransform massFrame = WithUnitRotation(pose);
+    const PxTransform actorPose = getGlobalPose();
+    if (actor.scene != nullptr)
+        actor.scene->ShiftContactPoints(&actor.body, ToBullet(massFrame.getInverse() * actor.massFrame));
+    actor.massFrame = massFrame;
+    if (actor.compound.getNumChildShapes() > 0)
+        actor.compound.updateChildTransform(0, ToBullet(massFrame.getInverse()));
+    actor.body.setCenterOfMassTransform(ToBullet(actorPose * massFrame));
+}
+
+PxTransform PhysRigidDynamic::getCMassLocalPose() const { return Impl(*this).massFrame; }
+
+void PhysRigidDynamic::setMass(float mass)
+{
+    if (!(mass > 0.0f) || !std::isfinite(mass))
+        return;
+    DynamicActor& actor = Impl(*this);
+    actor.mass = mass;
+    actor.ApplyMassProperties();
+}
+
+void PhysRigidDynamic::setMassSpaceInertiaTensor(const PxVec3& inertia)
+{
+    if (!inertia.isFinite() || inertia.x < 0.0f || inertia.y < 0.0f || inertia.z < 0.0f)
+        return;
+    DynamicActor& actor = Impl(*this);
+    actor.inertia = ToBullet(inertia);
+    actor.ApplyMassProperties();
+}
+
+void PhysRigidDynamic::setMaxDepenetrationVelocity(float speed)
+{
+    if (speed > 0.0f)
+        Impl(*this).maxDepenetrationVelocity = speed;
+}
+
+void PhysRigidDynamic::setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations)
+{
+    DynamicActor& actor = Impl(*this);
+    actor.positionIterations = std::clamp<uint32_t>(positionIterations, 1, 255);
+    actor.velocityIterations = std::clamp<uint32_t>(velocityIterations, 0, 255);
+}
+
+PxVec3 PhysRigidDynamic::getLinearVelocity() const { return FromBullet(Impl(*this).body.getLinearVelocity()); }
+
+void PhysRigidDynamic::setLinearVelocity(const PxVec3& velocity, bool)
+{
+    if (velocity.isFinite())
+        Impl(*this).body.setLinearVelocity(ToBullet(velocity));
+}
+
+PxVec3 PhysRigidDynamic::getAngularVelocity() const { return FromBullet(Impl(*this).body.getAngularVelocity()); }
+
+void PhysRigidDynamic::setAngularVelocity(const PxVec3& velocity, bool)
+{
+    if (velocity.isFinite())
+        Impl(*this).body.setAngularVelocity(ToBullet(velocity));
+}
+
+PxVec3 PhysRigidDynamic::getVelocityAtOffset(const PxVec3& offset) const
+{
+    const PxVec3 massOffset = getGlobalPose().q.rotate(Impl(*this).massFrame.p);
+    return getLinearVelocity() + getAngularVelocity().cross(offset - massOffset);
+}
+
+void PhysRigidDynamic::addForce(const PxVec3& force, bool)
+{
+    if (force.isFinite())
+        Impl(*this).body.applyCentralForce(ToBullet(force));
+}
+
+void PhysRigidDynamic::addTorque(const PxVec3& torque, bool)
+{
+    if (torque.isFinite())
+        Impl(*this).body.applyTorque(ToBullet(torque));
+}
+
+bool PhysScene::addActor(PhysRigidStatic& actor) { return static_cast<Scene*>(this)->Add(Impl(actor)); }
+
+bool PhysScene::addActor(PhysRigidDynamic& actor) { return static_cast<Scene*>(this)->Add(Impl(actor)); }
+
+void PhysScene::simulate(float elapsedSeconds)
+{
+    Scene& scene = *static_cast<Scene*>(this);
+    scene.reports.clear();
+    scene.reportPoints.clear();
+    if (!(elapsedSeconds > 0.0f) || !std::isfinite(elapsedSeconds)) {
+        scene.world.clearForces();
+        return;
+    }
+    scene.world.getSolverInfo().m_numIterations = scene.SolverIterations();
+    scene.world.stepSimulation(elapsedSeconds, 0, elapsedSeconds);
+    scene.CollectReports();
+}
+
+void PhysScene::fetchResults()
+{
+    Scene& scene = *static_cast<Scene*>(this);
+    if (scene.callback != nullptr)
+        for (PendingReport& report : scene.reports) {
+            report.pair.points = scene.reportPoints.data() + report.firstPoint;
+            scene.callback->onContact(report.header, &report.pair, 1);
+        }
+    scene.reports.clear();
+    scene.reportPoints.clear();
+}
+
+bool PhysScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PhysRaycastBuffer& hit) const
+{
+    hit = PhysRaycastBuffer();
+    const PxVec3 direction = unitDir.getNormalized();
+    if (!origin.isFinite() || !direction.isFinite() || direction.magnitudeSquared() == 0.0f ||
+        !(distance > 0.0f) || !std::isfinite(distance))
+        return false;
+    const btVector3 from = ToBullet(origin);
+    const btVector3 to = ToBullet(origin + direction * distance);
+    StaticRayCallback ray(from, to);
+    const Scene& scene = *static_cast<const Scene*>(this);
+    scene.world.rayTest(from, to, ray);
+    if (ray.hasHit()) {
+        const ActorCore* core = CoreOf(ray.m_collisionObject);
+        hit.hasBlock = true;
+        hit.block.actor = core->actor;
+        hit.block.shape = core->shape.get();
+        hit.block.position = FromBullet(ray.m_hitPointWorld);
+        hit.block.normal = FromBullet(ray.m_hitNormalWorld).getNormalized();
+        hit.block.distance = ray.m_closestHitFraction * distance;
+        if (core->shape->mesh != nullptr && ray.triangleIndex >= 0)
+            hit.block.faceIndex = uint32_t(ray.triangleIndex);
+    }
+    for (const ActorCore* core : scene.actors) {
+        if (!core->shape->plane)
+            continue;
+        const float along = PlaneHitDistance(*core->shape, origin, direction);
+        if (along < 0.0f || along > distance || (hit.hasBlock && along >= hit.block.distance))
+            continue;
+        hit.hasBlock = true;
+        hit.block = PhysRaycastHit();
+        hit.block.actor = core->actor;
+        hit.block.shape = core->shape.get();
+        hit.block.position = origin + direction * along;
+        hit.block.normal = core->shape->planeNormal;
+        hit.block.distance = along;
+    }
+    return hit.hasBlock;
+}
+
+void PhysScene::release() { static_cast<Scene*>(this)->owner->scene.reset(); }
+
+PhysMaterial* PhysSdk::createMaterial(float staticFriction, float dynamicFriction, float restitution)
+{
+    Sdk& sdk = *static_cast<Sdk*>(this);
+    sdk.materials.push_back(std::make_unique<Material>(staticFriction, dynamicFriction, restitution));
+    return sdk.materials.back().get();
+}
+
+namespace {
+std::unique_ptr<TriangleMesh> CookTriangles(const PhysTriangleMeshDesc& desc)
+{
+    const PhysBoundedData& points = desc.points;
+    const PhysBoundedData& triangles = desc.triangles;
+    if (desc.flags != 0 || points.count == 0 || points.stride < 3 * sizeof(float) || points.data == nullptr ||
+        triangles.count == 0 || triangles.stride < 3 * sizeof(uint32_t) || triangles.data == nullptr ||
+        points.count > uint32_t(INT_MAX) || triangles.count > uint32_t(INT_MAX / 3))
+        return nullptr;
+    if (desc.materialIndices.data != nullptr && desc.materialIndices.stride < sizeof(uint16_t))
+        return nullptr;
+
+    auto mesh = std::make_unique<TriangleMesh>();
+    if (!ReadPoints(points.data, points.count, points.stride, mesh->points))
+        return nullptr;
+    mesh->indices.resize(size_t(triangles.count) * 3);
+    const auto* triangleBytes = static_cast<const unsigned char*>(triangles.data);
+    for (uint32_t t = 0; t < triangles.count; ++t) {
+        uint32_t corners[3];
+        std::memcpy(corners, triangleBytes + size_t(t) * triangles.stride, sizeof(corners));
+        for (int k = 0; k < 3; ++k) {
+            if (corners[k] >= points.count)
+                return nullptr;
+            mesh->indices[size_t(t) * 3 + k] = int(corners[k]);
+        }
+    }
+    if (desc.materialIndices.data != nullptr) {
+        mesh->materialIndices.resize(triangles.count);
+        const auto* materialBytes = static_cast<const unsigned char*>(desc.materialIndices.data);
+        for (uint32_t t = 0; t < triangles.count; ++t)
+            std::memcpy(&mesh->materialIndices[t], materialBytes + size_t(t) * desc.materialIndices.stride,
+                        sizeof(uint16_t));
+    }
+
+    mesh->arrays = std::make_unique<btTriangleIndexVertexArray>(
+        int(triangles.count), mesh->indices.data(), int(3 * sizeof(int)), int(points.count),
+        mesh->points.data(), int(3 * sizeof(float)));
+    // The compressed tree numbers triangles in 21 bits.
+    const bool compressed = triangles.count < (1u << 21);
+    mesh->collision = std::make_unique<btBvhTriangleMeshShape>(mesh->arrays.get(), compressed, true);
+    return mesh;
+}
+
+std::unique_ptr<ConvexMesh> CookHull(const PhysConvexMeshDesc& desc)
+{
+    if (desc.points == nullptr || desc.count < 4 || desc.stride < 3 * sizeof(float) || desc.vertexLimit < 4 ||
+        desc.vertexLimit > 256 || desc.count > uint32_t(INT_MAX))
+        return nullptr;
+    std::vector<float> coordinates;
+    if (!ReadPoints(desc.points, desc.count, desc.stride, coordinates))
+        return nullptr;
+
+    btConvexHullComputer hull;
+    hull.compute(coordinates.data(), int(3 * sizeof(float)), int(desc.count), 0.0f, 0.0f);
+    if (hull.vertices.size() < 4)
+        return nullptr;
+    btVector3 low = hull.vertices[0], high = hull.vertices[0];
+    for (int i = 1; i < hull.vertices.size(); ++i) {
+        low.setMin(hull.vertices[i]);
+        high.setMax(hull.vertices[i]);
+    }
+    const double extent = (high - low).length();
+    if (HullVolume(hull) <= 1e-7 * extent * extent * extent)
+        return nullptr;
+
+    // The hull's own corners are points of the cloud (the computer rounds its working copies).
+    std::vector<PxVec3> corners;
+    for (int i = 0; i < hull.vertices.size(); ++i) {
+        const float* point = &coordinates[size_t(hull.original_vertex_index[i]) * 3];
+        corners.emplace_back(point[0], point[1], point[2]);
+    }
+    auto mesh = std::make_unique<ConvexMesh>();
+    mesh->vertices = corners.size() > desc.vertexLimit ? ReduceHull(corners, desc.vertexLimit) : corners;
+    // Bullet rounds a hull off by its collision margin: the faces move in by that much first, so
+    // that the rounded hull keeps the cooked surface.
+    btConvexHullComputer inner;
+    const btScalar shrunk = inner.compute(&mesh->vertices[0].x, int(sizeof(PxVec3)), int(mesh->vertices.size()),
+                                          CONVEX_DISTANCE_MARGIN, 0.25f);
+    if (shrunk > 0.0f && inner.vertices.size() >= 4) {
+        mesh->collision = std::make_unique<btConvexHullShape>(&inner.vertices[0][0], inner.vertices.size(),
+                                                              int(sizeof(btVector3)));
+        mesh->collision->setMargin(shrunk);
+    } else {
+        mesh->collision = std::make_unique<btConvexHullShape>(&mesh->vertices[0].x, int(mesh->vertices.size()),
+                                                              int(sizeof(PxVec3)));
+    }
+    return mesh;
+}
+
+// A mesh too large to hold is refused like any other unusable description.
+template <class Mesh, class Desc>
+Mesh* CookInto(std::vector<std::unique_ptr<Mesh>>& store, std::unique_ptr<Mesh> (*cook)(const Desc&),
+               const Desc& desc)
+{
+    try {
+        std::unique_ptr<Mesh> mesh = cook(desc);
+        if (!mesh)
+            return nullptr;
+        store.push_back(std::move(mesh));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return store.back().get();
+}
+}  // namespace
+
+PhysTriangleMesh* PhysSdk::cookTriangleMesh(const PhysTriangleMeshDesc& desc)
+{
+    return CookInto(static_cast<Sdk*>(this)->triangleMeshes, CookTriangles, desc);
+}
+
+PhysConvexMesh* PhysSdk::cookConvexMesh(const PhysConvexMeshDesc& desc)
+{
+    return CookInto(static_cast<Sdk*>(this)->convexMeshes, CookHull, desc);
+}
+
+PhysRigidStatic* PhysSdk::createRigidStatic(const PxTransform& pose)
+{
+    if (!IsUsablePose(pose))
+        return nullptr;
+    Sdk& sdk = *static_cast<Sdk*>(this);
+    sdk.statics.push_back(std::make_unique<StaticActor>(pose));
+    return sdk.statics.back().get();
+}
+
+PhysRigidDynamic* PhysSdk::createRigidDynamic(const PxTransform& pose)
+{
+    if (!IsUsablePose(pose))
+        return nullptr;
+    Sdk& sdk = *static_cast<Sdk*>(this);
+    sdk.dynamics.push_back(std::make_unique<DynamicActor>(pose));
+    return sdk.dynamics.back().get();
+}
+
+PhysScene* PhysSdk::createScene(const PhysSceneDesc& desc)
+{
+    Sdk& sdk = *static_cast<Sdk*>(this);
+    if (sdk.scene || !desc.gravity.isFinite())
+        return nullptr;
+    sdk.scene = std::make_unique<Scene>(&sdk, desc);
+    return sdk.scene.get();
+}
+
+void PhysSdk::release()
+{
+    Sdk* sdk = static_cast<Sdk*>(this);
+    sdk->scene.reset();
+    gContactAddedCallback = nullptr;
+    TheSdk = nullptr;
+    delete sdk;
+}
+
+PhysSdk* PhysCreateSdk()
+{
+    if (TheSdk != nullptr)
+        return nullptr;
+    TheSdk = new Sdk();
+    gContactAddedCallback = CombineSurfaces;
+    return TheSdk;
+}
+
+PhysRigidStatic* PhysCreatePlane(PhysSdk& sdk, const PxVec3& normal, float distance, PhysMaterial& material)
+{
+    const PxVec3 unitNormal = normal.getNormalized();
+    if (!unitNormal.isFinite() || unitNormal.magnitudeSquared() == 0.0f || !std::isfinite(distance))
+        return nullptr;
+    PhysRigidStatic* plane = sdk.createRigidStatic(PxTransform());
+    StaticActor& actor = Impl(*plane);
+    Shape* shape = AttachShape(actor, material);
+    shape->plane = true;
+    shape->planeNormal = unitNormal;
+    shape->planeDistance = distance / normal.magnitude();
+    shape->ownCollision = std::make_unique<btStaticPlaneShape>(ToBullet(unitNormal), -shape->planeDistance);
+    actor.body.setCollisionShape(shape->ownCollision.get());
+    return plane;
+}

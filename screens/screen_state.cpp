@@ -1,3 +1,0 @@
-#include "screens/screen_state.h"
-
-std::atomic<int32_t> CurrentScreen{ScreenRace};
