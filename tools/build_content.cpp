@@ -26,6 +26,6 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string baseDir = argv[1];
-    const bool ok = BuildContentFolders(baseDir) && BuildCareerContent(baseDir);
+    const bool ok = BuildContentFolders(baseDir) && BuildCareerContent(baseDir) && BuildTireCurveContent(baseDir);
     return ok ? 0 : 1;
 }

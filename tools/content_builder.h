@@ -7,3 +7,5 @@
 bool BuildContentFolders(const std::string& baseDir);
 // The shipped settings file and the car record files of the career.
 bool BuildCareerContent(const std::string& baseDir);
+// The tyre force curve of the car model.
+bool BuildTireCurveContent(const std::string& baseDir);

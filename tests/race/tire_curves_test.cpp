@@ -104,3 +104,16 @@ TEST_F(TireCurveFile, CrLfLinesReadLikeLf)
     EXPECT_NEAR(TireFrictionCurve[0], 0.1f, 1e-6f);
     EXPECT_NEAR(TireFrictionCurve[1], 0.2f, 1e-6f);
 }
+
+TEST(TireCurveContent, ShippedCurvePeaksEarlyAndKeepsGripInASlide)
+{
+    ASSERT_TRUE(LoadTireFrictionCurve("base/fpoints.ini"));
+    int peak = 0;
+    for (int i = 0; i < kTireCurvePoints; ++i)
+        if (TireFrictionCurve[i] > TireFrictionCurve[peak])
+            peak = i;
+    EXPECT_NEAR(peak / 199.0f, 0.15f, 0.02f);
+    EXPECT_FLOAT_EQ(TireFrictionCurve[0], 0.0f);
+    EXPECT_GT(TireFrictionCurve[199], 0.5f);
+    EXPECT_LT(TireFrictionCurve[199], TireFrictionCurve[peak]);
+}
