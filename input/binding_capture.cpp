@@ -1,5 +1,7 @@
 #include "input/binding_capture.h"
 
+#include "audio/interface_sounds.h"
+
 #include "career/settings_file.h"
 #include "input/control_codes.h"
 #include "input/input_device.h"
@@ -65,6 +67,8 @@ bool StoreCapturedCode(int32_t code, CaptureDevice device)
         StoreBinding(slot, code);
     }
     BindingCaptureState = CaptureDone;
+    if (SoundVolume > 0.0f)
+        UiSoundAccept.Play();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "input/driving_controls.h"
 
+#include "audio/interface_sounds.h"
+
 #include "app/clocks.h"
 #include "career/settings_file.h"
 #include "input/control_codes.h"
@@ -151,6 +153,8 @@ void FireAction(int slot)
     case BindPause: PauseRequest.store(1, std::memory_order_release); break;
     case BindChat:
         ChatInputActive.store(1, std::memory_order_release);
+        if (SoundVolume > 0.0f)
+            UiSoundClick.Play();
         break;
     case BindRecover: RecoverRequest = 1; break;
     default:

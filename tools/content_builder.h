@@ -7,5 +7,14 @@
 bool BuildContentFolders(const std::string& baseDir);
 // The shipped settings file and the car record files of the career.
 bool BuildCareerContent(const std::string& baseDir);
+bool BuildAudioContent(const std::string& baseDir);   // base/sound: every sound file the game loads
+// The scene and interface pictures base/textures/tex09 … tex70 (tex51 comes with the fonts).
+bool BuildTextureContent(const std::string& baseDir);
+// The flag, cockpit and sky models of base/objects/, with the flag's and cockpit's vertex caches.
+bool BuildObjectContent(const std::string& baseDir);
 // The tyre force curve of the car model.
 bool BuildTireCurveContent(const std::string& baseDir);
+// The three bitmap fonts: atlases tex00, tex03, tex08 and the width files font1.ini, font2.ini.
+bool BuildFontContent(const std::string& baseDir);
+// The interface's own base textures tex01, tex02, tex04 to tex07 and tex51.
+bool BuildInterfaceTextureContent(const std::string& baseDir);

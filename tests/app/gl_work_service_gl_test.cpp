@@ -1,0 +1,248 @@
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "app/gl_work_service.h"
+#include "content/car_loading.h"
+#include "content/loading_steps.h"
+#include "content/track_quadtree.h"
+#include "content/vertex_cache.h"
+#include "tests/support/gl_test.h"
+
+namespace {
+
+// A one-pixel picture waiting for its upload, as a load on another thread leaves it.
+void MarkForUpload(Texture* texture)
+{
+    texture->Width = texture->Height = 1;
+    texture->Components = 3;
+    texture->Pixels = {10, 20, 30};
+    texture->RedMap = {10};
+    texture->Preset = 2;
+    texture->GpuState = GpuUploadPending;
+}
+
+// A model of one triangle with its buffer data, waiting for its upload.
+Model* ModelForUpload()
+{
+    auto* model = new MilkshapeModel();
+    model->Vertices.resize(3);
+    model->Vertices[1].Position[0] = 1.0f;
+    model->Vertices[2].Position[1] = 1.0f;
+    ModelTriangle triangle;
+    triangle.VertexIndices[1] = 1;
+    triangle.VertexIndices[2] = 2;
+    model->Triangles.push_back(triangle);
+    model->Meshes.resize(1);
+    model->Meshes[0].TriangleList = {0};
+    BuildVertexBuffers(model);
+    model->GpuState = GpuUploadPending;
+    return model;
+}
+
+void FillLeafMesh(TrackMesh* mesh)
+{
+    mesh->VertexCount = 3;
+    mesh->Positions.assign(9, 1.0f);
+    mesh->Normals.assign(9, 0.5f);
+    mesh->Uv0.assign(6, 0.25f);
+    mesh->Uv1.assign(6, 0.25f);
+    mesh->Uv2.assign(6, 0.25f);
+    mesh->Indices = {0, 1, 2};
+    mesh->IndexCount = 3;
+    mesh->GpuState = GpuUploadPending;
+}
+
+class GlWorkServiceGl : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        GlWorkPending = 0;
+        GlNodeWorkActive = 0;
+    }
+    void TearDown() override
+    {
+        for (Model** slot : {&ObjectModel, &CockpitModel, &MenuRoadModel, &CarModels[0][0][0], &CarPartModels[1][2][3]}) {
+            delete *slot;
+            *slot = nullptr;
+        }
+        delete TrackModel;
+        TrackModel = nullptr;
+        delete[] TrackLeaves;
+        TrackLeaves = nullptr;
+        TrackQuadTree = nullptr;
+        QuadTreeLeafCount = 1024;
+        for (Texture& texture : BaseTextures)
+            texture.Destroy();
+        for (Texture& texture : WorldTextures)
+            texture.Destroy();
+        GlWorkPending = 0;
+        GlNodeWorkActive = 0;
+    }
+    static void RaiseFlagAndServe()
+    {
+        GlWorkPending = 1;
+        ServeGlWork();
+    }
+};
+
+TEST_F(GlWorkServiceGl, TheWalkRunsOnlyWhileTheFlagIsUpAndServesEveryMarkedObject)
+{
+    MarkForUpload(&BaseTextures[9]);
+    MarkForUpload(&WorldTextures[0]);
+    MarkForUpload(&CarDiffuseA[4]);
+    ServeGlWork();
+    EXPECT_EQ(BaseTextures[9].GpuState, GpuUploadPending);
+    RaiseFlagAndServe();
+    EXPECT_EQ(BaseTextures[9].GpuState, GpuUploaded);
+    EXPECT_EQ(WorldTextures[0].GpuState, GpuUploaded);
+    EXPECT_EQ(CarDiffuseA[4].GpuState, GpuUploaded);
+    EXPECT_TRUE(glIsTexture(WorldTextures[0].GlName));
+    EXPECT_EQ(GlWorkPending, 0);
+    CarDiffuseA[4].GpuState = GpuReleasePending;
+    RaiseFlagAndServe();
+    EXPECT_EQ(CarDiffuseA[4].GpuState, GpuEmpty);
+    EXPECT_EQ(CarDiffuseA[4].GlName, 0u);
+}
+
+TEST_F(GlWorkServiceGl, TheRendererTexturesAreNeverVisitedAndAnIdleFlagIsLowered)
+{
+    MarkForUpload(&BaseTextures[8]);
+    RaiseFlagAndServe();
+    EXPECT_EQ(BaseTextures[8].GpuState, GpuUploadPending);
+    EXPECT_EQ(GlWorkPending, 0);
+}
+
+TEST_F(GlWorkServiceGl, TrackMaterialsAreServedOnlyWhileATrackIsLoaded)
+{
+    TrackModel = new QuadTreeModel();
+    TrackModel->Layers[TrackLayerRoad].Materials = std::vector<TrackMaterial>(1);
+    TrackModel->Layers[TrackLayerLand].Materials = std::vector<TrackMaterial>(1);
+    TrackMaterial& road = TrackModel->Layers[TrackLayerRoad].Materials[0];
+    TrackMaterial& land = TrackModel->Layers[TrackLayerLand].Materials[0];
+    for (Texture* texture : {&road.Diffuse, &road.Second, &land.Diffuse, &land.Second})
+        MarkForUpload(texture);
+    RaiseFlagAndServe();
+    EXPECT_EQ(road.Diffuse.GpuState, GpuUploadPending);
+    int tree = 0;   // any node will do: the walk only asks whether there is one
+    TrackQuadTree = reinterpret_cast<QuadTree*>(&tree);
+    RaiseFlagAndServe();
+    EXPECT_EQ(road.Diffuse.GpuState, GpuUploaded);
+    EXPECT_EQ(road.Second.GpuState, GpuUploaded);
+    EXPECT_EQ(land.Diffuse.GpuState, GpuUploaded);
+    EXPECT_EQ(land.Second.GpuState, GpuUploadPending);   // only the road uses a second map
+    land.Second.Pixels.clear();
+    land.Second.GpuState = GpuEmpty;
+}
+
+TEST_F(GlWorkServiceGl, LeafMeshesGetTheArraysOfTheirLayerWhileNodeWorkIsActive)
+{
+    QuadTreeLeafCount = 1;
+    TrackLeaves = new QuadTreeList[1];
+    TrackModel = new QuadTreeModel();
+    for (int layer : {TrackLayerRoad, TrackLayerShadows})
+        TrackModel->Layers[layer].Materials = std::vector<TrackMaterial>(1);
+    QuadTreeList& leaf = TrackLeaves[0];
+    for (int layer : {TrackLayerRoad, TrackLayerMap, TrackLayerShadows}) {
+        leaf.LayerMeshes[layer] = std::vector<TrackMesh>(1);
+        FillLeafMesh(&leaf.LayerMeshes[layer][0]);
+    }
+    leaf.Grass.VertexCount = 3;
+    leaf.Grass.Positions.assign(9, 1.0f);
+    leaf.Grass.TexCoords.assign(6, 0.5f);
+    leaf.Grass.Indices = {0, 1, 2};
+    leaf.Grass.IndexCount = 3;
+    leaf.Grass.GpuState = GpuUploadPending;
+    TrackMesh& road = leaf.LayerMeshes[TrackLayerRoad][0];
+    TrackMesh& shadows = leaf.LayerMeshes[TrackLayerShadows][0];
+    TrackMesh& map = leaf.LayerMeshes[TrackLayerMap][0];   // its layer has no material
+
+    RaiseFlagAndServe();
+    EXPECT_EQ(road.GpuState, GpuUploadPending);
+    GlNodeWorkActive = 1;
+    RaiseFlagAndServe();
+    EXPECT_EQ(road.GpuState, GpuUploaded);
+    for (uint32_t name : {road.PositionBuffer, road.NormalBuffer, road.Uv0Buffer, road.Uv1Buffer, road.Uv2Buffer,
+                          road.IndexBuffer})
+        EXPECT_TRUE(glIsBuffer(name));
+    EXPECT_TRUE(glIsVertexArray(road.VertexArray));
+    EXPECT_EQ(shadows.GpuState, GpuUploaded);
+    EXPECT_NE(shadows.PositionBuffer * shadows.Uv0Buffer * shadows.IndexBuffer, 0u);
+    EXPECT_EQ(shadows.NormalBuffer + shadows.Uv1Buffer + shadows.Uv2Buffer, 0u);
+    EXPECT_EQ(map.GpuState, GpuUploadPending);
+    EXPECT_EQ(leaf.Grass.GpuState, GpuUploaded);
+    EXPECT_NE(leaf.Grass.VertexArray, 0u);
+
+    // The road's vertex array points uv2 at client unit 2 and holds the index buffer.
+    glBindVertexArray(road.VertexArray);
+    GLint binding = 0;
+    glClientActiveTexture(GL_TEXTURE2);
+    glGetIntegerv(GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, &binding);
+    EXPECT_EQ(static_cast<uint32_t>(binding), road.Uv2Buffer);
+    glClientActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &binding);
+    EXPECT_EQ(static_cast<uint32_t>(binding), road.IndexBuffer);
+    glBindVertexArray(0);
+
+    const uint32_t roadPositions = road.PositionBuffer, grassArray = leaf.Grass.VertexArray;
+    road.GpuState = GpuReleasePending;
+    shadows.GpuState = GpuReleasePending;
+    leaf.Grass.GpuState = GpuReleasePending;
+    RaiseFlagAndServe();
+    EXPECT_EQ(road.GpuState, GpuEmpty);
+    EXPECT_EQ(road.PositionBuffer + road.Uv2Buffer + road.IndexBuffer + road.VertexArray, 0u);
+    EXPECT_FALSE(glIsBuffer(roadPositions));
+    EXPECT_EQ(shadows.GpuState, GpuEmpty);
+    EXPECT_FALSE(glIsVertexArray(grassArray));
+    EXPECT_EQ(GlWorkPending, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(GlWorkServiceGl, ModelsGetTheServiceTheirRowsGive)
+{
+    ObjectModel = ModelForUpload();
+    CarModels[0][0][0] = ModelForUpload();
+    CarPartModels[1][2][3] = ModelForUpload();
+    MenuRoadModel = ModelForUpload();   // a menu model: its textures are served, never its buffers
+    for (Model* model : {CarPartModels[1][2][3], MenuRoadModel}) {
+        model->Materials = std::vector<ModelMaterial>(1);
+        MarkForUpload(&model->Materials[0].AlphaMap);
+    }
+    RaiseFlagAndServe();
+    EXPECT_EQ(ObjectModel->GpuState, GpuUploaded);
+    EXPECT_EQ(CarModels[0][0][0]->GpuState, GpuUploaded);
+    EXPECT_EQ(CarPartModels[1][2][3]->GpuState, GpuUploaded);
+    EXPECT_EQ(CarPartModels[1][2][3]->Materials[0].AlphaMap.GpuState, GpuUploaded);
+    EXPECT_EQ(MenuRoadModel->Materials[0].AlphaMap.GpuState, GpuUploaded);
+    EXPECT_EQ(MenuRoadModel->GpuState, GpuUploadPending);
+    MenuRoadModel->GpuState = GpuEmpty;
+}
+
+// The worker's hand-overs: each is served by the next frame, and destroying an uploaded model
+// on the worker waits for the frame that deletes its buffers.
+TEST_F(GlWorkServiceGl, AWorkerRequestIsServedByTheNextFrame)
+{
+    ServeGlWork();   // the main loop is running
+    ObjectModel = ModelForUpload();
+    ObjectModel->GpuState = GpuEmpty;
+    std::atomic<bool> uploaded{false};
+    std::thread loader([&] { uploaded = RequestGlWork(ObjectModel->GpuState, GpuUploadPending); });
+    while (!GlWorkPending)
+        std::this_thread::yield();
+    ServeGlWork();
+    loader.join();
+    EXPECT_TRUE(uploaded);
+    ASSERT_EQ(ObjectModel->GpuState, GpuUploaded);
+
+    const uint32_t positions = ObjectModel->PositionBuffer;
+    std::thread destroyer([] { ObjectModel->Teardown(); });
+    while (ObjectModel->GpuState != GpuReleasePending)
+        std::this_thread::yield();
+    ServeGlWork();
+    destroyer.join();
+    EXPECT_FALSE(glIsBuffer(positions));
+    EXPECT_EQ(ObjectModel->MeshCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include <AL/al.h>
+
+#include "audio/car_sounds.h"
+#include "audio/interface_sounds.h"
+#include "career/settings_file.h"
+#include "platform/clock.h"
+#include "tests/audio/al_readback.h"
+#include "tests/support/al_test.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+class CarSoundsAl : public AlTest {
+protected:
+    void TearDown() override
+    {
+        CurrentSession.RacerCount = 0;
+        for (CarAudio& car : CarAudioSlots) {
+            for (SoundSource& sound : car.CarSounds)
+                sound.Unload();
+            car.EngineSound.ReleaseEngineSound();
+        }
+        UnloadInterfaceSounds();
+    }
+};
+
+
+ALint Offset(const SoundSource& sound)
+{
+    return SourceInt(sound, AL_SAMPLE_OFFSET);
+}
+
+
+// The null output mixes in real time; wait until the loop has moved on from its start.
+bool WaitUntilMoving(const SoundSource& sound)
+{
+    for (int poll = 0; poll < 400; ++poll) {
+        if (Offset(sound) > 0)
+            return true;
+        PlatformSleepMilliseconds(5);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(CarSoundsAl, SetUpStartsTheLoopsSilentAndLeavesGearAndHornWaiting)
+{
+    LoadCarSounds(CarAudioSlots[0]);
+    for (int slot = 0; slot < kCarLoopingSounds; ++slot) {
+        const SoundSource& sound = CarAudioSlots[0].CarSounds[slot];
+        EXPECT_EQ(State(sound), AL_PLAYING) << slot;
+        EXPECT_EQ(Gain(sound), 0.0f) << slot;
+    }
+    EXPECT_EQ(State(CarAudioSlots[0].CarSounds[CarSoundGear]), AL_INITIAL);
+    EXPECT_EQ(State(CarAudioSlots[0].CarSounds[CarSoundHorn]), AL_INITIAL);
+    ALint looping = -1;
+    alGetSourcei(CarAudioSlots[0].CarSounds[CarSoundGear].Source, AL_LOOPING, &looping);
+    EXPECT_EQ(looping, AL_FALSE);
+    alGetSourcei(CarAudioSlots[0].CarSounds[CarSoundHorn].Source, AL_LOOPING, &looping);
+    EXPECT_EQ(looping, AL_TRUE);
+}
+
+TEST_F(CarSoundsAl, PauseAndResumeKeepLoopPositionsAndLeaveTheHornOff)
+{
+    for (int car = 0; car < 2; ++car) {
+        LoadCarSounds(CarAudioSlots[car]);
+        CarAudioSlots[car].CarSounds[CarSoundHorn].Play();
+    }
+    CarAudioSlots[0].EngineSound.LoadEngineSound(0, 0, 0, 29, 977);
+    CarAudioSlots[1].EngineSound.LoadEngineSoundReduced(1, 0, 0, 29, 1200);
+    CarAudioSlots[0].EngineSound.UpdateEngineSound(0, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    CarAudioSlots[1].EngineSound.UpdateEngineSoundReduced(1, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    SoundSource& roll = CarAudioSlots[1].CarSounds[CarSoundRollAsphalt];
+    ASSERT_TRUE(WaitUntilMoving(roll));
+
+    CurrentSession.RacerCount = 2;
+    PauseCarSounds();
+    const ALint pausedAt = Offset(roll);
+    for (int car = 0; car < 2; ++car) {
+        for (int slot = 0; slot < kCarLoopingSounds; ++slot)
+            EXPECT_EQ(State(CarAudioSlots[car].CarSounds[slot]), AL_PAUSED) << car << " " << slot;
+        EXPECT_EQ(State(CarAudioSlots[car].CarSounds[CarSoundHorn]), AL_STOPPED);
+        const EngineSoundSet& engine = CarAudioSlots[car].EngineSound;
+        EXPECT_EQ(State(engine.OnLoadBank[engine.LowerSlot]), AL_STOPPED) << car;
+        EXPECT_EQ(State(engine.ExhaustSource), AL_STOPPED) << car;
+    }
+    PlatformSleepMilliseconds(60);
+    EXPECT_EQ(Offset(roll), pausedAt);
+
+    ResumeCarSounds();
+    EXPECT_GE(Offset(roll), pausedAt);
+    EXPECT_GT(Offset(roll), 0);
+    for (int car = 0; car < 2; ++car) {
+        for (int slot = 0; slot < kCarLoopingSounds; ++slot)
+            EXPECT_EQ(State(CarAudioSlots[car].CarSounds[slot]), AL_PLAYING);
+        EXPECT_EQ(State(CarAudioSlots[car].CarSounds[CarSoundHorn]), AL_STOPPED);
+        const EngineSoundSet& engine = CarAudioSlots[car].EngineSound;
+        EXPECT_EQ(State(engine.OnLoadBank[engine.LowerSlot]), AL_STOPPED);   // the next mix restarts it
+    }
+}
+
+TEST_F(CarSoundsAl, OnlyTheCarsInTheRaceAreTouched)
+{
+    for (CarAudio& car : CarAudioSlots)
+        LoadCarSounds(car);
+    CurrentSession.RacerCount = 0;
+    PauseCarSounds();
+    EXPECT_EQ(State(CarAudioSlots[0].CarSounds[CarSoundSB]), AL_PLAYING);
+    CurrentSession.RacerCount = 2;
+    PauseCarSounds();
+    EXPECT_EQ(State(CarAudioSlots[1].CarSounds[CarSoundSB]), AL_PAUSED);
+    EXPECT_EQ(State(CarAudioSlots[2].CarSounds[CarSoundSB]), AL_PLAYING);
+    CurrentSession.RacerCount = 0;
+    ResumeCarSounds();
+    EXPECT_EQ(State(CarAudioSlots[0].CarSounds[CarSoundSB]), AL_PAUSED);
+    CurrentSession.RacerCount = 99;
+    PauseCarSounds();   // never past the five cars
+    CurrentSession.RacerCount = -1;
+    ResumeCarSounds();
+    EXPECT_EQ(State(CarAudioSlots[4].CarSounds[CarSoundSB]), AL_PAUSED);
+}
+
+TEST_F(CarSoundsAl, ResetStopsLoopsHornAndEngineButNotTheGear)
+{
+    LoadCarSounds(CarAudioSlots[0]);
+    CarAudio& car = CarAudioSlots[0];
+    car.EngineSound.LoadEngineSound(0, 0, 0, 29, 977);
+    car.EngineSound.UpdateEngineSound(0, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    car.CarSounds[CarSoundHorn].Play();
+    car.CarSounds[CarSoundGear].Load(CarSoundFiles[CarSoundGear], 1);   // looped, so it cannot end by itself
+    car.CarSounds[CarSoundGear].Play();
+    CurrentSession.RacerCount = 1;
+    ResetCarSounds();
+    for (int slot = 0; slot < kCarLoopingSounds; ++slot)
+        EXPECT_EQ(State(car.CarSounds[slot]), AL_STOPPED);
+    EXPECT_EQ(State(car.CarSounds[CarSoundHorn]), AL_STOPPED);
+    EXPECT_EQ(State(car.CarSounds[CarSoundGear]), AL_PLAYING);
+    EXPECT_EQ(State(car.EngineSound.OnLoadBank[car.EngineSound.LowerSlot]), AL_STOPPED);
+    EXPECT_EQ(State(car.EngineSound.TurboSource0), AL_STOPPED);
+}
+
+TEST_F(CarSoundsAl, InterfaceSoundsLoadAsOneShotsAtTheEffectsVolume)
+{
+    SoundVolume = 0.4f;
+    LoadInterfaceSounds();
+    for (const InterfaceSoundFile& file : InterfaceSoundFiles) {
+        ALint looping = -1, size = 0;
+        alGetSourcei(file.Sound->Source, AL_LOOPING, &looping);
+        alGetBufferi(file.Sound->Buffer, AL_SIZE, &size);
+        EXPECT_EQ(looping, AL_FALSE) << file.Path;
+        EXPECT_GT(size, 0) << file.Path;
+    }
+    EXPECT_EQ(Gain(CrashSoundSoft), 1.0f);
+    EXPECT_EQ(Gain(FlagSound), 0.4f);
+    EXPECT_EQ(Gain(MenuSound14), 0.4f);
+    SoundVolume = 0.0f;
+}
+
+TEST_F(CarSoundsAl, MenuVolumeLeavesCrashesAndMusicAlone)
+{
+    LoadInterfaceSounds();
+    SoundSource music;   // the music keeps the gain its own volume gave it
+    music.Load("base/sound/menu4.sbs", 1);
+    music.SetGain(0.9f);
+    CrashSoundSoft.SetGain(0.25f);
+    CrashSoundHard.SetGain(0.75f);
+    SoundVolume = 0.6f;
+    SetMenuSoundVolume();
+    EXPECT_EQ(Gain(CrashSoundSoft), 0.25f);
+    EXPECT_EQ(Gain(CrashSoundHard), 0.75f);
+    EXPECT_EQ(Gain(music), 0.9f);
+    for (int i = 2; i < kInterfaceSoundCount; ++i)
+        EXPECT_EQ(Gain(*InterfaceSoundFiles[i].Sound), 0.6f) << InterfaceSoundFiles[i].Path;
+    music.Unload();
+    SoundVolume = 0.0f;
+}
