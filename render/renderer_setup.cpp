@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "content/loading_steps.h"
 #include "platform/window.h"
 #include "race/tire_curves.h"
 #include "render/bitmap_fonts.h"
@@ -16,6 +17,8 @@ int LastGlError = 0;
 namespace {
 const GLfloat kDefaultFogColour[4] = {0.37f, 0.37f, 0.37f, 1.0f};   // the interface's dark grey
 constexpr GLfloat kDefaultFogDensity = 0.0005f;
+constexpr int kRepeatingMipmapPreset = 0;
+constexpr int kClampedMipmapPreset = 3;
 
 struct GlEntryPoint {
     const char* Name;
@@ -121,6 +124,17 @@ void SetDefaultGlState()
     glEnable(GL_CULL_FACE);
 }
 
+// tex00 to tex08: the font atlases and the interface's own pictures, uploaded here at once.
+void LoadInterfaceTextures()
+{
+    for (int n = 0; n < kFirstSceneTexture; ++n) {
+        char path[32];
+        std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", n);
+        const int preset = (n == 1 || n == 5) ? kClampedMipmapPreset : kRepeatingMipmapPreset;
+        BaseTextures[n].Load(path, preset, true);
+    }
+}
+
 void LoadFonts()
 {
     LoadFontWidths("base/font1.ini", 1);
@@ -160,6 +174,7 @@ int InitRenderer()
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     QueryMaxAnisotropy();
     SetDefaultGlState();
+    LoadInterfaceTextures();
     LoadFonts();
     LoadTireFrictionCurve("base/fpoints.ini");
     if (!PassesGlErrorCheck(1))

@@ -22,17 +22,26 @@ void DoneMaking()
     glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
-GLuint MakeTexture2D(int width, int height, const std::vector<uint8_t>& rgba)
+// A colour picture; 2D ones sample their nearest texel, rectangles (screen images) filter.
+GLuint MakeImage(GLenum target, int width, int height, const std::vector<uint8_t>& rgba)
 {
+    const GLint filter = target == GL_TEXTURE_2D ? GL_NEAREST : GL_LINEAR;
     GLuint texture = 0;
     StartMaking();
     glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(target, texture);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(target, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     DoneMaking();
     return texture;
+}
+
+GLuint MakeTexture2D(int width, int height, const std::vector<uint8_t>& rgba)
+{
+    return MakeImage(GL_TEXTURE_2D, width, height, rgba);
 }
 
 GLuint MakeSolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
@@ -42,17 +51,7 @@ GLuint MakeSolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 
 GLuint MakeRectangle(int width, int height, const std::vector<uint8_t>& rgba)
 {
-    GLuint texture = 0;
-    StartMaking();
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
-    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    DoneMaking();
-    return texture;
+    return MakeImage(GL_TEXTURE_RECTANGLE_ARB, width, height, rgba);
 }
 
 // A depth texture set up as the shadow map is, every texel at one depth.
