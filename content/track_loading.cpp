@@ -75,10 +75,9 @@ int SetTexturePath(const std::string& folder, const std::string& name, const std
     return 0;
 }
 
-// Materials of the kept groups, in place before their textures are handed to the main thread:
-// it finds them through TrackModel. Only the road has second textures.
+// Materials of the kept groups: the texture paths, only the road with second textures.
 int SetUpMaterials(TrackModelLayer& layer, const LoadedModel& first, const std::vector<int>& groups,
-                   const std::string& folder, bool road, bool loadTextures)
+                   const std::string& folder, bool road)
 {
     int problems = 0;
     layer.Materials = std::vector<TrackMaterial>(groups.size());
@@ -88,12 +87,18 @@ int SetUpMaterials(TrackModelLayer& layer, const LoadedModel& first, const std::
         problems += SetTexturePath(folder, source.ColourMapName, first.File, &layer.Materials[m].DiffusePath);
         if (road) problems += SetTexturePath(folder, source.AlphaMapName, first.File, &layer.Materials[m].SecondPath);
     }
-    if (!loadTextures) return problems;
-    for (TrackMaterial& material : layer.Materials) {
-        if (!material.DiffusePath.empty()) material.Diffuse.Load(material.DiffusePath, kTrackTexturePreset, false);
-        if (!material.SecondPath.empty()) material.Second.Load(material.SecondPath, kTrackTexturePreset, false);
-    }
     return problems;
+}
+
+// The main thread finds these textures through TrackModel and walks every layer's materials
+// whenever it serves one of them, so they are loaded only once all six layers stand.
+void LoadMaterialTextures(QuadTreeModel* model)
+{
+    for (TrackModelLayer& layer : model->Layers)
+        for (TrackMaterial& material : layer.Materials) {
+            if (!material.DiffusePath.empty()) material.Diffuse.Load(material.DiffusePath, kTrackTexturePreset, false);
+            if (!material.SecondPath.empty()) material.Second.Load(material.SecondPath, kTrackTexturePreset, false);
+        }
 }
 
 void AppendGroupTriangles(const Model& model, int group, bool normals, TrackMesh* mesh)
@@ -132,12 +137,12 @@ int CopyUvSet(TrackModelLayer& layer, const std::vector<int>& groups, const Load
 
 // A layer from one file, with extra uv sets from the sibling files (road_1, road_2, land_1).
 int LoadSingleFileLayer(TrackModelLayer& layer, const std::string& folder, const std::string& first,
-                        const std::vector<std::string>& uvFiles, bool normals, bool road, bool loadTextures)
+                        const std::vector<std::string>& uvFiles, bool normals, bool road)
 {
     LoadedModel model;
     int problems = LoadLayerFile(model, folder, first);
     const std::vector<int> groups = GroupsWithMaterial(model, &problems);
-    problems += SetUpMaterials(layer, model, groups, folder, road, loadTextures);
+    problems += SetUpMaterials(layer, model, groups, folder, road);
     for (size_t m = 0; m < groups.size(); ++m) AppendGroupTriangles(model.Model, groups[m], normals, &layer.Meshes[m]);
     for (size_t k = 0; k < uvFiles.size(); ++k) {
         LoadedModel source;
@@ -148,13 +153,13 @@ int LoadSingleFileLayer(TrackModelLayer& layer, const std::string& folder, const
 }
 
 // map_0..map_3 or trans_0..trans_3: materials from file 0, mesh g of every file into mesh g.
-int LoadFourFileLayer(TrackModelLayer& layer, const std::string& folder, const std::string& prefix, bool loadTextures)
+int LoadFourFileLayer(TrackModelLayer& layer, const std::string& folder, const std::string& prefix)
 {
     LoadedModel files[4];
     int problems = 0;
     for (int f = 0; f < 4; ++f) problems += LoadLayerFile(files[f], folder, prefix + std::to_string(f) + ".sbm");
     const std::vector<int> groups = GroupsWithMaterial(files[0], &problems);
-    problems += SetUpMaterials(layer, files[0], groups, folder, false, loadTextures);
+    problems += SetUpMaterials(layer, files[0], groups, folder, false);
     for (int f = 0; f < 4; ++f) {
         if (f > 0 && files[f].Model.MeshCount() < files[0].Model.MeshCount()) {
             problems += Report(files[f].File, "has " + std::to_string(files[f].Model.MeshCount()) + " groups where " +
@@ -307,14 +312,13 @@ int LoadTrackModelsFrom(QuadTreeModel* model, const std::string& folder, bool lo
 {
     int problems = 0;
     problems += LoadSingleFileLayer(model->Layers[TrackLayerRoad], folder, "road_0.sbm", {"road_1.sbm", "road_2.sbm"},
-                                    true, true, loadTextures);
-    problems += LoadSingleFileLayer(model->Layers[TrackLayerLand], folder, "land_0.sbm", {"land_1.sbm"}, true, false,
-                                    loadTextures);
-    problems += LoadFourFileLayer(model->Layers[TrackLayerMap], folder, "map_", loadTextures);
-    problems += LoadFourFileLayer(model->Layers[TrackLayerTrans], folder, "trans_", loadTextures);
-    problems += LoadSingleFileLayer(model->Layers[TrackLayerShadows], folder, "shadows.sbm", {}, false, false, loadTextures);
-    problems += LoadSingleFileLayer(model->Layers[TrackLayerReflections], folder, "reflections.sbm", {}, false, false,
-                                    loadTextures);
+                                    true, true);
+    problems += LoadSingleFileLayer(model->Layers[TrackLayerLand], folder, "land_0.sbm", {"land_1.sbm"}, true, false);
+    problems += LoadFourFileLayer(model->Layers[TrackLayerMap], folder, "map_");
+    problems += LoadFourFileLayer(model->Layers[TrackLayerTrans], folder, "trans_");
+    problems += LoadSingleFileLayer(model->Layers[TrackLayerShadows], folder, "shadows.sbm", {}, false, false);
+    problems += LoadSingleFileLayer(model->Layers[TrackLayerReflections], folder, "reflections.sbm", {}, false, false);
+    if (loadTextures) LoadMaterialTextures(model);
     {
         LoadedModel grass;
         problems += LoadLayerFile(grass, folder, "grass.sbm");

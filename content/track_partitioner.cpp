@@ -143,7 +143,6 @@ void PartitionLayer(std::vector<TrackMesh>& leafLayer, const TrackModelLayer& mo
         leafMesh.Triangles.shrink_to_fit();
         if (layer == TrackLayerReflections || leafMesh.Triangles.empty()) continue;
         WeldMesh(leafMesh, kept);
-        HandLeafMeshToMainThread(leafMesh);
     }
 }
 
@@ -182,19 +181,29 @@ void BuildGrassQuads(QuadTreeList& leaf)
     }
     grass.VertexCount = static_cast<int32_t>(vertices);
     grass.IndexCount = static_cast<int32_t>(vertices);
-    HandLeafMeshToMainThread(grass);
 }
 
 }  // namespace
 
+// The main thread's GL work walk reads every leaf record, also after it has served the mesh it
+// was asked for, so leaves are not reshaped while it may look: all are cut first, and only then
+// is each mesh handed over (while GlNodeWorkActive is set).
 void QuadTree::PartitionTrack(QuadTreeList* leaves, const QuadTreeModel& model) const
+{
+    std::vector<int32_t> filled;
+    PartitionNode(leaves, model, &filled);
+    for (int32_t leaf : filled) leaves[leaf].UploadBuffers();
+}
+
+void QuadTree::PartitionNode(QuadTreeList* leaves, const QuadTreeModel& model, std::vector<int32_t>* filled) const
 {
     if (IsLeaf) {
         PartitionLeaf(leaves[LeafIndex], model);
+        filled->push_back(LeafIndex);
         return;
     }
     for (const std::unique_ptr<QuadTree>& child : Children)
-        if (child) child->PartitionTrack(leaves, model);
+        if (child) child->PartitionNode(leaves, model, filled);
 }
 
 void QuadTree::PartitionLeaf(QuadTreeList& leaf, const QuadTreeModel& model) const

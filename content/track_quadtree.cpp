@@ -103,16 +103,6 @@ void HandMeshOver(Mesh& mesh, int32_t request)
 
 }  // namespace
 
-void HandLeafMeshToMainThread(TrackMesh& mesh)
-{
-    HandMeshOver(mesh, GpuUploadPending);
-}
-
-void HandLeafMeshToMainThread(LeafGrassMesh& grass)
-{
-    HandMeshOver(grass, GpuUploadPending);
-}
-
 void QuadTreeList::UploadBuffers()
 {
     for (std::vector<TrackMesh>& layer : LayerMeshes)

@@ -128,8 +128,9 @@ struct LeafGrassMesh {
 class QuadTreeList {
 public:
     // Worker thread, while GlNodeWorkActive is set: hands each mesh with vertices to the main
-    // thread, one at a time, and returns when all are served. A mesh already on the GPU (the
-    // partitioner uploads as it goes) is not uploaded a second time.
+    // thread, one at a time, and returns when all are served. A mesh already on the GPU (cut
+    // and uploaded by the partitioner) is not uploaded a second time. Without GlNodeWorkActive
+    // no main thread serves leaf meshes (the content builder), and nothing is handed over.
     void UploadBuffers();
     void ReleaseBuffers();
 
@@ -212,7 +213,8 @@ public:
     void CollectVisibleLeaves(const FrustumPlaneSet& planes, QuadTreeLeafList* list) const;
     void CollectShadowLeaves(const FrustumPlaneSet& planes, QuadTreeLeafList* list) const;
 
-    // Cuts the whole-track model into the 1024 leaf records (the track partitioner).
+    // Cuts the whole-track model into the leaf records below this node (the track
+    // partitioner), then hands their meshes to the main thread while GlNodeWorkActive is set.
     void PartitionTrack(QuadTreeList* leaves, const QuadTreeModel& model) const;
 
     std::unique_ptr<QuadTree> Children[4];
@@ -222,6 +224,7 @@ public:
     bool IsLeaf = false;
 
 private:
+    void PartitionNode(QuadTreeList* leaves, const QuadTreeModel& model, std::vector<int32_t>* filled) const;
     void PartitionLeaf(QuadTreeList& leaf, const QuadTreeModel& model) const;
 };
 
@@ -231,9 +234,3 @@ extern QuadTreeModel* TrackModel;
 extern int32_t QuadTreeDepth;          // 5
 extern int32_t QuadTreeLeafCount;      // 4 to the power QuadTreeDepth
 extern int32_t LeafCounter;            // the last leaf index handed out by Build; 1023 after a build
-
-// Hands one leaf mesh to the main thread for upload while GlNodeWorkActive is set. Without it
-// no main thread serves leaf meshes (the content builder): the mesh is left for the race
-// loader's upload.
-void HandLeafMeshToMainThread(TrackMesh& mesh);
-void HandLeafMeshToMainThread(LeafGrassMesh& grass);
