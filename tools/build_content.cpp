@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     }
     const std::string baseDir = argv[1];
     const bool ok = BuildContentFolders(baseDir) && BuildCareerContent(baseDir) && BuildAudioContent(baseDir) &&
-                    BuildTextureContent(baseDir) && BuildObjectContent(baseDir);
+                    BuildTextureContent(baseDir) && BuildObjectContent(baseDir) &&
+                    BuildServicesContent(baseDir) && BuildMusicContent(baseDir);
     return ok ? 0 : 1;
 }

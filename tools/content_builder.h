@@ -12,3 +12,7 @@ bool BuildAudioContent(const std::string& baseDir);   // base/sound: every sound
 bool BuildTextureContent(const std::string& baseDir);
 // The flag, cockpit and sky models of base/objects/, with the flag's and cockpit's vertex caches.
 bool BuildObjectContent(const std::string& baseDir);
+// The service addresses, every one empty.
+bool BuildServicesContent(const std::string& baseDir);
+// The menu and race music tracks of base/music/.
+bool BuildMusicContent(const std::string& baseDir);
