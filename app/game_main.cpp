@@ -147,7 +147,7 @@ StepOutcome StartSound()
 
 StepOutcome OpenGameWindow()
 {
-    if (!CreateRenderWindow(kWindowTitle, ScreenWidth, ScreenHeight, kWindowColourBits, FullscreenSetting != 0))
+    if (!CreateRenderWindow(kWindowTitle, ScreenWidth, ScreenHeight, kWindowColourBits, Fullscreen != 0))
         return Fail(1);
     return StepOutcome::Next;
 }
