@@ -15,8 +15,10 @@ void PlatformMessageBox(const char* text, const char* title, BoxIcon icon)
         PlatformLogBox(text, title);
         return;
     }
-    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    if (icon == BoxIcon::Error)
+    Uint32 flags = 0;   // a plain box: no icon
+    if (icon == BoxIcon::Information)
+        flags = SDL_MESSAGEBOX_INFORMATION;
+    else if (icon == BoxIcon::Error)
         flags = SDL_MESSAGEBOX_ERROR;
     else if (icon == BoxIcon::Exclamation)
         flags = SDL_MESSAGEBOX_WARNING;

@@ -2,7 +2,7 @@
 // stderr and the box counts as answered at once, so nothing waits for a click under Xvfb.
 #pragma once
 
-enum class BoxIcon { Error, Exclamation, Information };
+enum class BoxIcon { None, Error, Exclamation, Information };
 
 // Blocks until the player closes the box. Main thread only; other threads use
 // PlatformLogBox, which writes the same text to stderr.

@@ -136,6 +136,11 @@ void PlatformSwapBuffers()
         SDL_GL_SwapWindow(GameWindow);
 }
 
+bool PlatformSetSwapInterval(int interval)
+{
+    return GameContext != nullptr && SDL_GL_SetSwapInterval(interval) == 0;
+}
+
 void PlatformGetClientSize(int* width, int* height)
 {
     *width = 0;

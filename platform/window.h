@@ -37,6 +37,8 @@ bool PlatformWindowIsOpen();
 bool PlatformHasCurrentGlContext();
 SDL_Window* PlatformWindow();
 void PlatformSwapBuffers();
+// False when the driver cannot change it (Xvfb cannot); the driver's own interval stays.
+bool PlatformSetSwapInterval(int interval);
 void PlatformGetClientSize(int* width, int* height);
 void PlatformShowWindow();                   // show, raise and take the keyboard focus
 

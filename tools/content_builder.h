@@ -12,6 +12,12 @@ bool BuildAudioContent(const std::string& baseDir);   // base/sound: every sound
 bool BuildTextureContent(const std::string& baseDir);
 // The flag, cockpit and sky models of base/objects/, with the flag's and cockpit's vertex caches.
 bool BuildObjectContent(const std::string& baseDir);
+// The tyre force curve of the car model.
+bool BuildTireCurveContent(const std::string& baseDir);
+// The three bitmap fonts: atlases tex00, tex03, tex08 and the width files font1.ini, font2.ini.
+bool BuildFontContent(const std::string& baseDir);
+// The interface's own base textures tex01, tex02, tex04 to tex07 and tex51.
+bool BuildInterfaceTextureContent(const std::string& baseDir);
 // The service addresses, every one empty.
 bool BuildServicesContent(const std::string& baseDir);
 // The menu and race music tracks of base/music/.

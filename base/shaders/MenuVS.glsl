@@ -1,0 +1,15 @@
+#version 120
+// The menu's own 3D scene behind the showroom.
+varying vec3 EyePosition;
+varying vec3 EyeNormal;
+
+void main()
+{
+    vec4 eye = gl_ModelViewMatrix * gl_Vertex;
+    EyePosition = eye.xyz;
+    EyeNormal = gl_NormalMatrix * gl_Normal;
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+    gl_TexCoord[1] = gl_MultiTexCoord1;
+    gl_FrontColor = gl_Color;
+    gl_Position = ftransform();
+}

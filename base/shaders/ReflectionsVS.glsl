@@ -1,0 +1,14 @@
+#version 120
+// Mirror-like surfaces that show the mirror-reflection picture.
+varying vec3 EyePosition;
+varying vec3 EyeNormal;
+
+void main()
+{
+    vec4 eye = gl_ModelViewMatrix * gl_Vertex;
+    EyePosition = eye.xyz;
+    EyeNormal = gl_NormalMatrix * gl_Normal;
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+    gl_FrontColor = gl_Color;
+    gl_Position = ftransform();
+}

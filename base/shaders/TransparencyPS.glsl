@@ -1,0 +1,53 @@
+#version 120
+// Cut-out surfaces: both faces are seen, so the light wraps around them; trees (IsTree 1) take
+// light through their leaves. The alpha test after this program cuts the holes.
+uniform float matAmbient;
+uniform vec3 matDiffuse;
+uniform float IsTree;
+uniform float MaxFogFactor;
+uniform sampler2D decal;          // material colour with cut-out alpha
+uniform sampler2DShadow decal2;   // sun shadow map
+uniform sampler3D decal3;         // noise
+uniform vec4 DistortShadowTexel;
+
+varying vec3 EyePosition;
+varying vec3 EyeNormal;
+varying vec4 ShadowCoord;
+varying vec4 ClipNow;
+varying vec4 ClipBefore;
+
+float SunShadow(vec2 screen)
+{
+    if (ShadowCoord.w <= 0.0)
+        return 1.0;
+    vec3 projected = ShadowCoord.xyz / ShadowCoord.w;
+    if (any(lessThan(projected.xy, vec2(0.0))) || any(greaterThan(projected.xy, vec2(1.0))))
+        return 1.0;
+    vec2 jitter = (texture3D(decal3, vec3(screen * DistortShadowTexel.xy, 0.75)).gb - 0.5) * 2.0;
+    vec2 offset = jitter * DistortShadowTexel.zw;
+    float lit = shadow2D(decal2, projected + vec3(offset, 0.0)).r;
+    lit += shadow2D(decal2, projected - vec3(offset, 0.0)).r;
+    return lit * 0.5;
+}
+
+void main()
+{
+    vec2 screen = ClipNow.xy / ClipNow.w * 0.5 + 0.5;
+    vec3 normal = normalize(EyeNormal);
+    vec3 toSun = normalize(gl_LightSource[0].position.xyz - EyePosition * gl_LightSource[0].position.w);
+    float facing = dot(normal, toSun);
+    float wrapped = mix(abs(facing), facing * 0.5 + 0.5, IsTree);
+
+    vec4 material = texture2D(decal, gl_TexCoord[0].st);
+    vec3 colour = material.rgb * gl_Color.rgb * (matAmbient + matDiffuse * wrapped * SunShadow(screen));
+
+    float distance = length(EyePosition);
+    float fog = 1.0 - exp(-gl_Fog.density * gl_Fog.density * distance * distance);
+    colour = mix(colour, gl_Fog.color.rgb, min(fog, MaxFogFactor));
+
+    vec2 motion = vec2(0.0);
+    if (ClipNow.w > 0.0 && ClipBefore.w > 0.0)
+        motion = ClipNow.xy / ClipNow.w - ClipBefore.xy / ClipBefore.w;
+    gl_FragData[0] = vec4(colour, material.a * gl_Color.a);
+    gl_FragData[1] = vec4(clamp(0.5 + motion * 2.0, 0.0, 1.0), 0.0, 1.0);
+}

@@ -1,0 +1,16 @@
+// The camera projection of the window, the race view and the showroom.
+#pragma once
+
+constexpr float kNearPlane = 0.1f;
+constexpr float kMenuFieldOfView = 18.0f;
+constexpr float kMenuFarPlane = 15000.0f;
+
+extern float ViewDistance;    // the far plane of the race view
+
+// The vertical field of view in degrees for the shown screen, camera view and photo mode.
+float ProjectionFieldOfView();
+float ProjectionFarPlane();
+
+// Viewport and perspective for a client area (a height of 0 counts as 1); leaves the
+// modelview matrix selected and loaded with the identity.
+void SetupProjection(int width, int height);
