@@ -11,6 +11,7 @@
 #include "career/settings_file.h"
 #include "input/motion_telemetry.h"
 #include "race/debug_values.h"
+#include "render/text_printing.h"
 #include "platform/steam/steam_api.h"
 #include "screens/screen_driver.h"
 
@@ -89,6 +90,16 @@ void FormatDebugOverlay(DebugOverlayLine lines[kDebugOverlayLines])
     SetLine(lines[9], -300.0f, -120.0f, "acc_vertical=%1.3f", static_cast<double>(t.VerticalAcceleration));
 }
 
+void DrawDebugOverlay()
+{
+    if (ShowDebugInfo != 1)
+        return;
+    DebugOverlayLine lines[kDebugOverlayLines];
+    FormatDebugOverlay(lines);
+    for (const DebugOverlayLine& line : lines)
+        PrintDebugText(line.X, line.Y, 0.0f, 0, "%s", line.Text);
+}
+
 bool RunFrame()
 {
     ServeFrameGlWork();
@@ -96,6 +107,7 @@ bool RunFrame()
     RunRaceFrame();
     RunMenuFrame();
     RunFrameMusic();
+    DrawDebugOverlay();
     glEnable(GL_DEPTH_TEST);   // the debug printer leaves it off
     return true;
 }

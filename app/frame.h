@@ -14,6 +14,7 @@ void RunPlatformCallbacks();
 void RunRaceFrame();
 void RunMenuFrame();
 void RunFrameMusic();
+void DrawDebugOverlay();
 
 // The overlay's lines, where they go and what they say.
 constexpr int kDebugOverlayLines = 10;

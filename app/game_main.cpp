@@ -10,6 +10,8 @@
 #include "audio/sound_device.h"
 #include "content/car_loading.h"
 #include "race/drift_judge.h"
+#include "render/render_targets.h"
+#include "render/renderer_setup.h"
 #include "ui/hud.h"
 #include "app/main_loop.h"
 #include "app/packet_buffer.h"
@@ -98,6 +100,9 @@ StepOutcome ReadSettings()
 
 StepOutcome DeriveSettingValues()
 {
+    SmallTargetWidth = 320;
+    SmallTargetHeight = 180;
+    ShadowMapSize = ShadowMapSizeForQuality(ShadowQuality, ShadowMapSize);
     CubeMapFaces = 2;
     TachometerStyle = 1;
     return StepOutcome::Next;
@@ -173,10 +178,16 @@ StepOutcome StartWorker()
     return StepOutcome::Next;
 }
 
-StepOutcome FinishGlWork()
+// Without its programs and targets the renderer cannot draw a frame, so the game ends here.
+StepOutcome StartRenderer()
 {
-    glFinish();
-    return StepOutcome::Next;
+    if (InitRenderer()) {
+        glFinish();
+        return StepOutcome::Next;
+    }
+    PlatformMessageBox("Initialization Failed.", "ERROR", BoxIcon::Exclamation);
+    ShutdownNeeded = true;
+    return Fail(1);
 }
 
 const LifecycleStep StartupSteps[] = {
@@ -196,7 +207,7 @@ const LifecycleStep StartupSteps[] = {
     {"start-up screen", ShowStartupScreen},
     {"input devices", OpenInputDevices},
     {"worker thread", StartWorker},
-    {"finish gl", FinishGlWork},
+    {"renderer", StartRenderer},
 };
 
 // The worker may be in the middle of a load; it is stopped before anything it uses goes.

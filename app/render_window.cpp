@@ -3,6 +3,9 @@
 #include "career/settings_file.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "render/bitmap_fonts.h"
+#include "render/projection.h"
+#include "render/render_targets.h"
 
 namespace {
 
@@ -40,11 +43,19 @@ bool CreateRenderWindow(const char* title, int width, int height, int colourBits
         ReportWindowFailure(result);
         return false;
     }
+    SetupProjection(width, height);
     return true;
 }
 
+// Everything the renderer made lives in the window's context, so it goes first. On the
+// failure paths of CreateRenderWindow nothing was made and no context may be current.
 void DestroyRenderWindow()
 {
+    if (PlatformHasCurrentGlContext()) {
+        DeleteRenderTargets();
+        DeleteFont1Lists();
+        DeleteFont2Lists();
+    }
     PlatformCloseWindow();
 }
 

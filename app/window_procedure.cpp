@@ -4,6 +4,7 @@
 #include "career/settings_file.h"
 #include "input/input_device.h"
 #include "platform/window.h"
+#include "render/projection.h"
 #include "screens/screen_driver.h"
 
 uint8_t Keys[256] = {};
@@ -75,7 +76,7 @@ void WndProc(const WindowMessage& message)
         CharTyped = 1;
         TypedChar = message.Character;
         break;
-    case WindowMessageKind::Size: break;
+    case WindowMessageKind::Size: SetupProjection(message.Width, message.Height); break;
     case WindowMessageKind::Activate: HandleActivation(message.Active, message.Minimised); break;
     case WindowMessageKind::Close:
         QuitMessagePosted = true;

@@ -26,7 +26,7 @@ void RecordStep(const char* name) { StepsRun.push_back(name); }
 const std::vector<std::string> kStartupOrder = {
     "seed random", "packet buffer", "platform client", "platform objects", "settings", "derived values",
     "career tables", "vinyl pictures", "profile", "money multiplier", "car record files", "sound device",
-    "render window", "start-up screen", "input devices", "worker thread", "finish gl",
+    "render window", "start-up screen", "input devices", "worker thread", "renderer",
 };
 const std::vector<std::string> kShutdownOrder = {
     "stop worker", "unload sounds", "close sound device", "save settings and profile", "release input devices",
@@ -176,4 +176,21 @@ TEST_F(StartupShutdownEndToEnd, CommandLineWordsReachTheSettingsAndTheLobby)
     ASSERT_NE(SteamLobby, nullptr);
     EXPECT_EQ(SteamLobby->InvitedLobbyId.ConvertToUint64(), 109775241021923456ull);
     RunShutdown();
+}
+
+TEST_F(StartupShutdownEndToEnd, ARendererThatCannotStartEndsTheGameThroughShutdown)
+{
+    const std::filesystem::path runFolder = std::filesystem::current_path();
+    std::filesystem::current_path(Home);   // no base/ here: no shader can be built
+    testing::internal::CaptureStderr();
+    const StartupResult result = RunStartup(0, nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, StartupResult::CannotRun);
+    EXPECT_EQ(StepsRun, kStartupOrder);
+    EXPECT_NE(StartupExitCode, 0);
+    EXPECT_NE(said.find("Initialization Failed."), std::string::npos) << said;
+    RunShutdown();
+    EXPECT_FALSE(LoadingThreadHandle.joinable());
+    EXPECT_TRUE(std::filesystem::is_regular_file(PlayerFolder() + "/menu24.inf"));
+    std::filesystem::current_path(runFolder);
 }
