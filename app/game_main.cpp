@@ -336,10 +336,12 @@ int GameMain(int argc, char** argv)
     if (!PlatformStart(true))
         return 1;
     const StartupResult startup = RunStartup(argc - 1, argv + 1);
-    if (startup == StartupResult::Failed)
-        return StartupExitCode;
-    const int exitCode = startup == StartupResult::Running ? RunMainLoop() : StartupExitCode;
-    RunShutdown();
+    int exitCode = StartupExitCode;
+    if (startup != StartupResult::Failed) {
+        if (startup == StartupResult::Running)
+            exitCode = RunMainLoop();
+        RunShutdown();
+    }
     PlatformStop();
     return exitCode;
 }
