@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_models.h"
 
+#include "content/track_quadtree.h"
+
 void MakeFuzzModel(Model* model)
 {
     model->Vertices.resize(5);
@@ -23,4 +25,18 @@ void MakeFuzzModel(Model* model)
     model->Meshes[1].MaterialIndex = 0;
     model->Materials = std::vector<ModelMaterial>(1);
     model->Materials[0].ColourMapName = "paint.tga";
+}
+
+void MakeFuzzTrackModel(QuadTreeModel* model)
+{
+    for (int layer : {int(TrackLayerRoad), int(TrackLayerMap)}) {
+        model->Layers[layer].Materials = std::vector<TrackMaterial>(1);
+        model->Layers[layer].Meshes.resize(1);
+        TrackTriangle triangle;
+        const float corners[3][3] = {{-1450, 0, -1450}, {-1440, 0, -1450}, {-1450, 0, -1440}};
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i) triangle.Positions[k][i] = corners[k][i];
+        model->Layers[layer].Meshes[0].Triangles = {triangle};
+    }
+    model->Instances[kGrassInstanceList] = {{{-1445, 0, -1445}, 1, {0, 0, 0, 0}, 1}};
 }

@@ -47,6 +47,16 @@ bool PlatformReadFile(const std::string& path, std::vector<unsigned char>* bytes
     return ok;
 }
 
+size_t PlatformReadFileStart(const std::string& path, void* buffer, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    const size_t got = std::fread(buffer, 1, size, file);
+    std::fclose(file);
+    return got;
+}
+
 bool PlatformWriteFileAtomically(const std::string& path, const void* data, size_t size)
 {
     const std::string temporary = path + ".tmp";

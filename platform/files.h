@@ -11,6 +11,10 @@ bool PlatformCreateFolder(const std::string& path);   // with every missing pare
 // Reads a whole file; false when it cannot be opened or read, or is larger than maxBytes.
 bool PlatformReadFile(const std::string& path, std::vector<unsigned char>* bytes, size_t maxBytes);
 
+// Reads at most size bytes from the start of a file into buffer; the number read, 0 when the
+// file cannot be opened. Fixed-size records are read from what a short file holds.
+size_t PlatformReadFileStart(const std::string& path, void* buffer, size_t size);
+
 // Writes beside the target and renames over it, so a crash or a full disk never leaves a
 // half-written file where the old one was.
 bool PlatformWriteFileAtomically(const std::string& path, const void* data, size_t size);

@@ -28,7 +28,8 @@ int main(int argc, char** argv)
     const std::string baseDir = argv[1];
     const bool ok = BuildContentFolders(baseDir) && BuildCareerContent(baseDir) && BuildAudioContent(baseDir) &&
                     BuildTextureContent(baseDir) && BuildObjectContent(baseDir) && BuildTireCurveContent(baseDir) &&
-                    BuildFontContent(baseDir) && BuildInterfaceTextureContent(baseDir) &&
+                    BuildFontContent(baseDir) && BuildInterfaceTextureContent(baseDir) && BuildMenuSceneContent(baseDir) &&
+                    BuildTrackContent(baseDir) &&
                     BuildServicesContent(baseDir) && BuildMusicContent(baseDir);
     return ok ? 0 : 1;
 }

@@ -18,6 +18,10 @@ bool BuildTireCurveContent(const std::string& baseDir);
 bool BuildFontContent(const std::string& baseDir);
 // The interface's own base textures tex01, tex02, tex04 to tex07 and tex51.
 bool BuildInterfaceTextureContent(const std::string& baseDir);
+// The fifteen track folders base/tracks/0 to 14, each rebuilt only when its content changed.
+bool BuildTrackContent(const std::string& baseDir);
+// The showroom scene of base/menu/.
+bool BuildMenuSceneContent(const std::string& baseDir);
 // The service addresses, every one empty.
 bool BuildServicesContent(const std::string& baseDir);
 // The menu and race music tracks of base/music/.

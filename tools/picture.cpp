@@ -25,6 +25,18 @@ float LatticeValue(int x, int y, uint32_t seed)
     return static_cast<float>(h & 0xFFFF) / 65535.0f;
 }
 
+std::vector<uint8_t> PixelBytes(const std::vector<Colour>& pixels, int components)
+{
+    std::vector<uint8_t> bytes(pixels.size() * components);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const Colour& p = pixels[i];
+        const float values[4] = {p.R, p.G, p.B, p.A};
+        for (int k = 0; k < components; ++k)
+            bytes[i * components + k] = static_cast<uint8_t>(std::lround(Clamp01(values[k]) * 255.0f));
+    }
+    return bytes;
+}
+
 int Wrap(int v, int period)
 {
     const int m = v % period;
@@ -217,14 +229,12 @@ void Picture::Arc(float cx, float cy, float radius, float width, float fromDegre
         }
 }
 
+std::vector<uint8_t> Picture::Encode(int components) const
+{
+    return EncodeTga(W, H, components, PixelBytes(Pixels, components).data());
+}
+
 bool Picture::Save(const std::string& path, int components) const
 {
-    std::vector<uint8_t> bytes(static_cast<size_t>(W) * H * components);
-    for (size_t i = 0; i < Pixels.size(); ++i) {
-        const Colour& p = Pixels[i];
-        const float values[4] = {p.R, p.G, p.B, p.A};
-        for (int k = 0; k < components; ++k)
-            bytes[i * components + k] = static_cast<uint8_t>(std::lround(Clamp01(values[k]) * 255.0f));
-    }
-    return WriteTgaFile(path, W, H, components, bytes.data());
+    return WriteTgaFile(path, W, H, components, PixelBytes(Pixels, components).data());
 }

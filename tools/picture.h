@@ -53,6 +53,8 @@ public:
 
     // Writes the picture with 3 or 4 components through the game's TGA writer.
     bool Save(const std::string& path, int components) const;
+    // The same file image in memory.
+    std::vector<uint8_t> Encode(int components) const;
 
 private:
     int W, H;
