@@ -2,6 +2,7 @@
 
 Model* CarModels[kCarSlots][kCarDetailLevels][kCarModelPieces] = {};
 Model* CarPartModels[kCarSlots][kCarDetailLevels][kCarPartSlots] = {};
+int32_t VinylTextureIds[kCarSlots][kVinylLayers] = {};
 
 Texture CarDiffuseA[kCarSlots];
 Texture CarDiffuseB[kCarSlots];

@@ -20,6 +20,8 @@ extern Texture CarReflectionA[kCarSlots];
 extern Texture CarReflectionB[kCarSlots];
 extern Texture CarTransparency[kCarSlots];
 extern Texture VinylTextures[kCarSlots][kVinylLayers];
+// The picture code each VinylTextures entry holds, -1 for none; start-up sets every entry to -1.
+extern int32_t VinylTextureIds[kCarSlots][kVinylLayers];
 // Pictures of the front (0) and rear (1) wheel sets.
 extern Texture Wheel0Diffuse[kCarSlots];
 extern Texture Wheel0ReflectionA[kCarSlots];

@@ -22,3 +22,7 @@ bool BuildInterfaceTextureContent(const std::string& baseDir);
 bool BuildTrackContent(const std::string& baseDir);
 // The showroom scene of base/menu/.
 bool BuildMenuSceneContent(const std::string& baseDir);
+// The service addresses, every one empty.
+bool BuildServicesContent(const std::string& baseDir);
+// The menu and race music tracks of base/music/.
+bool BuildMusicContent(const std::string& baseDir);
