@@ -60,6 +60,18 @@ int WaitForExit(pid_t game, std::chrono::seconds limit)
     return -1000;
 }
 
+// A failed check must not leave the game running behind the test.
+struct GameProcess {
+    pid_t Pid;
+    ~GameProcess()
+    {
+        if (Pid > 0 && waitpid(Pid, nullptr, WNOHANG) == 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+        }
+    }
+};
+
 class GameEndToEnd : public TempHomeTest {};
 
 } // namespace
@@ -74,6 +86,7 @@ TEST_F(GameEndToEnd, StartsInItsWindowAndQuitsCleanlyOnTermination)
         execl(KESTRAVIN_GAME_BINARY, "kestravin", static_cast<char*>(nullptr));
         _exit(127);
     }
+    const GameProcess running{game};
     const std::string window = WaitForGameWindow(game, std::chrono::seconds(30));
     ASSERT_FALSE(window.empty()) << "the game window did not appear";
     const std::string size = FirstLineOf("xdotool getwindowgeometry " + window + " | grep Geometry");
