@@ -8,6 +8,7 @@
 enum MenuScreen : int32_t {
     ScreenRace = 0,
     ScreenControls = 6,
+    ScreenRaceLoading = 32,
 };
 
 // Both threads read the screen ids (the worker steps the race only while both are the race).

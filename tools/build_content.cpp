@@ -29,6 +29,6 @@ int main(int argc, char** argv)
     const bool ok = BuildContentFolders(baseDir) && BuildCareerContent(baseDir) && BuildAudioContent(baseDir) &&
                     BuildTextureContent(baseDir) && BuildObjectContent(baseDir) && BuildTireCurveContent(baseDir) &&
                     BuildFontContent(baseDir) && BuildInterfaceTextureContent(baseDir) && BuildMenuSceneContent(baseDir) &&
-                    BuildTrackContent(baseDir);
+                    BuildTrackContent(baseDir) && BuildCarContent(baseDir);
     return ok ? 0 : 1;
 }
