@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/worker_thread.h"
-#include "audio/car_sounds.h"
 #include "career/car_record_check.h"
 #include "content/loading_steps.h"
 #include "race/physics_world.h"
@@ -73,17 +72,12 @@ void LoadHandedOver(Model*& slot, const std::string& path)
     HandModelOver(slot, path);
 }
 
-EngineSoundSet& EngineSoundOf(int slot)
-{
-    return CarAudioSlots[slot].EngineSound;
-}
-
 void LoadEngineSoundFor(int slot, CarRecord& record)
 {
     const int engine = GetMaskedInt(&record.PartLevels[Engine]);
     const int exhaust = GetMaskedInt(&record.PartLevels[ExhaustSystem]);
     const int turbo = GetMaskedInt(&record.PartLevels[TurboKit]);
-    EngineSoundSet& set = EngineSoundOf(slot);
+    EngineSoundSet& set = Cars[slot].Audio().EngineSound;
     if (set.EngineSoundNumber == engine && set.ExhaustNumber == exhaust && set.TurboNumber == turbo)
         return;
     if (slot == 0)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/gl_work_service.h"
 #include "audio/interface_sounds.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"
@@ -32,11 +33,15 @@ constexpr float kCrashGainPerImpulse = 0.00067f;
 const PxVec3 kShowroomPosition(0.0f, 0.9f, 0.0f);
 const PxVec3 kShowroomHeading(1.0f, 0.0f, 0.0f);
 
-// The set-ups run on the worker during loading (no box may be shown there) and on the main
-// thread when a menu box rebuilds the showroom.
+// The set-ups run on the worker during loading, where no box may be shown (the main thread
+// would wait on the worker meanwhile), and on the main thread when a menu box rebuilds the
+// showroom.
 void ReportPhysicsFailure(const char* text)
 {
-    PlatformLogBox(text, "Error");
+    if (OnGlThread())
+        PlatformMessageBox(text, "Error", BoxIcon::Error);
+    else
+        PlatformLogBox(text, "Error");
 }
 
 bool CreateWorld(PhysFilterShader filterShader, PhysEventCallback* callback)

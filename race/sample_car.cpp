@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "audio/car_sounds.h"
 #include "career/car_ratings.h"
 #include "career/car_record_check.h"
 #include "career/settings_file.h"
@@ -103,6 +102,11 @@ float CSampleCar::UpgradeFactor(int slot) const
     return PartRowAt(slot, GetMaskedInt(&Record->PartLevels[slot])).Factor1;
 }
 
+CarAudio& CSampleCar::Audio()
+{
+    return CarAudioSlots[this - Cars];
+}
+
 PxVec3 CSampleCar::PlaceCentreOfMass(const PxQuat& q)
 {
     const int model = GetMaskedInt(&Record->ModelId);
@@ -131,9 +135,8 @@ void CSampleCar::Setup(int carIndex, const PxVec3& position, const PxVec3& headi
     ResetDrivingState();
     if (CurrentSession.SessionElapsed == 0.0)
         ClearRecording();
-    CarAudio& audio = CarAudioSlots[CarIndex];
-    audio.EngineSound.EngineSoundNumber = -1;
-    LoadCarSounds(audio);
+    Audio().EngineSound.EngineSoundNumber = -1;
+    LoadCarSounds(Audio());
     RecoveryTimer = 0.0f;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "audio/car_sounds.h"
 #include "career/car_record.h"
 #include "foundation/vector_math.h"
 #include "platform/physics.h"
@@ -35,6 +36,9 @@ public:
     PxVec3 PlaceCentreOfMass(const PxQuat& q);
     // First factor of the fitted row of part category slot.
     float UpgradeFactor(int slot) const;
+    // The car's sound members, its engine sound set and nine car sounds, which the audio
+    // subsystem keeps by car slot.
+    CarAudio& Audio();
 
     // Body and pose
     PhysRigidDynamic* Body = nullptr;
