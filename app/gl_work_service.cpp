@@ -20,6 +20,10 @@ namespace {
 std::atomic<bool> ServiceStarted{false};
 std::atomic<std::thread::id> ServiceThread{};
 int ServedInWalk = 0;   // main thread only
+// Up while a walk runs. A requester whose object was served waits for the walk to end too,
+// since it may then free the very structures the walk is still going through (a track's
+// leaves, a car's models).
+std::atomic<bool> WalkInProgress{false};
 
 bool OnServiceThread()
 {
@@ -216,7 +220,9 @@ void ServeGlWork()
     if (!GlWorkPending.load(std::memory_order_acquire))
         return;
     ServedInWalk = 0;
+    WalkInProgress.store(true, std::memory_order_release);
     WalkServedObjects();
+    WalkInProgress.store(false, std::memory_order_release);
     // A request seen by none of the rows (raised after its row was passed) keeps asking; a
     // flag with nothing behind it must not stay up.
     if (ServedInWalk == 0)
@@ -242,6 +248,8 @@ bool RequestGlWork(std::atomic<int32_t>& state, int32_t request)
             GlWorkPending.store(1, std::memory_order_release);
         PlatformYield();
     }
+    while (WalkInProgress.load(std::memory_order_acquire))
+        PlatformYield();
     return true;
 }
 
