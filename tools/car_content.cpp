@@ -512,10 +512,9 @@ ModelBuilder GlassModel(const BodyShape& s, int level)
     return builder;
 }
 
-// The whole body closed, without windows: what casts the car's shadow.
-ModelBuilder ShadowModel(const BodyShape& s, int level)
+// A grid closed all round in one mesh, without windows.
+ModelBuilder ClosedBody(const BodyShape& s, const BodyGrid& grid)
 {
-    const BodyGrid grid = MakeGrid(s, Stations(s, std::max(level, 2)), ProfileSubset(3));
     ModelBuilder builder;
     const int mesh = builder.AddMesh();
     for (size_t i = 0; i + 1 < grid.X.size(); ++i)
@@ -527,6 +526,12 @@ ModelBuilder ShadowModel(const BodyShape& s, int level)
     return builder;
 }
 
+// What casts the car's shadow.
+ModelBuilder ShadowModel(const BodyShape& s, int level)
+{
+    return ClosedBody(s, MakeGrid(s, Stations(s, std::max(level, 2)), ProfileSubset(3)));
+}
+
 // The physics hull is cooked from these vertices: a few stations clear of the wheel arches.
 ModelBuilder CollisionModel(const BodyShape& s)
 {
@@ -536,16 +541,7 @@ ModelBuilder CollisionModel(const BodyShape& s)
     for (float x : stations)
         if (kept.empty() || kept.back() - x > 0.05f)
             kept.push_back(x);
-    const BodyGrid grid = MakeGrid(s, kept, {0, 3, 4, 6, 8, 9, 12});
-    ModelBuilder builder;
-    const int mesh = builder.AddMesh();
-    for (size_t i = 0; i + 1 < grid.X.size(); ++i)
-        for (size_t j = 0; j + 1 < grid.Profile.size(); ++j)
-            builder.Quad(mesh, grid.At(s, i, j), grid.At(s, i, j + 1), grid.At(s, i + 1, j + 1), grid.At(s, i + 1, j),
-                         OutwardOf(grid, i, j));
-    AddCaps(builder, mesh, s, grid);
-    AddUnderside(builder, mesh, s, grid);
-    return builder;
+    return ClosedBody(s, MakeGrid(s, kept, {0, 3, 4, 6, 8, 9, 12}));
 }
 
 // Mesh 0: the wheel markers A, B, C. Meshes 1..6: parts 4..9, each a triangle whose corner B is
