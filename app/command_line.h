@@ -1,8 +1,25 @@
-// What the words of the command line switch on. Start-up sets them before the worker thread
-// starts, so the worker reads them without a hand-off.
+// The words the game understands on its command line, after the program's own name:
+//   defaultsettings       start from the content folder's settings, not the player's copy
+//   testtrack             the test keys work and the start-up goes straight into a test race
+//   testtrackgenerated    as testtrack, and the track's leaf geometry is rebuilt and saved
+//   <any word> <number>   join the lobby with that id once the menus are ready
+// Words are compared exactly, case and all; a word of 64 or more bytes matches nothing.
 #pragma once
 #include <cstdint>
 
-// "testtrackgenerated": the track loader cuts the layers into leaves itself and rewrites the
-// track's quadtree file.
+extern uint8_t TestTrack;
 extern uint8_t TestTrackGenerated;
+
+constexpr int kCommandWordBytes = 64;
+
+struct CommandLineChoices {
+    uint8_t DefaultSettings = 0;
+    uint8_t TestTrack = 0;
+    uint8_t TestTrackGenerated = 0;
+    uint64_t LobbyToJoin = 0;           // 0: none
+};
+
+// words are the words after the program's name.
+CommandLineChoices ParseCommandLine(int wordCount, const char* const* words);
+// Sets DefaultSettings, TestTrack and TestTrackGenerated from the choices.
+void ApplyCommandLine(const CommandLineChoices& choices);

@@ -1,9 +1,6 @@
-#include "platform/platform.h"
+#include "app/game_main.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    if (!PlatformStart())
-        return 1;
-    PlatformStop();
-    return 0;
+    return GameMain(argc, argv);
 }

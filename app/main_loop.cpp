@@ -1,3 +1,172 @@
 #include "app/main_loop.h"
 
+#include "app/command_line.h"
+#include "audio/car_sounds.h"
+#include "audio/interface_sounds.h"
+#include "app/frame.h"
+#include "app/window_procedure.h"
+#include "app/worker_thread.h"
+#include "career/profile_file.h"
+#include "career/settings_file.h"
+#include "input/binding_capture.h"
+#include "input/driving_controls.h"
+#include "input/force_feedback.h"
+#include "input/input_device.h"
+#include "input/menu_navigation.h"
+#include "input/photo_camera.h"
+#include "online/platform/platform_objects.h"
+#include "platform/window.h"
+#include "platform/window_messages.h"
+#include "race/race_records.h"
+#include "race/test_lift.h"
+#include "screens/screen_driver.h"
+
 std::atomic<uint8_t> QuitRequested{0};
+
+namespace {
+
+int ExitCode = 0;
+
+// The keys whose release frees the latch.
+constexpr uint8_t kLatchKeys[] = {
+    VkReturn, VkEscape, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 0x70, 0x71, 0x72, 0x73, 0x74,
+    VkLeft, VkRight, VkUp, VkDown, VkSpace, 'C', 'F', 'I', 'J', 'K', 'L', 'O', 'P', 'Q', 'R', 'T', 'U', 'X', 'Y', 'Z',
+};
+
+// One window message, or the quit message once nothing else waits. True when a message was
+// taken: the pass ends there.
+bool TakeWindowMessage()
+{
+    WindowMessage message;
+    if (PlatformNextWindowMessage(&message)) {
+        WndProc(message);
+        return true;
+    }
+    if (!QuitMessagePosted)
+        return false;
+    QuitMessagePosted = false;
+    ExitCode = QuitMessageCode;
+    QuitRequested.store(1, std::memory_order_release);
+    return true;
+}
+
+bool KeyActs(uint8_t vk)
+{
+    return Keys[vk] && !KeyLatch;
+}
+
+bool RaceRunsUnpaused()
+{
+    const int32_t current = CurrentScreen.load(std::memory_order_acquire);
+    return current == ScreenRace && TargetScreen.load(std::memory_order_acquire) == current &&
+           !CurrentSession.RaceFinished.load(std::memory_order_acquire) &&
+           !ChatInputActive.load(std::memory_order_acquire);
+}
+
+// The pause screen comes at once, without a fade-out.
+void CheckPause()
+{
+    if (!(KeyActs(VkEscape) || PauseRequest.load(std::memory_order_acquire)) || !RaceRunsUnpaused())
+        return;
+    KeyLatch = 1;
+    PauseRequest.store(0, std::memory_order_release);
+    PauseCarSounds();
+    if (SoundVolume > 0.0f)
+        UiSoundMoney.Play();
+    PhotoMode = 0;
+    TargetScreen.store(ScreenPause, std::memory_order_release);
+    CurrentScreen.store(ScreenPause, std::memory_order_release);
+    ScreenFade.store(0.0f, std::memory_order_relaxed);
+}
+
+// On a test track, L held lifts the player's car in every pass (no latch); the step that
+// simulates the car applies it.
+void CheckTestLift()
+{
+    if (TestTrack && Keys['L'])
+        RequestTestLift();
+}
+
+void ToggleDebugOverlay()
+{
+    if (!KeyActs(VkF1))
+        return;
+    ShowDebugInfo = !ShowDebugInfo;
+    KeyLatch = 1;
+}
+
+void StoreRating()
+{
+    StatTable[0].IntValue = GetMaskedInt(&PlayerProfile.ProfileScore);
+    if (SteamStats)
+        SteamStats->StoreStats();
+}
+
+// Test-track keys, shown with the debug overlay outside a race: score and money up and down.
+void RunTestKeys()
+{
+    if (!TestTrack || !ShowDebugInfo || TargetScreen.load(std::memory_order_acquire) == ScreenRace)
+        return;
+    MaskedInt& score = PlayerProfile.ProfileScore;
+    MaskedInt& money = PlayerProfile.Money;
+    if (KeyActs('1')) {
+        if (GetMaskedInt(&score) > 0)
+            SetMaskedInt(&score, GetMaskedInt(&score) - 1);
+        StoreRating();
+        KeyLatch = 1;
+    }
+    if (KeyActs('2')) {
+        SetMaskedInt(&score, GetMaskedInt(&score) + 3);
+        StoreRating();
+        KeyLatch = 1;
+    }
+    if (KeyActs('9')) {
+        const uint32_t dollars = GetMaskedInt2(&money);
+        SetMaskedInt2(&money, dollars > 100000u ? static_cast<int32_t>(dollars - 100000u) : 0);
+        KeyLatch = 1;
+    }
+    if (KeyActs('0')) {
+        SetMaskedInt2(&money, static_cast<int32_t>(GetMaskedInt2(&money) + 100000u));
+        KeyLatch = 1;
+    }
+}
+
+void ReleaseLatch()
+{
+    for (uint8_t vk : kLatchKeys)
+        if (Keys[vk])
+            return;
+    KeyLatch = 0;
+}
+
+} // namespace
+
+void RunMainLoopPass()
+{
+    if (TakeWindowMessage())
+        return;
+    RunFrame();
+    if (ExitRequested)
+        QuitRequested.store(1, std::memory_order_release);
+    else
+        PlatformSwapBuffers();
+    CharTyped = 0;
+    CheckPause();
+    RunBindingCapture();
+    CheckTestLift();
+    ToggleDebugOverlay();
+    RunTestKeys();
+    ReleaseLatch();
+    PollInputDevices();
+    UpdateForceFeedback();
+    if (CurrentScreen.load(std::memory_order_acquire) != ScreenRace)
+        UpdateMenuNavigation();
+}
+
+int RunMainLoop()
+{
+    ExitCode = 0;
+    while (!QuitRequested.load(std::memory_order_acquire))
+        RunMainLoopPass();
+    return ExitCode;
+}

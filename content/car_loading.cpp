@@ -14,6 +14,7 @@
 
 Model* CarModels[kCarSlots][kCarDetailLevels][kCarModelPieces] = {};
 Model* CarPartModels[kCarSlots][kCarDetailLevels][kCarPartSlots] = {};
+int32_t VinylTextureIds[kCarSlots][kVinylLayers] = {};
 
 Texture CarDiffuseA[kCarSlots];
 Texture CarDiffuseB[kCarSlots];
@@ -30,7 +31,6 @@ Texture Wheel1ReflectionB[kCarSlots];
 
 int32_t LoadedCarModelIds[kCarSlots] = {-1, -1, -1, -1, -1};
 int32_t LoadedPartValues[kCarSlots][kPartSlotCount];
-int32_t VinylTextureIds[kCarSlots][kVinylLayers];
 Model* CarPointsModels[kCarSlots] = {};
 std::atomic<uint8_t> MenuPhysicsDirty{0};
 std::atomic<uint8_t> ActiveCarSwitched{0};
@@ -43,16 +43,14 @@ constexpr int32_t kVinylAlphaPreset = 9;      // kinds 4, 5 and 8: pictures with
 constexpr int32_t kVinylKind9Preset = 10;
 constexpr int kPartPlacementMeshes = 6;       // meshes 1..6 place parts 4..9
 
-// Nothing is loaded at start: every bookkeeping entry reads -1.
-struct NothingLoaded {
-    NothingLoaded()
+// No wheels are loaded at start.
+struct NoWheelsLoaded {
+    NoWheelsLoaded()
     {
         for (auto& slot : LoadedPartValues)
             std::fill(std::begin(slot), std::end(slot), -1);
-        for (auto& slot : VinylTextureIds)
-            std::fill(std::begin(slot), std::end(slot), -1);
     }
-} nothingLoaded;
+} noWheelsLoaded;
 
 std::string CarFolder(int id)
 {

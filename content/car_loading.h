@@ -26,6 +26,8 @@ extern Texture CarReflectionA[kCarSlots];
 extern Texture CarReflectionB[kCarSlots];
 extern Texture CarTransparency[kCarSlots];
 extern Texture VinylTextures[kCarSlots][kVinylLayers];
+// The picture code each VinylTextures entry holds, -1 for none; start-up sets every entry to -1.
+extern int32_t VinylTextureIds[kCarSlots][kVinylLayers];
 // Pictures of the front (0) and rear (1) wheel sets.
 extern Texture Wheel0Diffuse[kCarSlots];
 extern Texture Wheel0ReflectionA[kCarSlots];
@@ -40,7 +42,6 @@ extern int32_t LoadedCarModelIds[kCarSlots];
 // Entries 0 and 1: the wheel models of wheel sets 0 and 1; entry 4: the part value the slot's
 // paint maps were composed with (written by the paint composer).
 extern int32_t LoadedPartValues[kCarSlots][kPartSlotCount];
-extern int32_t VinylTextureIds[kCarSlots][kVinylLayers];   // picture code of each vinyl picture
 // base/cars/<model>/points.sbm: the wheel marker triangle and the part placements; kept in
 // memory, never drawn.
 extern Model* CarPointsModels[kCarSlots];

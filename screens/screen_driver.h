@@ -6,17 +6,40 @@
 
 // Screen ids of CurrentScreen and TargetScreen.
 enum MenuScreen : int32_t {
+    ScreenQuitOpenWebPageB = -4,
+    ScreenQuitOpenWebPage = -3,
+    ScreenQuitBuyCredits = -2,
+    ScreenQuit = -1,
     ScreenRace = 0,
     ScreenControls = 6,
+    ScreenMainMenu = 12,
     ScreenRaceLoading = 32,
+    ScreenRaceFinishing = 33,
+    ScreenRaceResults = 34,
+    ScreenCompetitionResults = 35,
+    ScreenEngineSwap = 54,
+    ScreenExhaust = 55,
+    ScreenTurboKit = 56,
+    ScreenTuning = 61,
+    ScreenStartup = 100,
+    ScreenPause = 101,
 };
 
 // Both threads read the screen ids (the worker steps the race only while both are the race).
 extern std::atomic<int32_t> CurrentScreen;
 extern std::atomic<int32_t> TargetScreen;
+// 0..1: 1 once the shown screen has fully faded in; the worker waits for it before loading.
+extern std::atomic<float> ScreenFade;
+// Seconds the start-up screen has been shown; the worker starts loading the menus past 2 s.
+extern std::atomic<float> MenuLoadTimer;
+// Raised once a quit screen has faded in; the main loop then ends the program.
+extern uint8_t ExitRequested;
 
 extern int32_t SelectedRow;
 extern int32_t SelectedColumn;
 
 // The controls screen's copy of the bindings, the one it shows.
 extern int32_t BindingsEdit[30];
+
+// One menu frame, on the main thread with the GL context current.
+void DrawMenuScreens();

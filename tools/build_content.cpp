@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     const bool ok = BuildContentFolders(baseDir) && BuildCareerContent(baseDir) && BuildAudioContent(baseDir) &&
                     BuildTextureContent(baseDir) && BuildObjectContent(baseDir) && BuildTireCurveContent(baseDir) &&
                     BuildFontContent(baseDir) && BuildInterfaceTextureContent(baseDir) && BuildMenuSceneContent(baseDir) &&
-                    BuildTrackContent(baseDir) && BuildCarContent(baseDir);
+                    BuildTrackContent(baseDir) &&
+                    BuildServicesContent(baseDir) && BuildMusicContent(baseDir) && BuildCarContent(baseDir);
     return ok ? 0 : 1;
 }

@@ -22,6 +22,10 @@ bool BuildInterfaceTextureContent(const std::string& baseDir);
 bool BuildTrackContent(const std::string& baseDir);
 // The showroom scene of base/menu/.
 bool BuildMenuSceneContent(const std::string& baseDir);
+// The service addresses, every one empty.
+bool BuildServicesContent(const std::string& baseDir);
+// The menu and race music tracks of base/music/.
+bool BuildMusicContent(const std::string& baseDir);
 // base/cars: every catalogue model's body, glass, shadow, collision and points models and paint
 // pictures, the 40 wheel sets and the vinyl pictures of the default cars.
 bool BuildCarContent(const std::string& baseDir);

@@ -101,8 +101,15 @@ TEST_F(QuadTreeFile, RoundTripIsBitExact)
     EXPECT_EQ(leaf.LayerMeshes[TrackLayerRoad][0].Indices, original.LayerMeshes[TrackLayerRoad][0].Indices);
     EXPECT_TRUE(leaf.LayerMeshes[TrackLayerRoad][0].Triangles.empty());
     EXPECT_EQ(leaf.LayerMeshes[TrackLayerShadows][0].Normals.size(), 0u);
-    EXPECT_EQ(std::memcmp(leaf.ReflectionMeshes[1].Triangles.data(), original.ReflectionMeshes[1].Triangles.data(),
-                          sizeof(TrackTriangle) * original.ReflectionMeshes[1].Triangles.size()),
+    int reflecting = 0;
+    while (reflecting < kQuadTreeLeafCount - 1 && Written[reflecting].ReflectionMeshes[1].Triangles.empty())
+        ++reflecting;
+    const auto& readReflections = Read[reflecting].ReflectionMeshes[1].Triangles;
+    const auto& writtenReflections = Written[reflecting].ReflectionMeshes[1].Triangles;
+    ASSERT_FALSE(writtenReflections.empty());
+    ASSERT_EQ(readReflections.size(), writtenReflections.size());
+    EXPECT_EQ(std::memcmp(readReflections.data(), writtenReflections.data(),
+                          sizeof(TrackTriangle) * writtenReflections.size()),
               0);
     EXPECT_EQ(leaf.Instances[15][0].SecondScale, original.Instances[15][0].SecondScale);
     EXPECT_EQ(Read[3].Grass.Positions, Written[3].Grass.Positions);

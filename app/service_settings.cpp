@@ -1,0 +1,64 @@
+#include "app/service_settings.h"
+
+#include <vector>
+
+#include "platform/files.h"
+
+std::string CreditsPagePrefix;
+std::string CreditsPageSuffix;
+std::string WebSiteAddress;
+
+namespace {
+
+constexpr size_t kServiceSettingsMaxBytes = 64 * 1024;
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return "";
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+std::string ServiceSettingValue(const std::string& text, const std::string& key)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = Trim(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == '#' || line[0] == ';')
+            continue;
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos && Trim(line.substr(0, equals)) == key)
+            return Trim(line.substr(equals + 1));
+    }
+    return "";
+}
+
+void LoadServiceSettings(const char* path)
+{
+    std::vector<unsigned char> bytes;
+    std::string text;
+    if (PlatformReadFile(path, &bytes, kServiceSettingsMaxBytes))
+        text.assign(bytes.begin(), bytes.end());
+    CreditsPagePrefix = ServiceSettingValue(text, "credits_page_prefix");
+    CreditsPageSuffix = ServiceSettingValue(text, "credits_page_suffix");
+    WebSiteAddress = ServiceSettingValue(text, "web_site_address");
+}
+
+bool WriteDefaultServiceSettings(const std::string& path)
+{
+    static const char kDefault[] =
+        "# Addresses of the services the game opens or talks to. An empty address opens nothing.\n"
+        "# Only http:// and https:// addresses are ever opened.\n"
+        "credits_page_prefix =\n"
+        "credits_page_suffix =\n"
+        "web_site_address =\n";
+    return PlatformWriteFileAtomically(path, kDefault, sizeof kDefault - 1);
+}

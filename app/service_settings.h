@@ -1,0 +1,21 @@
+// base/services.ini: the addresses of the services the game talks to, beside the 76 player
+// settings. One "key = value" per line; blank lines and lines starting with '#' or ';' are
+// skipped. Every value is empty by default, and an empty address opens nothing.
+//   credits_page_prefix   the payment page up to and including the query key for the player's id
+//   credits_page_suffix   the payment page's further query keys
+//   web_site_address      the makers' web site, without a query
+#pragma once
+#include <string>
+
+constexpr const char* kServiceSettingsPath = "base/services.ini";
+
+extern std::string CreditsPagePrefix;
+extern std::string CreditsPageSuffix;
+extern std::string WebSiteAddress;
+
+// Reads the file at path; a missing or unreadable file leaves every value empty.
+void LoadServiceSettings(const char* path = kServiceSettingsPath);
+// The value of key in the text of a services file, "" when the key is not there.
+std::string ServiceSettingValue(const std::string& text, const std::string& key);
+// The default file: every key, every value empty.
+bool WriteDefaultServiceSettings(const std::string& path);

@@ -1,0 +1,3 @@
+#include "race/debug_values.h"
+
+float DebugValues[3] = {};

@@ -1,0 +1,3 @@
+#include "race/drift_judge.h"
+
+MaskedInt MoneyMultiplier = {};

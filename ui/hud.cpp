@@ -1,0 +1,3 @@
+#include "ui/hud.h"
+
+int32_t TachometerStyle = 0;
