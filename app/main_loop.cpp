@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "platform/window_messages.h"
 #include "race/race_records.h"
+#include "race/test_lift.h"
 #include "screens/screen_driver.h"
 
 std::atomic<uint8_t> QuitRequested{0};
@@ -76,6 +77,14 @@ void CheckPause()
     TargetScreen.store(ScreenPause, std::memory_order_release);
     CurrentScreen.store(ScreenPause, std::memory_order_release);
     ScreenFade.store(0.0f, std::memory_order_relaxed);
+}
+
+// On a test track, L held lifts the player's car in every pass (no latch); the step that
+// simulates the car applies it.
+void CheckTestLift()
+{
+    if (TestTrack && Keys['L'])
+        RequestTestLift();
 }
 
 void ToggleDebugOverlay()
@@ -144,6 +153,7 @@ void RunMainLoopPass()
     CharTyped = 0;
     CheckPause();
     RunBindingCapture();
+    CheckTestLift();
     ToggleDebugOverlay();
     RunTestKeys();
     ReleaseLatch();

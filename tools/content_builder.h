@@ -26,3 +26,6 @@ bool BuildMenuSceneContent(const std::string& baseDir);
 bool BuildServicesContent(const std::string& baseDir);
 // The menu and race music tracks of base/music/.
 bool BuildMusicContent(const std::string& baseDir);
+// base/cars: every catalogue model's body, glass, shadow, collision and points models and paint
+// pictures, the 40 wheel sets and the vinyl pictures of the default cars.
+bool BuildCarContent(const std::string& baseDir);

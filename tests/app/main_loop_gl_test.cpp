@@ -11,6 +11,7 @@
 #include "input/photo_camera.h"
 #include "platform/window_messages.h"
 #include "race/race_records.h"
+#include "race/test_lift.h"
 #include "screens/screen_driver.h"
 #include "tests/support/gl_test.h"
 
@@ -184,4 +185,22 @@ TEST_F(MainLoopGl, TestKeysChangeScoreAndMoneyOnlyOnTheTestTrackWithTheOverlay)
     SetMaskedInt(&score, 5);
     press('2');
     EXPECT_EQ(GetMaskedInt(&score), 5);   // not in a race
+}
+
+TEST_F(MainLoopGl, HoldingLOnATestTrackAsksForALiftInEveryPass)
+{
+    TestLiftRequests = 0;
+    Keys['L'] = 1;
+    FramePass();
+    EXPECT_EQ(TestLiftRequests.load(), 0);   // not on a test track
+    TestTrack = 1;
+    KeyLatch = 1;                            // no latch holds it back
+    FramePass();
+    FramePass();
+    FramePass();
+    EXPECT_EQ(TestLiftRequests.load(), 3);
+    Keys['L'] = 0;
+    FramePass();
+    EXPECT_EQ(TestLiftRequests.load(), 3);
+    TestLiftRequests = 0;
 }

@@ -1,0 +1,14 @@
+// The race code mixes the physics kit's vectors and rotations with the game's own: both have the
+// same layout (three floats; four floats x, y, z, w), so the conversions are plain copies.
+#pragma once
+#include "foundation/geometry.h"
+#include "foundation/vector_math.h"
+#include "platform/physics.h"
+
+inline Vector3 ToVector3(const PxVec3& v) { return Vector3(v.x, v.y, v.z); }
+inline PxVec3 ToPxVec3(const Vector3& v) { return PxVec3(v.x, v.y, v.z); }
+inline Quaternion ToQuaternion(const PxQuat& q) { return Quaternion{q.x, q.y, q.z, q.w}; }
+inline PxQuat ToPxQuat(const Quaternion& q) { return PxQuat(q.x, q.y, q.z, q.w); }
+
+// The turn about the vertical axis that makes a car's forward axis (+x) face heading.
+PxQuat HeadingRotation(const PxVec3& heading);

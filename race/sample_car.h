@@ -1,0 +1,143 @@
+// The run-time car: one rigid body in the physics world plus the game's own engine, gearbox,
+// wheel, tyre-mark, smoke and sound state, and the car's own ghost recording. Five exist for the
+// whole run in Cars; car 0 is the local player's, the others belong to remote racers and ghosts.
+//
+// World units and seconds; the time unit of every rate is the dynamics step unit (hundredths of
+// a second). Step* fields are the world step's copies, Render* the copies the drawing reads.
+#pragma once
+#include <cstdint>
+
+#include "audio/car_sounds.h"
+#include "career/car_record.h"
+#include "foundation/vector_math.h"
+#include "platform/physics.h"
+#include "race/race_records.h"
+
+constexpr int kCarWheelCount = 4;               // 0, 1 front; 2, 3 rear; 0 and 2 on the +z side
+constexpr int kCarEmitterCount = 6;
+constexpr int kCarPartPlacements = 10;
+
+class CSampleCar {
+public:
+    CSampleCar();
+    virtual ~CSampleCar();
+    CSampleCar(const CSampleCar&) = delete;
+    CSampleCar& operator=(const CSampleCar&) = delete;
+
+    // Makes the car's body in the current physics world at position, facing heading, from record
+    // (which must outlive the car's use of it) and the car's loaded models, and resets the
+    // driving state. A record that is empty or fails the record check gets no body.
+    void Setup(int carIndex, const PxVec3& position, const PxVec3& heading, CarRecord* record);
+    // Copies the gearing and the tuning values again from Record; body, mass and inertia stay.
+    void ApplyCarTuning();
+
+    // The centre of mass for the body rotation q: (−WeightShift, 0.5 + the model's lift, 0),
+    // turned by q, as the body's centre-of-mass local pose. Returns the offset the kit keeps.
+    PxVec3 PlaceCentreOfMass(const PxQuat& q);
+    // First factor of the fitted row of part category slot.
+    float UpgradeFactor(int slot) const;
+    // The car's sound members, its engine sound set and nine car sounds, which the audio
+    // subsystem keeps by car slot.
+    CarAudio& Audio();
+
+    // Body and pose
+    PhysRigidDynamic* Body = nullptr;
+    PxTransform Pose, StepPose, RenderPose;
+    PxVec3 LinearVelocity, StepLinearVelocity, RenderLinearVelocity;
+    PxVec3 ForwardAxis, StepForwardAxis, RenderForwardAxis;
+    PxVec3 SteerDirLeft, SteerDirRight;
+    PxVec3 EmitterPoints[kCarEmitterCount];
+    PxVec3 EmitterVelocities[kCarEmitterCount];
+    PxVec3 WheelMountsWorld[kCarWheelCount];
+    uint8_t DrivenByPlayer = 0, DrivenByNetwork = 0, DrivenByGhost = 0;
+    CarRecord* Record = nullptr;
+    float WheelDrop[kCarWheelCount] = {};
+    float StepWheelDrop[kCarWheelCount] = {};
+    float RenderWheelDrop[kCarWheelCount] = {};
+
+    // Engine, gearbox and wheel constants
+    float WheelWidth = 0.0f;
+    float SuspensionTravel = 0.0f;
+    int32_t CarIndex = -1;
+    float IdleRpm = 0.0f, MaxRpm = 0.0f;
+    float EngineTorque = 0.0f, EngineBrakeTorque = 0.0f;
+    float Mass = 0.0f;
+    float WheelRadius = 0.0f;
+    float WheelGearFactor = 0.0f;
+    float WheelDrawSize = 0.0f;
+    float FrontWheelInertia = 0.0f, RearWheelInertia = 0.0f;
+    float EngineInertia = 0.0f;
+    float FinalDrive = 0.0f;
+    float GearRatios[kGearCount] = {};          // 0 neutral, 1..6, 7 reverse
+
+    // Driving state
+    float WheelGroundSpeed = 0.0f;
+    float EngineRpm = 0.0f;
+    float EngineSpeedShown = 0.0f, EngineSpeedTarget = 0.0f;
+    uint8_t ClutchEngaged = 0, ClutchEngaging = 0, AutoShiftEngage = 0, ClutchHeld = 0;
+    float Throttle = 0.0f, Brake = 0.0f, Handbrake = 0.0f;
+    int32_t TransmissionMode = 0;               // 0 automatic, 1 and 2 manual, 3 other racers
+    int32_t Gear = 0;                           // −1 reverse, 0 neutral, 1..6
+    int32_t LastGearIndex = 0;
+    float Speed = 0.0f;
+    float BlowOffTrigger = 0.0f, RpmSmoothed = 0.0f, EngineSoundLoad = 0.0f, EngineLoad = 0.0f;
+    float Steering = 0.0f;                      // front wheel angle, radians
+    float SteerAngleLeft = 0.0f, SteerAngleRight = 0.0f;
+    double WheelAccel = 0.0;
+    double WheelSpin[kCarWheelCount] = {};
+    double WheelRotation[kCarWheelCount] = {};
+    double StepWheelRotation[kCarWheelCount] = {};
+    double RenderWheelRotation[kCarWheelCount] = {};
+    float ReverseLight = 0.0f, RunningLight = 0.0f, BrakeLight = 0.0f;
+    float RecoveryTimer = 0.0f;
+    float LimiterLevel = 0.0f, StepLimiterLevel = 0.0f, RenderLimiterLevel = 0.0f;
+    float BlowOffLevel = 0.0f, StepBlowOffLevel = 0.0f, RenderBlowOffLevel = 0.0f;
+
+    // Tuning copy
+    float SteeringRange = 0.0f;
+    float BrakeBalance = 0.0f;
+    float WeightDistribution = 0.0f;
+    float WeightShift = 0.0f;                   // WeightDistribution × A.x
+    float FrontCamber = 0.0f, RearCamber = 0.0f;
+    float FrontTirePressure = 0.0f, RearTirePressure = 0.0f;
+    float FrontRideHeight = 0.0f, RearRideHeight = 0.0f;
+    float DiffLockPower = 0.0f, DiffLockCoast = 0.0f;
+    PxVec3 WheelMarkers[3];                     // A, B, C of the points model's marker triangle
+    float TireMarkHalfWidth = 0.0f;
+
+    // Parts, marks, smoke, recording
+    Matrix4 PartPlacements[kCarPartPlacements]; // parts 4..9 in body space; 5 the exhaust
+    int32_t TrackHead[kCarWheelCount] = {};
+    int32_t TrackHeadStep[kCarWheelCount] = {};
+    int32_t TrackHeadRender[kCarWheelCount] = {};
+    uint8_t TrackActive[kCarWheelCount] = {};
+    PxVec3 TrackLastCentre[kCarWheelCount];
+    PxVec3 TrackLastLeft[kCarWheelCount];
+    PxVec3 TrackLastRight[kCarWheelCount];
+    float TrackLastAlpha[kCarWheelCount] = {};
+    float SmokeClock[kCarWheelCount] = {};
+    uint8_t SmokeActive[kCarWheelCount] = {};
+    PxVec3 SmokeLastPos[kCarWheelCount];
+    PxVec3 SmokeLastVel[kCarWheelCount];
+    int32_t SmokeHead[kCarWheelCount] = {};
+    float SmokeLevel[kCarWheelCount] = {};
+    CarFrame Recording[kRecordedFrames];
+    int32_t RecordingLength = kRecordedFrames;
+    int32_t LastRecordedIndex = 0;
+    double PlaybackTime = 0.0;
+    int32_t RacerSlot = 0;                      // the slot in the session's racers driving this car
+    int32_t EngineSoundSlot = -1;
+
+private:
+    void SetupConstants();
+    void ResetDrivingState();
+    void ClearRecording();
+    bool CreateBody();
+    void SetBodyInertia();
+};
+
+extern CSampleCar Cars[kMaxRacers];
+
+// Markers a car can be simulated with: R = B.y − A.y > 0, W = |B.z − A.z| > 0, a positive
+// suspension span C.y − A.y, and C.x, C.z beyond the 0.1 that the inertia formula subtracts.
+bool WheelMarkersUsable(const PxVec3 markers[3]);

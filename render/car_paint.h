@@ -1,0 +1,14 @@
+// The paint composer's bookkeeping: what each car slot's paint maps were composed from, and the
+// flag that asks for them to be composed again.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "career/car_record.h"
+
+constexpr int kPaintSlots = 5;
+
+// Set by car loading (worker) and the reload check (main thread); the composer clears it.
+extern std::atomic<uint8_t> PaintDirty;
+extern float ComposedZoneColor[kPaintSlots][kPaintZoneCount][3];
+extern float ComposedZoneMaterial[kPaintSlots][kPaintZoneCount];
