@@ -52,6 +52,8 @@ public:
     }
     bool Bytes(void* out, size_t count)
     {
+        if (count == 0)
+            return true;   // an empty array may have no storage at all
         if (!Has(count)) {
             std::memset(out, 0, count);
             return Fail();
