@@ -33,7 +33,7 @@ TEST(TgaFile, AcceptsOnlyUncompressedTrueColourOfTwentyFourOrThirtyTwoBits)
         {"image ID", 0, 4, TgaResult::BadHeader},
         {"colour map", 1, 1, TgaResult::BadHeader},
         {"run-length compressed", 2, 10, TgaResult::BadHeader},
-        {"colour map specification", 5, 1, TgaResult::BadHeader},
+        {"colour map fields", 5, 1, TgaResult::BadHeader},
         {"x origin", 8, 1, TgaResult::BadHeader},
         {"y origin", 11, 1, TgaResult::BadHeader},
         {"8 bits", 16, 8, TgaResult::BadDepth},
