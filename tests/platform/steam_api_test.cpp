@@ -5,6 +5,9 @@
 
 namespace {
 
+// Counted by every handler, so a test can see an answer that reached a deleted binding.
+int AnswersHeardAnywhere = 0;
+
 struct Board {
     CCallResult<Board, LeaderboardFindResult_t> FindResult;
     int Answers = 0;
@@ -18,6 +21,7 @@ struct Board {
     void OnFind(LeaderboardFindResult_t* result, bool ioFailure)
     {
         ++Answers;
+        ++AnswersHeardAnywhere;
         Found = result->Found && !ioFailure;
         if (FindAgainOnAnswer) {
             FindAgainOnAnswer = false;
@@ -30,7 +34,12 @@ struct StatsListener {
     CCallback<StatsListener, UserStatsReceived_t> Received{this, &StatsListener::OnReceived};
     CCallback<StatsListener, UserStatsStored_t> Stored{this, &StatsListener::OnStored};
     int ReceivedCount = 0, StoredCount = 0, LastResult = 0;
-    void OnReceived(UserStatsReceived_t* answer) { ++ReceivedCount; LastResult = answer->Result; }
+    void OnReceived(UserStatsReceived_t* answer)
+    {
+        ++ReceivedCount;
+        ++AnswersHeardAnywhere;
+        LastResult = answer->Result;
+    }
     void OnStored(UserStatsStored_t* answer) { ++StoredCount; LastResult = answer->Result; }
 };
 
@@ -136,8 +145,9 @@ TEST_F(SteamApiTest, DeletedOwnerNeverHearsItsAnswer)
     auto* board = new Board;
     board->Find("4");
     delete board;
+    const int heard = AnswersHeardAnywhere;
     SteamAPI_RunCallbacks();   // must not touch the deleted board
-    SUCCEED();
+    EXPECT_EQ(AnswersHeardAnywhere, heard);
 }
 
 TEST_F(SteamApiTest, StatsAreStoredAndReadBackInTheNextRun)
@@ -169,9 +179,10 @@ TEST_F(SteamApiTest, DroppedCallbackHearsNothing)
 {
     auto* listener = new StatsListener;
     delete listener;
+    const int heard = AnswersHeardAnywhere;
     SteamUserStats()->RequestCurrentStats();
     SteamAPI_RunCallbacks();
-    SUCCEED();
+    EXPECT_EQ(AnswersHeardAnywhere, heard);
 }
 
 TEST(SteamApiWithoutHome, InitFailsWithoutADocumentsFolder)
