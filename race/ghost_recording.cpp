@@ -27,20 +27,25 @@ int RecordingSlot(double sessionElapsed)
     return slot >= kRecordedFrames - 1 ? kRecordedFrames - 1 : static_cast<int>(slot);
 }
 
+void StoreVector(float* out, const PxVec3& v)
+{
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
 void FillCarFrame(const CSampleCar& car, CarFrame& frame, double time, const RacerRecord* pointsOf)
 {
     std::memset(&frame, 0, sizeof frame);
     frame.Time = time;
     const PxTransform pose = car.Body->getGlobalPose();
-    const PxVec3 linear = car.Body->getLinearVelocity(), angular = car.Body->getAngularVelocity();
-    const float position[3] = {pose.p.x, pose.p.y, pose.p.z};
-    const float rotation[4] = {pose.q.x, pose.q.y, pose.q.z, pose.q.w};
-    const float linearVelocity[3] = {linear.x, linear.y, linear.z};
-    const float angularVelocity[3] = {angular.x, angular.y, angular.z};
-    std::copy(std::begin(position), std::end(position), frame.Position);
-    std::copy(std::begin(rotation), std::end(rotation), frame.Rotation);
-    std::copy(std::begin(linearVelocity), std::end(linearVelocity), frame.LinearVelocity);
-    std::copy(std::begin(angularVelocity), std::end(angularVelocity), frame.AngularVelocity);
+    StoreVector(frame.Position, pose.p);
+    frame.Rotation[0] = pose.q.x;
+    frame.Rotation[1] = pose.q.y;
+    frame.Rotation[2] = pose.q.z;
+    frame.Rotation[3] = pose.q.w;
+    StoreVector(frame.LinearVelocity, car.Body->getLinearVelocity());
+    StoreVector(frame.AngularVelocity, car.Body->getAngularVelocity());
     for (int k = 0; k < kCarWheelCount; ++k) {
         frame.WheelSpin[k] = static_cast<float>(car.WheelSpin[k]);
         frame.WheelRotation[k] = static_cast<float>(car.WheelRotation[k]);
