@@ -60,7 +60,7 @@ void SnapOntoFrame(RacerRecord& racer, CSampleCar& car, const CarFrame& frame)
         car.Throttle = frame.Throttle;
         car.Brake = frame.Brake;
         car.Handbrake = frame.Handbrake;
-        car.Gear = frame.Gear;
+        car.Gear = ClampFrameGear(frame.Gear);
         car.ClutchHeld = frame.ClutchHeld;
         car.ClutchEngaged = frame.ClutchEngaged;
     }
@@ -108,7 +108,7 @@ void FollowFrame(CSampleCar& car, const CarFrame& frame, float f)
     car.Throttle = frame.Throttle;
     car.Brake = frame.Brake;
     car.Handbrake = frame.Handbrake;
-    car.Gear = frame.Gear;
+    car.Gear = ClampFrameGear(frame.Gear);
     SoundHorn(car, frame.Horn);
     TakeCarFramePoints(car.CarIndex, frame);
 }
@@ -148,7 +148,8 @@ void CSampleCar::FollowNetworkState()
     }
     RacerRecord& racer = CurrentSession.Racers[RacerSlot];
     const CarFrame& frame = racer.LatestFrame;
-    if (Body != nullptr && frame.Time > racer.NetClock && frame.Time > racer.SnapTime + NetSnapTime) {
+    const bool onACar = racer.CarIndex >= 0 && racer.CarIndex < kMaxRacers;
+    if (Body != nullptr && onACar && frame.Time > racer.NetClock && frame.Time > racer.SnapTime + NetSnapTime) {
         const double span = frame.Time - racer.FollowStart;
         const double f = span > 0.0 ? ClampDouble((racer.NetClock - racer.FollowStart) / span, 0.0, 1.0) : 0.0;
         FollowFrame(*this, frame, static_cast<float>(f));

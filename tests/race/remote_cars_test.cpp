@@ -140,6 +140,12 @@ TEST_F(RemoteCarsTest, ARacerOnACarOutsideTheCarsIsNotFollowed)
     Receive(Frame(1.0, 20.0f));
     EXPECT_EQ(Remote().LatestFrame.Time, 0.0);
     EXPECT_EQ(Remote().SnapTime, 0.0);
+
+    Remote().LatestFrame = Frame(1.0, 20.0f);
+    Remote().NetClock = 0.5;
+    const BodyState before = BodyState::Of(RemoteCar());
+    RemoteCar().FollowNetworkState();
+    EXPECT_TRUE(BodyState::Of(RemoteCar()) == before);
 }
 
 TEST_F(RemoteCarsTest, ASnapPlacesTheCarOnTheFrameAndSetsTheClocksBehindIt)
@@ -266,7 +272,7 @@ TEST_F(RemoteCarsTest, FollowingBlendsByTheShareOfTimeLeft)
         EXPECT_NEAR(car.Steering, 0.4f * f, 1e-6f);
         EXPECT_EQ(car.Throttle, 0.9f) << "pedals are copied, not blended";
         EXPECT_EQ(car.Handbrake, 1.0f);
-        EXPECT_EQ(car.Gear, 9) << "the stored frame is followed as it stands";
+        EXPECT_EQ(car.Gear, 6) << "a gear beyond the box is clamped wherever it comes from";
         EXPECT_EQ(racer.FollowStart, c.NetClock);
         EXPECT_EQ(GetMaskedInt(&racer.TotalPoints), 5000);
     }
