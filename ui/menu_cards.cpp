@@ -169,6 +169,15 @@ bool DrawPictureContent(const CardPlates& p, float w, float h, int picture)
 
 } // namespace
 
+// The frame steps every text, badge and icon card shares before its own content.
+void BeginPlainCard(float x, float y, const CardPlates& plates, float k)
+{
+    BeginCardFrame(x, y, k);
+    DrawCardPlates(x, y, plates, k);
+    DrawCardGloss(plates, 0.25f * FadeEase);
+    DrawCardAccentStrip(plates, k);
+}
+
 CardPlates CardPlateExtents(float width, float height)
 {
     return {(width - 2.0f) / 2.0f, (height - 2.0f) / 2.0f, (width - 3.0f) / 2.0f, (height - 3.0f) / 2.0f};
@@ -272,10 +281,7 @@ void DrawMenuCard(float x, float y, float w, float h, const char* title, const c
                   int styleA, const char* noteB, int styleB, const char* bottomLine, float k)
 {
     const CardPlates plates = CardPlateExtents(w, h);
-    BeginCardFrame(x, y, k);
-    DrawCardPlates(x, y, plates, k);
-    DrawCardGloss(plates, 0.25f * FadeEase);
-    DrawCardAccentStrip(plates, k);
+    BeginPlainCard(x, y, plates, k);
     DrawMenuCardTexts(plates, title, subtitle, noteA, styleA, noteB, styleB, bottomLine);
     EndCardFrame(x, y, k);
 }
@@ -284,10 +290,7 @@ void DrawBadgeCard(float x, float y, float w, float h, const char* title, const 
                    int styleA, const char* noteB, int styleB, const char* bottomLine, float k, int column, int tier)
 {
     const CardPlates plates = CardPlateExtents(w, h);
-    BeginCardFrame(x, y, k);
-    DrawCardPlates(x, y, plates, k);
-    DrawCardGloss(plates, 0.25f * FadeEase);
-    DrawCardAccentStrip(plates, k);
+    BeginPlainCard(x, y, plates, k);
     const float u0 = static_cast<float>(column) / 8.0f;
     const TexRect picture = {u0, u0 + 0.125f, 0.5f, 1.0f};
     const TexRect tint = {u0, u0 + 0.125f, 0.0f, 0.5f};
@@ -299,10 +302,7 @@ void DrawBadgeCard(float x, float y, float w, float h, const char* title, const 
 void DrawIconCard(float x, float y, float w, float h, float k, int icon)
 {
     const CardPlates plates = CardPlateExtents(w, h);
-    BeginCardFrame(x, y, k);
-    DrawCardPlates(x, y, plates, k);
-    DrawCardGloss(plates, 0.25f * FadeEase);
-    DrawCardAccentStrip(plates, k);
+    BeginPlainCard(x, y, plates, k);
     const float u0 = static_cast<float>(icon) / 32.0f;
     DrawTiltedPicture(kAvatarTexture, {u0, u0 + 1.0f / 32.0f, 0.0f, 1.0f}, 0.0f, 44.0f, 44.0f, FadeEase);
     EndCardFrame(x, y, k);

@@ -59,6 +59,8 @@ void DrawCardPlates(float x, float y, const CardPlates& plates, float k);
 void DrawCardGloss(const CardPlates& plates, float alpha);
 void DrawCardAccentStrip(const CardPlates& plates, float k);
 void EndCardFrame(float x, float y, float k);
+// Transform, plates, the gloss at a quarter of the fade and the accent strip.
+void BeginPlainCard(float x, float y, const CardPlates& plates, float k);
 
 void DrawMenuCard(float x, float y, float w, float h, const char* title, const char* subtitle, const char* noteA,
                   int styleA, const char* noteB, int styleB, const char* bottomLine, float k);

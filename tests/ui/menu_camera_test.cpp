@@ -55,12 +55,6 @@ namespace {
 
 class MenuCameraGl : public WidgetGl {
 protected:
-    void SetUp() override
-    {
-        WidgetGl::SetUp();
-        CurrentScreen = TargetScreen = 12;
-        ScreenFade = 1.0f;
-    }
     void TearDown() override
     {
         MessageBoxSlide = 0.0f;

@@ -33,15 +33,7 @@ TEST(SmallWidgets, EasingStepsTowardTheTarget)
 }
 
 namespace {
-class SmallWidgetsGl : public WidgetGl {
-protected:
-    void SetUp() override
-    {
-        WidgetGl::SetUp();
-        CurrentScreen = TargetScreen = 12;
-        ScreenFade = 1.0f;
-    }
-};
+class SmallWidgetsGl : public WidgetGl {};
 } // namespace
 
 TEST_F(SmallWidgetsGl, MeterIsHeldAtHalfAndProgressFreezesDuringASwitch)

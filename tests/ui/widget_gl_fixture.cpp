@@ -74,6 +74,8 @@ void WidgetGl::SetUp()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     Clear({0.0f, 0.0f, 0.0f});
+    CurrentScreen = TargetScreen = 12;   // a settled, fully shown screen
+    ScreenFade = 1.0f;
     FadeEase = 1.0f;
     FrameTime = 1.0;
     Language = 1;

@@ -1,7 +1,8 @@
 // Fixture for the widget suites that draw: a 1280 × 720 target with the interface projection,
 // the fonts and the textures the widgets bind, and a stand-in for the blurred scene copy
 // (RenderTargetTextures[3]). The GL state is the renderer's: vertex and fragment colours are
-// not clamped, blending with source alpha, depth test off, 2D texturing on.
+// not clamped, blending with source alpha, depth test off, 2D texturing on; the shown screen is
+// settled and fully faded in.
 #pragma once
 #include <GL/glew.h>
 #include <array>

@@ -55,8 +55,6 @@ protected:
     {
         WidgetGl::SetUp();
         FillBlurredScene(SoftFields);
-        CurrentScreen = TargetScreen = 12;
-        ScreenFade = 1.0f;
     }
 
     void DrawShowroom()
