@@ -128,15 +128,14 @@ void End3DPlate()
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-// Style −1 is white; styles 0..5 take PrintText's glyph colour of that style. Returns false
-// when the style keeps the current colour.
-bool SetStyleColour(int style, float alpha)
+// Style −1 is white; styles 0..5 take PrintText's glyph colour of that style; any other style
+// keeps the current colour.
+void SetStyleColour(int style, float alpha)
 {
+    if (style < -1 || style > 5)
+        return;
     const float* colour = style == -1 ? ColorWhite : PrintTextStyle(style).Glyph;
-    if (!colour)
-        return false;
     glColor4f(colour[0], colour[1], colour[2], alpha);
-    return true;
 }
 
 void PrintBarTexts(const BarMeasures& m, float highlight, const char* label, const char* value)
