@@ -4,6 +4,7 @@
 
 #include "app/clocks.h"
 #include "career/settings_file.h"
+#include "render/bitmap_fonts.h"
 #include "screens/screen_driver.h"
 #include "tests/support/gl_feedback.h"
 #include "tests/ui/widget_gl_fixture.h"
@@ -65,8 +66,17 @@ TEST_F(MenuRowsGl, TextRowsSliderRowsAndLanguages)
 {
     const size_t option = CaptureQuads([] { DrawOptionRow(0, 0, 300, 15, 0, "R", "RV", "LABEL", "ON", 1.0f, 0.0f); }).size();
     EXPECT_EQ(option, 2u + 5 + 2);
-    EXPECT_EQ(CaptureQuads([] { DrawTextRow(0, 0, 300, 15, 0, "R", "RV", "LABEL", "ON", 1.0f, 0.0f); }).size(), 7u)
-        << "no bar, no strip";
+    const std::vector<Quad> optionQuads =
+        CaptureQuads([] { DrawOptionRow(0, 0, 300, 15, 0, "R", "RV", "LABEL", "ON", 1.0f, 0.0f); });
+    const std::vector<Quad> text = CaptureQuads([] { DrawTextRow(0, 0, 300, 15, 0, "R", "RV", "LABEL", "ON", 1.0f, 0.0f); });
+    ASSERT_EQ(text.size(), 7u) << "no bar, no strip";
+    // The label's first two glyphs stand half their advances apart: font 1 on an option row,
+    // font 2 on a text row.
+    const auto halfAdvances = [](float scale, const float* widths) {
+        return scale * 0.75f * (widths['L'] + widths['A']) / 2.0f * 1.6f;
+    };
+    EXPECT_NEAR(optionQuads[3].CentreX() - optionQuads[2].CentreX(), halfAdvances(11.0f, GlyphWidths1), 0.01f);
+    EXPECT_NEAR(text[1].CentreX() - text[0].CentreX(), halfAdvances(11.5f, GlyphWidths2), 0.01f);
     const std::vector<Quad> slider =
         CaptureQuads([] { DrawSliderRow(0, 20, 300, 15, 0, "", "", "", "", 1.0f, 0.0f, 0.5f); });
     ASSERT_EQ(slider.size(), 5u);
