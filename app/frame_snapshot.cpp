@@ -1,0 +1,3 @@
+#include "app/frame_snapshot.h"
+
+double RenderFinishBannerTimer = 0.0;
