@@ -290,6 +290,22 @@ float SceneImage::Brightness(int x, int y) const
     return count ? sum / count : 0.0f;
 }
 
+float SceneImage::Redness(int x, int y) const
+{
+    float sum = 0.0f;
+    int count = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= Width || py >= Height)
+                continue;
+            const size_t at = 3 * (static_cast<size_t>(py) * Width + px);
+            sum += Rgb[at] - (Rgb[at + 1] + Rgb[at + 2]) / 2.0f;
+            ++count;
+        }
+    return count ? sum / count : 0.0f;
+}
+
 void CarSceneGl::SetUpTestSuite()
 {
     GlTest::SetUpTestSuite();
@@ -478,6 +494,32 @@ Vector3 CarSceneGl::GroundPoint(int car)
 {
     const PxVec3& p = Cars[car].RenderPose.p;
     return Vector3(p.x, SceneGround, p.z);
+}
+
+Vector3 CarSceneGl::CarPoint(int car, float x, float y, float z)
+{
+    return ToVector3(Cars[car].RenderPose.transform(PxVec3(x, y, z)));
+}
+
+SceneOptions CarSceneGl::LookDownAt(const Vector3& target)
+{
+    Vector3 away = target - GroundPoint(0);
+    away.y = 0.0f;
+    away.Normalize();
+    SceneOptions options;
+    options.Eye = target + away * 6.0f + Vector3(0.0f, 22.0f, 0.0f);
+    options.Centre = target;
+    options.Glass = false;
+    options.Flames = false;
+    return options;
+}
+
+float CarSceneGl::BrightnessAt(const SceneImage& image, const Vector3& world)
+{
+    int x = 0, y = 0;
+    if (!ProjectToScreen(world, &x, &y))
+        return -1.0f;
+    return image.Brightness(x, y);
 }
 
 float CarSceneGl::GroundHeight()

@@ -16,6 +16,7 @@ struct SceneImage {
     int Width = 0, Height = 0;
     std::vector<uint8_t> Rgb;   // bottom row first
     float Brightness(int x, int y) const;   // mean of the 5 x 5 block about (x, y), 0..255
+    float Redness(int x, int y) const;      // red above the mean of green and blue there
 };
 
 struct SceneOptions {
@@ -26,7 +27,7 @@ struct SceneOptions {
 };
 
 class CarSceneGl : public GlTest {
-protected:
+public:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
@@ -41,6 +42,11 @@ protected:
     // The highest point of car's body, in the world.
     static Vector3 RoofPoint(int car);
     static Vector3 GroundPoint(int car);     // below the car's centre, on the ground
+    static Vector3 CarPoint(int car, float x, float y, float z);   // body space to world
+    // A view from high above target, a little further out from car 0 so that no car hides it.
+    static SceneOptions LookDownAt(const Vector3& target);
+    // The brightness of the image at a world point (-1 when it is off screen).
+    static float BrightnessAt(const SceneImage& image, const Vector3& world);
     static float GroundHeight();
     // Writes the image as a PPM into $KESTRAVIN_SCREENSHOT_DIR when that is set.
     static void SaveScreenshot(const SceneImage& image, const std::string& name);
