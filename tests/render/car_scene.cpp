@@ -462,6 +462,12 @@ SceneImage CarSceneGl::DrawScene(const SceneOptions& options)
     return image;
 }
 
+void CarSceneGl::BindSceneTarget()
+{
+    BindLayer(RaceSceneTexture, 0);
+    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+}
+
 bool CarSceneGl::ProjectToScreen(const Vector3& world, int* x, int* y)
 {
     double wx, wy, wz;

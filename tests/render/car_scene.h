@@ -51,4 +51,6 @@ public:
     // Writes the image as a PPM into $KESTRAVIN_SCREENSHOT_DIR when that is set.
     static void SaveScreenshot(const SceneImage& image, const std::string& name);
     static void ChaseView(Vector3* eye, Vector3* centre);
+    // The race scene target bound (colour and velocity), for passes drawn by a test itself.
+    static void BindSceneTarget();
 };
