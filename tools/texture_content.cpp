@@ -97,7 +97,10 @@ Picture CockpitSurfaceMap()
 {
     Picture p(512, 256, {0.15f, 0.15f, 0.15f, 1});
     p.FillRect(128, 0, 256, 256, {0.35f, 0.35f, 0.35f, 1});
-    p.FillRect(320, 0, 384, 256, {0.8f, 0.8f, 0.8f, 0.3f});
+    // Set, not blended: the glass keeps its own low alpha over the opaque ground.
+    for (int y = 0; y < 256; ++y)
+        for (int x = 320; x < 384; ++x)
+            p.Set(x, y, {0.8f, 0.8f, 0.8f, 0.3f});
     return p;
 }
 
