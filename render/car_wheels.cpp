@@ -39,26 +39,22 @@ Matrix4 Translation(float x, float y, float z)
     return m;
 }
 
-Matrix4 RotationX(float degrees)
+// Degrees about x (axis 0), y (1) or z (2), as glRotatef turns.
+Matrix4 Rotation(int axis, float degrees)
 {
     Matrix4 m;
-    m.SetRotationX(degrees);
+    if (axis == 0)
+        m.SetRotationX(degrees);
+    else if (axis == 1)
+        m.SetRotationY(degrees);
+    else
+        m.SetRotationZ(degrees);
     return m;
 }
 
-Matrix4 RotationY(float degrees)
-{
-    Matrix4 m;
-    m.SetRotationY(degrees);
-    return m;
-}
-
-Matrix4 RotationZ(float degrees)
-{
-    Matrix4 m;
-    m.SetRotationZ(degrees);
-    return m;
-}
+Matrix4 RotationX(float degrees) { return Rotation(0, degrees); }
+Matrix4 RotationY(float degrees) { return Rotation(1, degrees); }
+Matrix4 RotationZ(float degrees) { return Rotation(2, degrees); }
 
 Matrix4 Scale(float s)
 {

@@ -274,36 +274,29 @@ std::vector<uint8_t> ReadLayer(GLuint texture)
 
 } // namespace
 
-float SceneImage::Brightness(int x, int y) const
+// The mean of value(r, g, b) over the 5 x 5 block about (x, y), clipped to the image.
+template <typename Value>
+float BlockMean(const SceneImage& image, int x, int y, Value value)
 {
     float sum = 0.0f;
     int count = 0;
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            const int px = x + dx, py = y + dy;
-            if (px < 0 || py < 0 || px >= Width || py >= Height)
-                continue;
-            const size_t at = 3 * (static_cast<size_t>(py) * Width + px);
-            sum += (Rgb[at] + Rgb[at + 1] + Rgb[at + 2]) / 3.0f;
+    for (int py = std::max(y - 2, 0); py <= std::min(y + 2, image.Height - 1); ++py)
+        for (int px = std::max(x - 2, 0); px <= std::min(x + 2, image.Width - 1); ++px) {
+            const uint8_t* rgb = &image.Rgb[3 * (static_cast<size_t>(py) * image.Width + px)];
+            sum += value(static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2]));
             ++count;
         }
     return count ? sum / count : 0.0f;
 }
 
+float SceneImage::Brightness(int x, int y) const
+{
+    return BlockMean(*this, x, y, [](float r, float g, float b) { return (r + g + b) / 3.0f; });
+}
+
 float SceneImage::Redness(int x, int y) const
 {
-    float sum = 0.0f;
-    int count = 0;
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            const int px = x + dx, py = y + dy;
-            if (px < 0 || py < 0 || px >= Width || py >= Height)
-                continue;
-            const size_t at = 3 * (static_cast<size_t>(py) * Width + px);
-            sum += Rgb[at] - (Rgb[at + 1] + Rgb[at + 2]) / 2.0f;
-            ++count;
-        }
-    return count ? sum / count : 0.0f;
+    return BlockMean(*this, x, y, [](float r, float g, float b) { return r - (g + b) / 2.0f; });
 }
 
 void CarSceneGl::SetUpTestSuite()
