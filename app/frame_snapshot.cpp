@@ -1,3 +1,10 @@
 #include "app/frame_snapshot.h"
 
+int32_t ShadowLeafCount = 0;
+int32_t ShadowLeaves[kQuadTreeLeafCount] = {};
+Matrix4 LightProjection;
+Matrix4 LightView;
+Vector3 RenderCameraEye;
+int32_t CarLod[kMaxRacers] = {-1, -1, -1, -1, -1};
+float MenuClock = 0.0f;
 double RenderFinishBannerTimer = 0.0;

@@ -1,5 +1,18 @@
-// The render copies: what a race frame draws, copied from the last world step before the frame.
+// The render copies: what the main thread draws a race frame from, copied from the worker's
+// step copies by SnapshotPreviousFrame before each race frame.
 #pragma once
+#include <cstdint>
 
+#include "content/track_quadtree.h"
+#include "foundation/vector_math.h"
+#include "race/race_records.h"
+
+extern int32_t ShadowLeafCount;
+extern int32_t ShadowLeaves[kQuadTreeLeafCount];
+extern Matrix4 LightProjection;           // the sun's view of the shadow map
+extern Matrix4 LightView;
+extern Vector3 RenderCameraEye;
+extern int32_t CarLod[kMaxRacers];        // -1 culled, 0..3 detail level
+extern float MenuClock;
 // Seconds since the finish, as the last step left the session's FinishBannerTimer.
 extern double RenderFinishBannerTimer;

@@ -12,3 +12,6 @@ inline PxQuat ToPxQuat(const Quaternion& q) { return PxQuat(q.x, q.y, q.z, q.w);
 
 // The turn about the vertical axis that makes a car's forward axis (+x) face heading.
 PxQuat HeadingRotation(const PxVec3& heading);
+
+// The 4x4 matrix of a pose (rotation, then the position), as glMultMatrixf takes it.
+Matrix4 PoseMatrix(const PxTransform& pose);

@@ -100,6 +100,14 @@ public:
     float RecoveryTimer = 0.0f;
     float LimiterLevel = 0.0f, StepLimiterLevel = 0.0f, RenderLimiterLevel = 0.0f;
     float BlowOffLevel = 0.0f, StepBlowOffLevel = 0.0f, RenderBlowOffLevel = 0.0f;
+    // Copies of what the car passes draw that the next step rewrites while a frame is drawn.
+    float StepSteerAngleLeft = 0.0f, RenderSteerAngleLeft = 0.0f;
+    float StepSteerAngleRight = 0.0f, RenderSteerAngleRight = 0.0f;
+    float StepReverseLight = 0.0f, RenderReverseLight = 0.0f;
+    float StepRunningLight = 0.0f, RenderRunningLight = 0.0f;
+    float StepBrakeLight = 0.0f, RenderBrakeLight = 0.0f;
+    float StepEngineLoad = 0.0f, RenderEngineLoad = 0.0f;
+    float StepEngineSoundLoad = 0.0f, RenderEngineSoundLoad = 0.0f;
 
     // Tuning copy
     float SteeringRange = 0.0f;

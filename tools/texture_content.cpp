@@ -139,7 +139,10 @@ Picture CockpitSurfaceMap()
 {
     Picture p(512, 256, {0.15f, 0.15f, 0.15f, 1});
     p.FillRect(128, 0, 256, 256, {0.35f, 0.35f, 0.35f, 1});
-    p.FillRect(320, 0, 384, 256, {0.8f, 0.8f, 0.8f, 0.3f});
+    // Set, not blended: the glass keeps its own low alpha over the opaque ground.
+    for (int y = 0; y < 256; ++y)
+        for (int x = 320; x < 384; ++x)
+            p.Set(x, y, {0.8f, 0.8f, 0.8f, 0.3f});
     return p;
 }
 
@@ -567,13 +570,15 @@ Picture TyreSidewalls()
 // Exhaust flame: the nozzle at s = 0, the tip at s = 1; t across.
 Picture Flame()
 {
-    Picture p(128, 64);
+    // The flame quads run the texture's length along t, from the pipe at t = 0, and its width
+    // along s.
+    Picture p(64, 128);
     p.PaintAll([](float x, float y) {
-        const float s = x / 128, t = (y - 32) / 32;
-        const float width = 0.95f * (1 - s) + 0.05f;
-        const float across = Clamp01(1 - std::fabs(t) / width);
-        const float heat = Clamp01(1 - s * 1.2f);
-        const float a = Clamp01(across * (1 - s) * 1.5f);
+        const float along = y / 128, across = (x - 32) / 32;
+        const float width = 0.95f * (1 - along) + 0.05f;
+        const float core = Clamp01(1 - std::fabs(across) / width);
+        const float heat = Clamp01(1 - along * 1.2f);
+        const float a = Clamp01(core * (1 - along) * 1.5f);
         return Colour{1, 0.35f + 0.6f * heat * heat, 0.15f + 0.85f * heat * heat * heat, a};
     });
     return p;
