@@ -96,6 +96,7 @@ struct GlslProgram {
 
 extern GlslProgram ShaderPrograms[kShaderProgramCount];
 extern GLint EmissiveUniform;              // "emissive" of the Objects program
+extern GLint MatrUniform;                  // "matr" of the Map program, bound while the flags draw
 
 const ShaderProgramRow& ShaderProgramTable(ShaderProgramId id);
 const char* ShaderUniformName(ShaderUniform uniform);

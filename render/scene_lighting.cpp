@@ -1,0 +1,5 @@
+#include "render/scene_lighting.h"
+
+void SetSceneLighting()
+{
+}
