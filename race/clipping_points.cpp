@@ -12,6 +12,7 @@
 #include "content/loading_steps.h"
 #include "foundation/geometry.h"
 #include "input/photo_camera.h"
+#include "race/physics_math.h"
 #include "race/sample_car.h"
 #include "render/race_view.h"
 #include "render/shader_programs.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr float kDegreesPerRadian = 57.295f;
 constexpr float kAxleReach = 1.5f;
 constexpr float kFallenReach[2] = {2.0f, 4.25f};   // where the lying flag's pole and banner are
-
-Vector3 ToVector(const PxVec3& v) { return {v.x, v.y, v.z}; }
 
 Vector3 OnGround(Vector3 v)
 {
@@ -55,7 +54,7 @@ int RacersInRace()
 
 void PointFallAlong(ClippingPoint& point, const CSampleCar& car)
 {
-    point.FallDirection = OnGround(ToVector(car.RenderLinearVelocity));
+    point.FallDirection = OnGround(ToVector3(car.RenderLinearVelocity));
     point.FallDirection.Normalize();
     point.YawTarget =
         static_cast<float>(ComputeSignedAngle(Vector3(0.0f, 0.0f, 1.0f), point.FallDirection)) * kDegreesPerRadian;
@@ -179,12 +178,12 @@ int SaveClippingPoints(int track)
 bool CarCoversGroundPoint(int car, const Vector3& point)
 {
     const CSampleCar& c = Cars[car];
-    const Vector3 f = ToVector(c.RenderForwardAxis);
+    const Vector3 f = ToVector3(c.RenderForwardAxis);
     const PxVec3* w = c.RenderWheelMountsWorld;
-    const Vector3 q1 = OnGround(ToVector(w[0]) + f * kAxleReach);
-    const Vector3 q2 = OnGround(ToVector(w[1]) + f * kAxleReach);
-    const Vector3 q3 = OnGround(ToVector(w[2]) - f * kAxleReach);
-    const Vector3 q4 = OnGround(ToVector(w[3]) - f * kAxleReach);
+    const Vector3 q1 = OnGround(ToVector3(w[0]) + f * kAxleReach);
+    const Vector3 q2 = OnGround(ToVector3(w[1]) + f * kAxleReach);
+    const Vector3 q3 = OnGround(ToVector3(w[2]) - f * kAxleReach);
+    const Vector3 q4 = OnGround(ToVector3(w[3]) - f * kAxleReach);
     const Vector3 t = OnGround(point);
     const bool allAbove = SameSide(q1, q2, t) && SameSide(q1, q3, t) && SameSide(q4, q3, t) && SameSide(q4, q2, t);
     const bool allBelow =
@@ -199,7 +198,7 @@ void KnockClippingPoint(ClippingPoint& point)
     for (int car = 0; car < count; ++car) {
         if (!CarInRace(car))
             continue;
-        const Vector3 carPosition = ToVector(Cars[car].RenderPose.p);
+        const Vector3 carPosition = ToVector3(Cars[car].RenderPose.p);
         if ((carPosition - point.Position).Length() < kFlagCarReach)
             KnockByCar(point, car);
     }

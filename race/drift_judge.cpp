@@ -18,6 +18,7 @@
 #include "race/clipping_points.h"
 #include "race/physics_world.h"
 #include "race/race_camera.h"
+#include "race/physics_math.h"
 #include "race/sample_car.h"
 #include "render/text_printing.h"
 
@@ -64,8 +65,6 @@ constexpr float kPi = 3.14159265358979f;
 // worker takes that word by exchange; the judge changes it only from this value, so a drift the
 // finish has taken is never banked or handed over a second time.
 int32_t DriftPointsHandedOver = 0;
-
-Vector3 ToVector(const PxVec3& v) { return {v.x, v.y, v.z}; }
 
 float ClampUnit(float v) { return ClampFloat(v, 0.0f, 1.0f); }
 float RunDown(float v, double rate) { return std::max(v - static_cast<float>(rate * RenderFrameTime), 0.0f); }
@@ -122,8 +121,8 @@ void ResetBeforeStart()
 void ScoreClippingPoints(double e)
 {
     const CSampleCar& car = Cars[0];
-    const Vector3 front = ToVector(car.RenderEmitterPoints[kFrontEmitter]);
-    const Vector3 rear = ToVector(car.RenderEmitterPoints[kRearEmitter]);
+    const Vector3 front = ToVector3(car.RenderEmitterPoints[kFrontEmitter]);
+    const Vector3 rear = ToVector3(car.RenderEmitterPoints[kRearEmitter]);
     const double now = RenderSessionElapsed;
     for (ClippingPoint& point : ClippingPoints) {
         if (point.Index < 0)
@@ -437,7 +436,7 @@ void DrawDriftMessages()
 void UpdateDriftScore()
 {
     const CSampleCar& car = Cars[0];
-    const double slip = ComputeSignedAngle(ToVector(car.RenderForwardAxis), ToVector(car.RenderLinearVelocity));
+    const double slip = ComputeSignedAngle(ToVector3(car.RenderForwardAxis), ToVector3(car.RenderLinearVelocity));
     const float speed = car.RenderLinearVelocity.magnitude();
     JudgeDriftFrame(DriftValue(slip, speed), speed);
     const bool shown = HudVisible && CameraCar == 0;

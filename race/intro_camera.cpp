@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "input/driving_controls.h"
+#include "race/physics_math.h"
 #include "race/race_camera.h"
 #include "race/sample_car.h"
 
@@ -21,8 +22,7 @@ namespace {
 
 Vector3 IntoWorld(const PxTransform& pose, const Vector3& local)
 {
-    const PxVec3 world = pose.transform(PxVec3(local.x, local.y, local.z));
-    return {world.x, world.y, world.z};
+    return ToVector3(pose.transform(ToPxVec3(local)));
 }
 
 Vector3 Lerp(const Vector3& a, const Vector3& b, float u) { return a + (b - a) * u; }

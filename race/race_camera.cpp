@@ -15,6 +15,7 @@
 #include "input/driving_controls.h"
 #include "input/photo_camera.h"
 #include "race/intro_camera.h"
+#include "race/physics_math.h"
 #include "race/sample_car.h"
 #include "render/scene_lighting.h"
 #include "screens/screen_driver.h"
@@ -72,8 +73,6 @@ constexpr CameraPlacement kFixedPlacements[4] = {
     {{FromAnchor, 0, 0, 0, 0, 0, 0, -20, 1.5f, 0}, {FromAnchor, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0}, UpWorld},
 };
 
-Vector3 ToVector(const PxVec3& v) { return {v.x, v.y, v.z}; }
-
 Vector3 Normalized(Vector3 v)
 {
     v.Normalize();
@@ -106,16 +105,16 @@ struct CameraFrame {
 CameraFrame AnchorAndAim(const CSampleCar& car)
 {
     const PxQuat& q = car.Pose.q;
-    CameraFrame frame{ToVector(car.Pose.p), ToVector(car.ForwardAxis), ToVector(q.getBasisVector0()),
-                      ToVector(q.getBasisVector1()), ToVector(q.getBasisVector2())};
+    CameraFrame frame{ToVector3(car.Pose.p), ToVector3(car.ForwardAxis), ToVector3(q.getBasisVector0()),
+                      ToVector3(q.getBasisVector1()), ToVector3(q.getBasisVector2())};
     if (CameraStyle != CameraStyleAction || (CameraView != 0 && CameraView != 1) || !LookingAhead())
         return frame;
     const float s = std::min(0.01f * car.Speed, 1.0f);
-    const float slip = static_cast<float>(ComputeSignedAngle(ToVector(car.RenderForwardAxis), ToVector(car.LinearVelocity)));
+    const float slip = static_cast<float>(ComputeSignedAngle(ToVector3(car.RenderForwardAxis), ToVector3(car.LinearVelocity)));
     const float target = 3.0f * s * std::min(std::sqrt(2.0f * std::fabs(slip)), 2.0f);
     ActionCameraSwing = EaseToward(ActionCameraSwing, target, std::min(0.025f * static_cast<float>(FrameTime), 1.0f));
     frame.Anchor = frame.Anchor + frame.Aim * 4.5f;
-    frame.Aim = Normalized(frame.Aim * (2.5f * (1.0f - s)) + ToVector(car.LinearVelocity.getNormalized()) * s);
+    frame.Aim = Normalized(frame.Aim * (2.5f * (1.0f - s)) + ToVector3(car.LinearVelocity.getNormalized()) * s);
     return frame;
 }
 
