@@ -24,7 +24,9 @@
 
 namespace {
 
-constexpr int kScratchTrack = 9871;
+// Track folders of their own for the tests that write, which may run side by side.
+constexpr int kEmptyTrack = 9871;
+constexpr int kSavedTrack = 9881;
 
 // Stands for a body in the race world; the flags never touch it.
 PhysRigidDynamic* const kSomeBody = reinterpret_cast<PhysRigidDynamic*>(alignof(PhysRigidDynamic) * 16);
@@ -145,46 +147,49 @@ class ClippingPointSaving : public ClippingPointsTest {
 protected:
     void TearDown() override
     {
-        std::filesystem::remove_all(TrackFolder(kScratchTrack));
+        std::filesystem::remove_all(TrackFolder(kEmptyTrack));
+        std::filesystem::remove_all(TrackFolder(kSavedTrack));
         ClippingPointsTest::TearDown();
     }
 };
 
 TEST_F(ClippingPointSaving, AMissingOrEmptyFileGivesNoPoint)
 {
-    LoadClippingPoints(kScratchTrack);
+    const ClippingPoint fresh;
+    EXPECT_EQ(fresh.Index, -1) << "a slot no file has filled is empty";
+    LoadClippingPoints(kEmptyTrack);
     for (const ClippingPoint& p : ClippingPoints) {
         EXPECT_EQ(p.Index, -1);
         EXPECT_EQ(p.Position.y, -1000000.0f);
         EXPECT_EQ(p.LastHitTime, -100.0f);
     }
-    std::filesystem::create_directories(TrackFolder(kScratchTrack));
+    std::filesystem::create_directories(TrackFolder(kEmptyTrack));
     FlagFileRecord empty[kClippingPointCount];
     for (FlagFileRecord& r : empty) r = {-1, 1.0f, 2.0f, 3.0f};
-    ASSERT_TRUE(WriteFlagFile(FlagFilePath(kScratchTrack), empty));
-    LoadClippingPoints(kScratchTrack);
+    ASSERT_TRUE(WriteFlagFile(FlagFilePath(kEmptyTrack), empty));
+    LoadClippingPoints(kEmptyTrack);
     for (const ClippingPoint& p : ClippingPoints) EXPECT_LT(p.Index, 0);
 }
 
 TEST_F(ClippingPointSaving, SavedPointsLoadBackBitForBit)
 {
-    std::filesystem::create_directories(TrackFolder(kScratchTrack));
+    std::filesystem::create_directories(TrackFolder(kSavedTrack));
     for (int k = 0; k < kClippingPointCount; ++k) {
         ClippingPoints[k].Index = k % 4 == 0 ? -1 : k * 3;
         ClippingPoints[k].Position = {k * 1.1f, -0.1f * k, 1e-30f * k};
     }
     ClippingPoint saved[kClippingPointCount];
     std::copy(std::begin(ClippingPoints), std::end(ClippingPoints), saved);
-    ASSERT_EQ(SaveClippingPoints(kScratchTrack), 0);
+    ASSERT_EQ(SaveClippingPoints(kSavedTrack), 0);
     for (ClippingPoint& p : ClippingPoints) p.Knocked = 1, p.LastHitTime = 5.0f;
-    LoadClippingPoints(kScratchTrack);
+    LoadClippingPoints(kSavedTrack);
     for (int k = 0; k < kClippingPointCount; ++k) {
         EXPECT_EQ(ClippingPoints[k].Index, saved[k].Index);
         EXPECT_EQ(std::memcmp(&ClippingPoints[k].Position, &saved[k].Position, sizeof(Vector3)), 0) << k;
         EXPECT_EQ(ClippingPoints[k].Knocked, 0);
         EXPECT_EQ(ClippingPoints[k].LastHitTime, -100.0f);
     }
-    EXPECT_NE(SaveClippingPoints(kScratchTrack + 1), 0) << "no folder to write into";
+    EXPECT_NE(SaveClippingPoints(kSavedTrack + 1), 0) << "no folder to write into";
 }
 
 class ClippingPointSoundAl : public AlTest {
