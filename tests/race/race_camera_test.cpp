@@ -173,19 +173,35 @@ TEST_F(RaceCameraAl, ActionStyleSwingsInWithSpeedAndSlip)
     EXPECT_LT(ActionCameraSwing, 6.0f);
 }
 
-TEST_F(RaceCameraAl, LookingBackInTheActionStyleTurnsTheRegularPlacement)
+TEST_F(RaceCameraAl, LookingAroundUsesTheRegularPlacementTurnedAboutTheCarsUp)
 {
+    struct Case {
+        int Style;
+        float Back, Side, Turn;
+    } const cases[] = {
+        {CameraStyleAction, -1.0f, 0.0f, 3.14159265f},   // looking back
+        {CameraStyleStatic, 1.0f, 1.0f, 1.57079633f},    // looking left
+        {CameraStyleRegular, 1.0f, -1.0f, -1.57079633f}, // looking right
+    };
     CameraView = 0;
-    CameraStyle = CameraStyleAction;
-    LookBack = -1.0f;
     SetVelocity(PxVec3(60, 0, 10));
     const Vector3 p = V(Cars[0].Pose.p), f = V(Cars[0].ForwardAxis);
     const Vector3 y = V(Cars[0].Pose.q.getBasisVector1());
-    // Turned by pi about the car's up axis.
-    const Vector3 back = Unit(f * -1.0f + y * (2.0f * ComputeDotProduct(y, f)));
-    StepSettled(back);
-    ExpectNear(CameraEye, p - back * 12.6f + Vector3(0, 2.45f, 0), "eye");
-    ExpectNear(CameraCentre, p + back * 5.0f + Vector3(0, 1.2f, 0), "centre");
+    for (const Case& c : cases) {
+        CameraStyle = c.Style;
+        LookBack = c.Back;
+        LookSide = c.Side;
+        Vector3 across;
+        ComputeCrossProduct(across, y, f);
+        const Vector3 turned = Unit(f * std::cos(c.Turn) + across * std::sin(c.Turn) +
+                                    y * (ComputeDotProduct(y, f) * (1.0f - std::cos(c.Turn))));
+        StepSettled(turned);
+        SCOPED_TRACE(testing::Message() << "style " << c.Style << " turned " << c.Turn);
+        ExpectNear(CameraEye, p - turned * 12.6f + Vector3(0, 2.45f, 0), "eye");
+        ExpectNear(CameraCentre, p + turned * 5.0f + Vector3(0, 1.2f, 0), "centre");
+    }
+    // The last case looks right: toward the car's +z side, its right for x forward and y up.
+    EXPECT_GT(ComputeDotProduct(CameraViewDirection, V(Cars[0].Pose.q.getBasisVector2())), 0.5f);
 }
 
 TEST_F(RaceCameraAl, TheListenerFollowsTheCameraAndTheCarSoundsFollowTheCars)
