@@ -87,3 +87,14 @@ void PointsFromFrame(MaskedInt& points, double value)
     const uint32_t word = inRange ? static_cast<uint32_t>(std::trunc(value)) : 0;
     SetMaskedInt(&points, static_cast<int32_t>(word));
 }
+
+MaskedInt LoadRacerPoints(const MaskedInt& points)
+{
+    // The word is never written through a const path; the cast only lets atomic_ref read it.
+    return MaskedInt{std::atomic_ref(const_cast<uint32_t&>(points.Stored)).load(std::memory_order_relaxed)};
+}
+
+void StoreRacerPoints(MaskedInt& points, MaskedInt value)
+{
+    std::atomic_ref(points.Stored).store(value.Stored, std::memory_order_relaxed);
+}

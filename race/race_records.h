@@ -159,3 +159,8 @@ int RacerListCount(const RacerListMessage& message);
 // is not a 32-bit unsigned number (a damaged frame) comes back as 0.
 double PointsToFrame(const MaskedInt& points);
 void PointsFromFrame(MaskedInt& points, double value);
+
+// A racer's point words are written by the drift judge on the main thread and by the race step
+// on the worker, and read by both and the HUD: each is read and written whole.
+MaskedInt LoadRacerPoints(const MaskedInt& points);
+void StoreRacerPoints(MaskedInt& points, MaskedInt value);

@@ -40,6 +40,14 @@ public:
     // subsystem keeps by car slot.
     CarAudio& Audio();
 
+    // Car 0 in the race step: records this thirtieth of a second of session time once, and in an
+    // online competition sends the car's frame to the other racers at most 30 times a second.
+    void RecordGhostSample();
+    // A ghost racer's car: placed between the two recorded frames around the session time.
+    void PlayGhost();
+    // A remote racer's car: pulled toward the latest frame its owner sent.
+    void FollowNetworkState();
+
     // Body and pose
     PhysRigidDynamic* Body = nullptr;
     PxTransform Pose, StepPose, RenderPose;
