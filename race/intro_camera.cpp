@@ -33,7 +33,8 @@ void UpdateIntroCamera()
 {
     const float u = 0.2f * static_cast<float>(CurrentSession.RaceClock);
     const IntroCameraPath& path = IntroCameraPaths[std::clamp(IntroCameraPreset, 0, kIntroCameraPresets - 1)];
-    const PxTransform& pose = Cars[std::clamp(CameraCar, 0, kMaxRacers - 1)].RenderPose;
+    const int32_t car = CameraCar;
+    const PxTransform& pose = Cars[std::clamp(car, 0, kMaxRacers - 1)].RenderPose;
     const Vector3 eyeStart = IntoWorld(pose, path.EyeStart * kIntroEyeScale);
     const Vector3 eyeEnd = IntoWorld(pose, path.EyeEnd * kIntroEyeScale);
     CameraEye = Lerp(eyeStart, eyeEnd, u);

@@ -97,6 +97,14 @@ Vector3 RotateAbout(const Vector3& v, Vector3 axis, float angle)
 
 bool LookingAhead() { return LookBack == 1.0f && LookSide == 0.0f; }
 
+int ShownView()
+{
+    const int32_t view = CameraView;
+    return std::clamp(view, 0, kCameraViewCount - 1);
+}
+
+bool ChaseView() { return ShownView() <= 1; }
+
 struct CameraFrame {
     Vector3 Anchor, Aim, X, Y, Z;
 };
@@ -107,7 +115,7 @@ CameraFrame AnchorAndAim(const CSampleCar& car)
     const PxQuat& q = car.Pose.q;
     CameraFrame frame{ToVector3(car.Pose.p), ToVector3(car.ForwardAxis), ToVector3(q.getBasisVector0()),
                       ToVector3(q.getBasisVector1()), ToVector3(q.getBasisVector2())};
-    if (CameraStyle != CameraStyleAction || (CameraView != 0 && CameraView != 1) || !LookingAhead())
+    if (CameraStyle != CameraStyleAction || !ChaseView() || !LookingAhead())
         return frame;
     const float s = std::min(0.01f * car.Speed, 1.0f);
     const float slip = static_cast<float>(ComputeSignedAngle(ToVector3(car.RenderForwardAxis), ToVector3(car.LinearVelocity)));
@@ -121,7 +129,7 @@ CameraFrame AnchorAndAim(const CSampleCar& car)
 // Step 3: looking back or aside turns the chase views' aim about the car's up axis.
 void TurnAimForLooking(CameraFrame& frame)
 {
-    if (CameraView != 0 && CameraView != 1)
+    if (!ChaseView())
         return;
     const float phi = LookBack > 0.0f ? std::asin(LookSide) + std::acos(LookBack)
                                       : std::acos(LookSide) + std::asin(LookBack) + kPi;
@@ -155,7 +163,7 @@ Vector3 TracksidePoint(const Vector3& anchor)
 
 const CameraPlacement& ChoosePlacement()
 {
-    const int view = std::clamp(CameraView, 0, kCameraViewCount - 1);
+    const int view = ShownView();
     if (view >= 2)
         return kFixedPlacements[view - 2];
     const bool styled = LookingAhead() && (CameraStyle == CameraStyleAction || CameraStyle == CameraStyleStatic);
