@@ -25,6 +25,7 @@ Vector3 CameraViewDirection;
 Vector3 ChaseDirection;
 float ActionCameraSwing = 0.0f;
 float FinishOrbitAngle = 0.0f;
+Vector3 RenderCameraUp{0.0f, 1.0f, 0.0f};
 Matrix4 CameraMatrixTransposed;
 float CameraRotation[9] = {};
 Matrix4 CameraInverseRotation;

@@ -21,6 +21,7 @@ extern Vector3 CameraViewDirection;       // unit, eye toward centre
 extern Vector3 ChaseDirection;            // the chase views' eased aim; zero until the first step
 extern float ActionCameraSwing;           // 0..6: how far the ACTION camera has pulled in
 extern float FinishOrbitAngle;            // radians; grows every step and is never reset
+extern Vector3 RenderCameraUp;            // the up vector the cube map is rendered with; the race loader sets it
 
 // Written by the render half and ComputeCameraBasis (main thread).
 extern Matrix4 CameraMatrixTransposed;
