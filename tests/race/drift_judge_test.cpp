@@ -46,7 +46,7 @@ protected:
         SetCarPoints({0.0f, 0.0f, 0.0f});
         JudgeDriftFrame(0.0, 0.0f);   // before the start: everything reset
         CurrentSession.RaceStarted.store(1);
-        while (DriftReadyTimer < 1.0f)
+        for (int frame = 0; frame < 150 && DriftReadyTimer < 1.0f; ++frame)
             JudgeDriftFrame(0.0, 0.0f);
     }
     void TearDown() override { ResetRaceSession(CurrentSession); }
@@ -91,7 +91,7 @@ TEST(DriftValue, CountsOnlySlipsBetweenTheLimitsAboveTwentyUnitsPerSecond)
 TEST_F(DriftJudge, ReadinessGrowsWithTheDrawnFrameTime)
 {
     // FrameTime is 0 here: counting it, the judge would never become ready.
-    EXPECT_GE(DriftReadyTimer, 1.0f);
+    ASSERT_GE(DriftReadyTimer, 1.0f) << "ready within 1.5 s of drawn frames";
     Frames(1, 1.0);
     EXPECT_GT(Hundredths(), 0u);
 }
