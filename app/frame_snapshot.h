@@ -12,7 +12,11 @@ extern int32_t ShadowLeaves[kQuadTreeLeafCount];
 extern Matrix4 LightProjection;           // the sun's view of the shadow map
 extern Matrix4 LightView;
 extern Vector3 RenderCameraEye;
+extern Vector3 RaceCameraCentre;          // the look-at centre
+extern Vector3 RaceCameraUp;
+extern Vector3 RenderCameraCentre;        // the unit view direction
 extern int32_t CarLod[kMaxRacers];        // -1 culled, 0..3 detail level
 extern float MenuClock;
+extern double RenderSessionElapsed;
 // Seconds since the finish, as the last step left the session's FinishBannerTimer.
 extern double RenderFinishBannerTimer;

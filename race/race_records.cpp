@@ -66,6 +66,9 @@ void ResetRaceSession(RaceSession& session)
     session.RacerCount = 0;
     for (RacerRecord& racer : session.Racers)
         ResetRacerRecord(racer);
+    SetMaskedInt(&session.BestClipCount, 0);
+    SetMaskedInt(&session.BestDriftPoints, 0);
+    SetMaskedInt(&session.BestDriftSpeed, 0);
 }
 
 int RacerListCount(const RacerListMessage& message)

@@ -128,6 +128,10 @@ struct RaceSession {
     int32_t MaxRacers;                // 2..5
     int32_t RacerCount;               // slots 0 .. RacerCount − 1 are in use
     RacerRecord Racers[kMaxRacers];
+    // The session's best banked drift: most clipping points, most points, highest km/h.
+    MaskedInt BestClipCount;
+    MaskedInt BestDriftPoints;
+    MaskedInt BestDriftSpeed;
 };
 
 // Lobby message 16: who races, in start order.

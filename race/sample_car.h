@@ -57,6 +57,8 @@ public:
     PxVec3 EmitterPoints[kCarEmitterCount];
     PxVec3 EmitterVelocities[kCarEmitterCount];
     PxVec3 WheelMountsWorld[kCarWheelCount];
+    PxVec3 RenderEmitterPoints[kCarEmitterCount];      // entries 4 and 5, as of the frame's snapshot
+    PxVec3 RenderWheelMountsWorld[kCarWheelCount];
     uint8_t DrivenByPlayer = 0, DrivenByNetwork = 0, DrivenByGhost = 0;
     CarRecord* Record = nullptr;
     float WheelDrop[kCarWheelCount] = {};
