@@ -8,6 +8,8 @@
 
 #include "career/settings_file.h"
 #include "fuzz/fuzz_folder.h"
+#include "input/control_codes.h"
+#include "input/input_device.h"
 
 namespace {
 
@@ -23,6 +25,23 @@ bool UnitVolume(float value)
     return std::isfinite(value) && value >= 0.0f && value <= 1.0f;
 }
 
+// A binding may hold any code; what the controls read of it must name a control that exists.
+bool BindingFits(int32_t binding)
+{
+    const DecodedControl control = DecodeControl(binding);
+    const bool controller = control.Slot >= 0 && control.Slot < kControllerSlots;
+    switch (control.Kind) {
+    case ControlKind::None: return true;
+    case ControlKind::Key: return control.Index >= 0 && control.Index < kKeyStateSize;
+    case ControlKind::MouseAxis: return true;
+    case ControlKind::MouseButton: return control.Index >= 0 && control.Index < kMouseButtons;
+    case ControlKind::ControllerAxis: return controller && control.Index >= 0 && control.Index < kJoystickAxes;
+    case ControlKind::ControllerHat: return controller && control.Index >= 0 && control.Index < kJoystickHats;
+    case ControlKind::ControllerButton: return controller && control.Index >= 0 && control.Index < kJoystickButtons;
+    }
+    return false;
+}
+
 void CheckLoadedValues()
 {
     FuzzCheck(Within(ScreenWidth, 1, 16384) && Within(ScreenHeight, 1, 16384), "the screen size");
@@ -34,6 +53,8 @@ void CheckLoadedValues()
               "the car quality and feedback device");
     for (float tuning : ControllerTuning)
         FuzzCheck(std::isfinite(tuning) && tuning >= 0.0f && tuning <= 3.0f, "the controller tuning");
+    for (int32_t binding : Bindings)
+        FuzzCheck(BindingFits(binding), "every binding names a control that exists");
     // The companions and derived values.
     FuzzCheck(ScreenHeightCopy == ScreenHeight && PendingWidth == ScreenWidth && PendingHeight == ScreenHeight,
               "the pending screen size");
