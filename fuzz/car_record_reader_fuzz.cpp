@@ -32,7 +32,6 @@ void CheckCars(const CarRecord* cars, int count, bool refused)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnterFuzzFolder();
     static const bool ready = [] {
         InitCarCatalogue();
         return true;

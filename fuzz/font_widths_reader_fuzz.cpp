@@ -19,7 +19,6 @@ void CheckFinite(const float (&widths)[kGlyphCount])
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnterFuzzFolder();
     WriteFuzzFile("base/font1.ini", data, size);
     WriteFuzzFile("base/font2.ini", data, size);
     LoadFontWidths("base/font1.ini", 1);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +22,28 @@ const char* PathFlagValue(const std::string& argument)
         if (argument.rfind(flag, 0) == 0)
             return flag;
     return nullptr;
+}
+
+// The process runs from a folder of its own, which goes with it; a crash leaves it behind.
+void EnterFuzzFolder()
+{
+    std::error_code error;
+    std::string parent =
+        std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+    std::string pattern = parent + "/kestravin-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("fuzz folder");
+        std::abort();
+    }
+    std::filesystem::create_directories(pattern + "/base");
+    std::filesystem::create_directories(pattern + "/documents");
+    std::filesystem::current_path(pattern);
+    setenv("XDG_DOCUMENTS_DIR", (pattern + "/documents").c_str(), 1);
+    static const std::string folder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
 }
 
 } // namespace
@@ -54,32 +76,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     *argv = pointers.data();
     EnterFuzzFolder();
     return 0;
-}
-
-void EnterFuzzFolder()
-{
-    static bool entered = false;
-    if (entered)
-        return;
-    entered = true;
-    std::error_code error;
-    std::string parent =
-        std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path().string();
-    std::string pattern = parent + "/kestravin-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        std::perror("fuzz folder");
-        std::abort();
-    }
-    std::filesystem::create_directories(pattern + "/base");
-    std::filesystem::create_directories(pattern + "/documents");
-    std::filesystem::current_path(pattern);
-    setenv("XDG_DOCUMENTS_DIR", (pattern + "/documents").c_str(), 1);
-    // The folder goes with the process; a crash leaves it for the reproduction.
-    static const std::string folder = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
 }
 
 void WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size)
@@ -115,4 +111,29 @@ void FuzzCheck(bool kept, const char* promise)
         return;
     std::fprintf(stderr, "broken promise: %s\n", promise);
     std::abort();
+}
+
+namespace {
+
+unsigned char PatternByte(size_t i)
+{
+    return static_cast<unsigned char>(i * 7 + 1);
+}
+
+}  // namespace
+
+void FillFuzzPattern(void* records, size_t fileSize)
+{
+    unsigned char* bytes = static_cast<unsigned char*>(records);
+    for (size_t i = 0; i < fileSize; ++i)
+        bytes[i] = PatternByte(i);
+}
+
+void CheckReadValueByValue(const void* records, size_t fileSize, const uint8_t* data, size_t size)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(records);
+    const size_t taken = size < fileSize ? size / 4 * 4 : fileSize;
+    FuzzCheck(std::memcmp(bytes, data, taken) == 0, "the values the file holds are read");
+    for (size_t i = taken; i < fileSize; ++i)
+        FuzzCheck(bytes[i] == PatternByte(i), "the values past the file are kept");
 }

@@ -47,7 +47,6 @@ void CheckOwnCareer(const Profile& profile)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnterFuzzFolder();
     static const bool ready = [] {
         InitTaskTable();
         InitCarCatalogue();

@@ -22,7 +22,6 @@ void CheckValue(const std::string& value, bool refused)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnterFuzzFolder();
     WriteFuzzFile("base/services.ini", data, size);
     LoadServiceSettings("base/services.ini");
     const bool refused = size > 64 * 1024;

@@ -81,7 +81,6 @@ void Encode(unsigned char (&bytes)[kSettingsFileSize])
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnterFuzzFolder();
     DefaultSettings = 0;
     static unsigned char builtIn[kSettingsFileSize];
     static const bool builtInMade = [] {

@@ -25,7 +25,6 @@ int FrameBytes(int32_t format)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnterFuzzFolder();
     WriteFuzzFile("base/sound/fuzz.sbs", data, size);
     SoundSource sound;
     ReadSoundFile("base/sound/fuzz.sbs", &sound);

@@ -9,7 +9,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnterFuzzFolder();
     WriteFuzzFile("base/fpoints.ini", data, size);
     if (!LoadTireFrictionCurve("base/fpoints.ini"))
         std::abort(); // the file is there
