@@ -3,10 +3,12 @@
 #include <AL/al.h>
 #include <AL/alut.h>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "content/binary_io.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -15,10 +17,83 @@ namespace {
 // A deleted source name normally turns invalid at once; this only bounds the wait.
 constexpr int kUnloadPolls = 1000;
 
+struct ChunkWalk {
+    std::FILE* File;
+    long FileSize;
+};
+
+bool ReadAt(const ChunkWalk& walk, long offset, uint8_t* bytes, size_t count)
+{
+    return std::fseek(walk.File, offset, SEEK_SET) == 0 && std::fread(bytes, 1, count, walk.File) == count;
+}
+
+// A "fmt " chunk the game plays: PCM, 1 or 2 channels, 8 or 16 bits, a positive rate (the library
+// takes it as a signed number). Returns the bytes of one frame, 0 when it is none of those.
+uint32_t PlayableFrameBytes(const ChunkWalk& walk, long body, uint32_t length)
+{
+    uint8_t format[16];
+    if (length < sizeof format || !ReadAt(walk, body, format, sizeof format))
+        return 0;
+    ByteReader reader(format, sizeof format);
+    const uint16_t encoding = reader.U16();
+    const uint16_t channels = reader.U16();
+    const uint32_t rate = reader.U32();
+    reader.Skip(6);   // byte rate and block size follow from the rest
+    const uint16_t bits = reader.U16();
+    if (encoding != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate == 0 ||
+        rate > INT32_MAX)
+        return 0;
+    return channels * bits / 8u;
+}
+
+// Walks the chunks the toolkit's reader walks (it sizes a buffer by each chunk's length before
+// reading it), so only a file whose chunks all lie inside it reaches the reader.
+bool WalkSoundChunks(const ChunkWalk& walk)
+{
+    uint8_t head[12];
+    if (!ReadAt(walk, 0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return false;
+    uint32_t frameBytes = 0;
+    for (long offset = 12; offset + 8 <= walk.FileSize;) {
+        uint8_t chunk[8];
+        if (!ReadAt(walk, offset, chunk, sizeof chunk))
+            return false;
+        const uint32_t length = ByteReader(chunk + 4, 4).U32();
+        const long body = offset + 8;
+        if (length > static_cast<unsigned long>(walk.FileSize - body))
+            return false;
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && (frameBytes = PlayableFrameBytes(walk, body, length)) == 0)
+            return false;
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return frameBytes != 0 && length % frameBytes == 0;
+        offset = body + static_cast<long>(length);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SoundFileLayoutUsable(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    ChunkWalk walk{file, -1};
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        walk.FileSize = std::ftell(file);
+    const bool usable = walk.FileSize >= 0 && WalkSoundChunks(walk);
+    std::fclose(file);
+    return usable;
+}
+
 // The WAVE reader is the utility toolkit's own; its header marks the call deprecated,
 // which is the form that hands back the samples without needing the toolkit started.
-void ReadWaveFile(const char* path, SoundSource* sound)
+void ReadSoundFile(const char* path, SoundSource* sound)
 {
+    sound->Data = nullptr;
+    if (!SoundFileLayoutUsable(path))
+        return;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     ALboolean loopMark = AL_FALSE;
@@ -28,16 +103,16 @@ void ReadWaveFile(const char* path, SoundSource* sound)
 #pragma GCC diagnostic pop
 }
 
-void FreeWaveSamples(SoundSource* sound)
+void FreeSoundSamples(SoundSource* sound)
 {
+    if (!sound->Data)
+        return;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     alutUnloadWAV(sound->Format, sound->Data, sound->Size, sound->Frequency);
 #pragma GCC diagnostic pop
     sound->Data = nullptr;
 }
-
-}  // namespace
 
 void SoundSource::Load(const char* path, uint8_t loop)
 {
@@ -50,11 +125,10 @@ void SoundSource::Load(const char* path, uint8_t loop)
     ALuint newBuffer = 0;
     alGenBuffers(1, &newBuffer);
     Buffer = newBuffer;
-    Data = nullptr;
-    ReadWaveFile(path, this);
+    ReadSoundFile(path, this);
     if (Data) {
         alBufferData(Buffer, Format, Data, Size, Frequency);
-        FreeWaveSamples(this);
+        FreeSoundSamples(this);
     } else {
         // The source still exists and plays silence, so every caller can go on using it.
         std::fprintf(stderr, "sound: cannot read %s, it stays silent\n", path);

@@ -35,6 +35,14 @@ struct SoundSource {
     void SetRelative();
 };
 
+// The reading half of Load, which needs no sound device: the samples of the file in Data (null
+// when it cannot be read), with Format, Size, Frequency and LoopMark. FreeSoundSamples lets them go.
+void ReadSoundFile(const char* path, SoundSource* sound);
+void FreeSoundSamples(SoundSource* sound);
+// True when every chunk of the file lies inside it and a playable "fmt " chunk comes before a
+// "data" chunk of whole frames; ReadSoundFile reads no other file.
+bool SoundFileLayoutUsable(const char* path);
+
 void SetListenerOrientation(float atX, float atY, float atZ, float upX, float upY, float upZ);
 void SetListenerPosition(float x, float y, float z);
 

@@ -48,7 +48,8 @@ int ReadCarRecordFile(const std::string& path, CarRecord* records, int capacity)
         return -1;
     const int available = static_cast<int>(bytes.size() / sizeof(CarRecord));
     const int count = available < capacity ? available : capacity;
-    std::memcpy(records, bytes.data(), count * sizeof(CarRecord));
+    if (count > 0)   // an empty file has no storage to copy from
+        std::memcpy(records, bytes.data(), count * sizeof(CarRecord));
     const int emptied = EmptyDamagedCarRecords(records, count);
     if (emptied > 0)
         std::fprintf(stderr, "Car record file %s: %d damaged cars were left out\n", path.c_str(), emptied);
@@ -66,8 +67,14 @@ void LoadPcCars()
     const int read = LoadCarRecords(kPcCarsPath, PcCars, PcCarCount);
     for (CarRecord& car : PcCars)
         SetMaskedInt(&car.CarKind, 2);
-    for (int i = 0; i < read; ++i)
+    // A weight or engine speed at the edge of the float range derives an infinite torque.
+    for (int i = 0; i < read; ++i) {
+        if (IsEmptyCarSlot(PcCars[i]))
+            continue;
         RederiveEngineValues(PcCars[i]);
+        if (!CheckCarRecord(PcCars[i]))
+            EmptyCarRecord(PcCars[i]);
+    }
 }
 
 void LoadOpcCars()

@@ -28,8 +28,12 @@ void MigrateGarage(Profile& profile)
     profile.Version = kProfileVersion;
     for (int slot = 0; slot <= profile.LastGarageSlot; ++slot) {
         CarRecord& car = profile.GarageCars[slot];
-        if (!IsEmptyCarSlot(car))
-            RederiveEngineValues(car);
+        if (IsEmptyCarSlot(car))
+            continue;
+        // A weight or engine speed at the edge of the float range derives an infinite torque.
+        RederiveEngineValues(car);
+        if (!CheckCarRecord(car))
+            EmptyCarRecord(car);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "foundation/number_text.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/game_random.h"
@@ -113,4 +116,10 @@ std::string MakeRandomString(int n)
         text += kAlphabet[GameRand() % 62];
     }
     return text;
+}
+
+float ReadFiniteFloat(const char* text)
+{
+    const double value = std::atof(text);
+    return std::isfinite(value) && std::fabs(value) <= FLT_MAX ? static_cast<float>(value) : 0.0f;
 }

@@ -18,6 +18,10 @@ std::string FormatFloat2(float x);              // "%1.2f"
 std::string FormatInt64Text(int64_t v);         // the low 32 bits, signed
 std::string FormatUInt64Text(uint64_t v);
 
+// The leading decimal number of a text as atof reads it, 0 when that is no finite single-precision
+// value (an overflow, "inf", "nan"): the readers of the content's number files take it.
+float ReadFiniteFloat(const char* text);
+
 void StripNewline(char* text);                  // removes one final "\n", nothing else
 // True when a line ended by "\n" holds the characters of sought in order, not necessarily
 // side by side. A line that starts at index 1 and a last line without "\n" are not examined.

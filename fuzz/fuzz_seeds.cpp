@@ -1,12 +1,24 @@
-// fuzz_seeds <folder>: writes a first corpus for each fuzz target with the game's own writers
-// (folder/tga, folder/milkshape, folder/vertex_cache, folder/track_quadtree).
+// fuzz_seeds <folder> [<content folder>]: writes a first corpus for each fuzz target, one
+// subfolder each named for its target, with the game's own writers, and copies in the files of
+// the default content (a built base/ folder) that the targets' readers read.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "app/platform_identity.h"
+#include "app/service_settings.h"
+#include "audio/sound_source.h"
+#include "career/car_catalogue.h"
+#include "career/career_tasks.h"
+#include "career/profile_file.h"
+#include "career/settings_file.h"
 #include "content/texture.h"
 #include "content/track_quadtree_file.h"
 #include "content/vertex_cache.h"
+#include "fuzz/fuzz_folder.h"
 #include "fuzz/fuzz_models.h"
 #include "platform/files.h"
 
@@ -30,16 +42,109 @@ std::vector<uint8_t> FuzzTrackQuadTrees()
     return EncodeTrackQuadTrees(leaves.data(), kQuadTreeLeafCount - 1);
 }
 
+// The shipped files a target reads, as paths below the content folder ("*" for every track).
+struct ContentSeeds {
+    const char* Kind;
+    std::vector<std::string> Files;
+};
+
+const ContentSeeds kContentSeeds[] = {
+    {"settings", {"menu24.inf"}},
+    {"car_record", {"pc.inf", "opc.inf"}},
+    {"track_points", {"tracks/*/points.pnt"}},
+    {"flag", {"tracks/*/flags.flg"}},
+    {"font_widths", {"font1.ini", "font2.ini"}},
+    {"tire_curve", {"fpoints.ini"}},
+    {"services", {"services.ini"}},
+};
+
+constexpr uintmax_t kLargestSoundSeed = 64 * 1024;
+
+bool CopySeed(const std::filesystem::path& from, const std::string& to)
+{
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        std::fprintf(stderr, "fuzz_seeds: cannot copy %s: %s\n", from.c_str(), error.message().c_str());
+    return !error;
+}
+
+bool CopyContentSeeds(const std::string& content, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    bool ok = true;
+    for (const ContentSeeds& seeds : kContentSeeds) {
+        for (const std::string& file : seeds.Files) {
+            const size_t star = file.find('*');
+            if (star == std::string::npos) {
+                ok = CopySeed(content + "/" + file, folder + "/" + seeds.Kind + "/" + file) && ok;
+                continue;
+            }
+            for (int track = 0; fs::is_directory(content + "/tracks/" + std::to_string(track)); ++track) {
+                const std::string name = file.substr(0, star) + std::to_string(track) + file.substr(star + 1);
+                const std::string seed = std::to_string(track) + "-" + fs::path(name).filename().string();
+                ok = CopySeed(content + "/" + name, folder + "/" + seeds.Kind + "/" + seed) && ok;
+            }
+        }
+    }
+    // The small sounds; the music and the long loops add nothing the short files do not hold.
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content + "/sound", error)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".sbs" || entry.file_size() > kLargestSoundSeed)
+            continue;
+        std::string name = fs::relative(entry.path(), content + "/sound").string();
+        std::replace(name.begin(), name.end(), '/', '-');
+        ok = CopySeed(entry.path(), folder + "/sound/" + name) && ok;
+    }
+    return ok;
+}
+
+// Careers of the fuzz player: a new one, one of the first version (brought up to date on
+// loading) and one with a garage of every model.
+bool WriteProfileSeeds(const std::string& folder)
+{
+    InitTaskTable();
+    InitCarCatalogue();
+    SetSteamIdentity(kFuzzPlayerId);
+    ResetProfile();
+    auto profile = std::make_unique<Profile>(PlayerProfile);
+    bool ok = Write(folder + "/new.kp2", std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(profile.get()),
+                                                              reinterpret_cast<const uint8_t*>(profile.get() + 1)));
+    profile->Version = kProfileVersion;
+    profile->LastGarageSlot = kGarageSlots - 1;
+    for (int slot = 0; slot < kCarModelCount; ++slot)
+        SetupNewCar(slot, profile->GarageCars[slot]);
+    profile->CurrentCar = 7;
+    ok = Write(folder + "/garage.kp2", std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(profile.get()),
+                                                            reinterpret_cast<const uint8_t*>(profile.get() + 1))) &&
+         ok;
+    return ok;
+}
+
+// One sound of each layout the game plays.
+bool WriteSoundSeeds(const std::string& folder)
+{
+    const int16_t samples[8] = {0, 1000, -1000, 32767, -32768, 5, -5, 0};
+    bool ok = true;
+    for (int channels : {1, 2})
+        for (int bits : {8, 16})
+            ok = WriteSoundFile(folder + "/" + std::to_string(channels) + "-" + std::to_string(bits) + ".sbs", samples,
+                                sizeof samples, channels, bits, 22050) &&
+                 ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_seeds <folder> [<content folder>]\n");
         return 2;
     }
     const std::string folder = argv[1];
-    for (const char* kind : {"tga", "milkshape", "vertex_cache", "track_quadtree"})
+    for (const char* kind : {"tga", "milkshape", "vertex_cache", "track_quadtree", "settings", "profile", "car_record",
+                             "track_points", "flag", "font_widths", "tire_curve", "services", "sound"})
         std::filesystem::create_directories(folder + "/" + kind);
     const uint8_t pixels[4 * 3 * 4] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
     MilkshapeModel model;
@@ -49,6 +154,11 @@ int main(int argc, char** argv)
                     Write(folder + "/tga/rgba.tga", EncodeTga(3, 2, 4, pixels)) &&
                     Write(folder + "/milkshape/model.sbm", EncodeMilkshape(model)) &&
                     Write(folder + "/vertex_cache/model.sbv", EncodeVertexCache(model)) &&
-                    Write(folder + "/track_quadtree/track.qtl", FuzzTrackQuadTrees());
-    return ok ? 0 : 1;
+                    Write(folder + "/track_quadtree/track.qtl", FuzzTrackQuadTrees()) &&
+                    WriteDefaultServiceSettings(folder + "/services/written.ini") &&
+                    WriteProfileSeeds(folder + "/profile") && WriteSoundSeeds(folder + "/sound");
+    ApplyDefaultSettings();
+    const bool settingsOk = WriteSettingsFile(folder + "/settings/written.inf");
+    const bool contentOk = argc < 3 || CopyContentSeeds(argv[2], folder);
+    return ok && settingsOk && contentOk ? 0 : 1;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "foundation/number_text.h"
 #include "platform/files.h"
 #include "render/shader_programs.h"
 
@@ -44,7 +44,7 @@ float NumberAroundPoint(const char* text, size_t length, size_t dot)
     const size_t last = std::min(dot + kNumberChars - 1, length);
     char number[kNumberChars + 1] = {};
     std::memcpy(number, text + first, last - first);
-    return static_cast<float>(std::atof(number));
+    return ReadFiniteFloat(number);
 }
 } // namespace
 

@@ -11,7 +11,8 @@ extern float TireFrictionCurve[kTireCurvePoints];          // entry i is slip i 
 extern const float EngineTorqueCurvePoints[kTorqueCurvePoints];   // entry i is speed i / 21
 
 // fpoints.ini: decimal numbers "d.ddddd", one per decimal point. Each number is the seven
-// characters from one before its point; at most 200 are taken. A missing file leaves the curve
+// characters from one before its point (0 when they read as no finite number); at most 200 are
+// taken. A missing file leaves the curve
 // as it was and gives false.
 bool LoadTireFrictionCurve(const char* path);
 bool WriteTireFrictionCurve(const std::string& path, const float* values, int count);

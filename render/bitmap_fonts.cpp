@@ -1,9 +1,9 @@
 #include "render/bitmap_fonts.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "foundation/number_text.h"
 #include "platform/files.h"
 #include "render/shader_programs.h"
 
@@ -106,7 +106,7 @@ void LoadFontWidths(const char* path, int table)
         reader.ReadLine(line);   // the label
         reader.ReadLine(line);   // the width; a failed read leaves "" or the first 127 characters
         if (widths)
-            widths[code] = static_cast<float>(std::atof(line));
+            widths[code] = ReadFiniteFloat(line);
     }
     delete[] text;
 }

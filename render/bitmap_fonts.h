@@ -26,9 +26,9 @@ struct GlyphCell {
 GlyphCell GlyphAtlasCell(unsigned char code);
 
 // font1.ini / font2.ini: 512 lines, for code n a label line (ignored) and then a line whose
-// leading decimal number is the width. Table 1 fills GlyphWidths1, 2 GlyphWidths2, any other
-// only reads. A missing file leaves the table as it was; a short file or a line of 128
-// characters or more gives every later code width 0.
+// leading decimal number is the width (one that is no finite number reads as 0). Table 1 fills
+// GlyphWidths1, 2 GlyphWidths2, any other only reads. A missing file leaves the table as it was;
+// a short file or a line of 128 characters or more gives every later code width 0.
 void LoadFontWidths(const char* path, int table);
 bool WriteFontWidths(const std::string& path, const float* widths);
 

@@ -95,6 +95,61 @@ TEST(SoundFileTest, WriterRefusesLayoutsTheGameCannotRead)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// The sound library's reader sizes a buffer by each chunk's length before it reads the chunk, so
+// only files whose chunks lie inside them may reach it.
+TEST(SoundFileTest, OnlyFilesOfPlayableChunksInsideThemReachTheReader)
+{
+    std::vector<unsigned char> tone = ReadBytes(WriteTone("layout_tone.sbs", 10));
+    auto edited = [&](size_t offset, std::vector<unsigned char> bytes) {
+        std::vector<unsigned char> copy = tone;
+        std::copy(bytes.begin(), bytes.end(), copy.begin() + static_cast<std::ptrdiff_t>(offset));
+        return copy;
+    };
+    std::vector<unsigned char> withList = tone;   // a 4-byte "LIST" chunk between "fmt " and "data"
+    const unsigned char list[12] = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 1, 2, 3, 4};
+    withList.insert(withList.begin() + 36, list, list + sizeof list);
+    std::vector<unsigned char> farChunk = withList;   // the same chunk claiming nearly 4 GB
+    farChunk[40] = 0xF0;
+    farChunk[41] = farChunk[42] = farChunk[43] = 0xFF;
+    std::vector<unsigned char> cut = tone;
+    cut.resize(60);
+    const struct {
+        const char* Name;
+        std::vector<unsigned char> Bytes;
+        bool Usable;
+    } cases[] = {
+        {"written", tone, true},
+        {"another chunk first", withList, true},
+        {"a chunk past the end", farChunk, false},
+        {"data cut short", cut, false},
+        {"rate beyond a signed number", edited(24, {0x22, 0x56, 0xF7, 0xFF}), false},
+        {"rate 0", edited(24, {0, 0, 0, 0}), false},
+        {"24 bits", edited(34, {24, 0}), false},
+        {"3 channels", edited(22, {3, 0}), false},
+        {"not PCM", edited(20, {3, 0}), false},
+        {"half a frame", edited(40, {19, 0, 0, 0}), false},
+        {"data before the format", edited(12, {'d', 'a', 't', 'a'}), false},
+        {"not a wave", edited(8, {'A', 'V', 'I', ' '}), false},
+        {"empty", {}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = TempSoundPath("layout_case.sbs");
+        WriteBytes(path, c.Bytes);
+        EXPECT_EQ(SoundFileLayoutUsable(path.c_str()), c.Usable) << c.Name;
+        SoundSource sound;
+        ReadSoundFile(path.c_str(), &sound);
+        EXPECT_EQ(sound.Data != nullptr, c.Usable) << c.Name;
+        FreeSoundSamples(&sound);
+    }
+    for (int channels : {1, 2})
+        for (int bits : {8, 16}) {
+            const std::string path = TempSoundPath("layout_format.sbs");
+            const unsigned char samples[8] = {};
+            ASSERT_TRUE(WriteSoundFile(path, samples, sizeof samples, channels, bits, 44100));
+            EXPECT_TRUE(SoundFileLayoutUsable(path.c_str())) << channels << " " << bits;
+        }
+}
+
 TEST_F(SoundSourceAl, FreshSourceHasTheGameDefaults)
 {
     for (uint8_t loop : {0, 1}) {

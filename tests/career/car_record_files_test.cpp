@@ -48,6 +48,13 @@ TEST_F(CarRecordFilesTest, PremiumCarsAreRederivedAndOtherCarsKeptAsRead)
     LoadOpcCars();
     EXPECT_EQ(OpcCars[4].MaxEngineSpeed, 900.0f);
     EXPECT_EQ(std::memcmp(&OpcCars[4], &cars[4], sizeof(CarRecord)), 0);
+
+    // A weight that passes the record check but derives an infinite torque: the car is left out.
+    cars[5].BaseWeight = 3e38f;
+    ASSERT_TRUE(WriteCarRecordFile("base/pc.inf", cars.get(), PcCarCount));
+    LoadPcCars();
+    EXPECT_TRUE(IsEmptyCarSlot(PcCars[5]));
+    EXPECT_FALSE(IsEmptyCarSlot(PcCars[6]));
 }
 
 TEST_F(CarRecordFilesTest, MissingShortAndDamagedFilesLoadSafely)
@@ -79,6 +86,14 @@ TEST_F(CarRecordFilesTest, MissingShortAndDamagedFilesLoadSafely)
     const std::vector<unsigned char> ragged(sizeof(CarRecord) + 5, 0);
     WriteBytes("base/opc.inf", ragged.data(), ragged.size());
     testing::internal::CaptureStderr();
+    LoadOpcCars();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(IsEmptyCarSlot(OpcCars[0]));
+
+    // An empty file is a file of no cars (the sanitizer run checks that its empty storage is not read).
+    WriteBytes("base/opc.inf", nullptr, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadCarRecordFile("base/opc.inf", OpcCars, kOpcCarCount), 0);
     LoadOpcCars();
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(IsEmptyCarSlot(OpcCars[0]));

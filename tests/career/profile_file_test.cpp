@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -153,6 +154,23 @@ TEST_F(ProfileFileTest, OlderFilesAreMigratedOnce)
     LoadProfile();
     ASSERT_TRUE(SaveProfile());
     EXPECT_EQ(ReadBytes(PathOfProfile()), migrated) << "a current file loads unchanged";
+}
+
+TEST_F(ProfileFileTest, MigrationEmptiesCarsWhoseEngineDerivesNoFiniteTorque)
+{
+    auto old = std::make_unique<Profile>(PlayerProfile);
+    old->Version = 107;
+    SetupNewCar(3, old->GarageCars[1]);
+    old->GarageCars[1].BaseWeight = 3e38f;   // finite, but 15 times it is not
+    old->CurrentCar = 1;
+    Store(*old);
+    testing::internal::CaptureStderr();
+    LoadProfile();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(IsEmptyCarSlot(PlayerProfile.GarageCars[1]));
+    EXPECT_EQ(PlayerProfile.CurrentCar, 0);
+    EXPECT_EQ(GetMaskedInt(&PlayerProfile.GarageCars[0].ModelId), 0);
+    EXPECT_TRUE(std::isfinite(PlayerProfile.GarageCars[0].EngineTorque));
 }
 
 TEST_F(ProfileFileTest, CurrentCarMovesToTheFirstCar)

@@ -97,6 +97,18 @@ TEST_F(TireCurveFile, OnlyTheFirstSixThousandCharactersCount)
     EXPECT_FLOAT_EQ(TireFrictionCurve[1], 1.0f);
 }
 
+TEST_F(TireCurveFile, NumbersBeyondSinglePrecisionReadAsZero)
+{
+    FillRamp();
+    WriteText(Home + "/huge.ini", "9.e+999\n1.0e39 \n-.e+99\n0.50000\n");
+    ASSERT_TRUE(LoadTireFrictionCurve((Home + "/huge.ini").c_str()));
+    EXPECT_EQ(TireFrictionCurve[0], 0.0f);
+    EXPECT_EQ(TireFrictionCurve[1], 0.0f);
+    EXPECT_EQ(TireFrictionCurve[2], 0.0f);
+    EXPECT_NEAR(TireFrictionCurve[3], 0.5f, 1e-6f);
+    EXPECT_FLOAT_EQ(TireFrictionCurve[4], 4.0f);
+}
+
 TEST_F(TireCurveFile, CrLfLinesReadLikeLf)
 {
     WriteText(Home + "/crlf.ini", "0.10000\r\n0.20000\r\n");

@@ -67,14 +67,14 @@ TEST_F(FontWidthFile, FullAndShortFiles)
 TEST_F(FontWidthFile, WidthLinesReadAsLeadingNumbers)
 {
     std::string text = WidthLines(512);
-    const std::string oddLines[] = {"12.5 units", " -3", "", "wide"};
+    const std::string oddLines[] = {"12.5 units", " -3", "", "wide", "1e39", "-inf", "nan", std::string(100, '6')};
     // Replace the width lines of codes 0 to 3.
     std::string edited;
     size_t position = 0;
     for (int line = 0; line < 512; ++line) {
         const size_t end = text.find('\n', position);
         const std::string original = text.substr(position, end - position);
-        edited += (line % 2 == 1 && line / 2 < 4 ? oddLines[line / 2] : original) + "\n";
+        edited += (line % 2 == 1 && line / 2 < 8 ? oddLines[line / 2] : original) + "\n";
         position = end + 1;
     }
     WriteText(Home + "/odd.ini", edited);
@@ -83,7 +83,10 @@ TEST_F(FontWidthFile, WidthLinesReadAsLeadingNumbers)
     EXPECT_FLOAT_EQ(GlyphWidths2[1], -3.0f);
     EXPECT_FLOAT_EQ(GlyphWidths2[2], 0.0f);
     EXPECT_FLOAT_EQ(GlyphWidths2[3], 0.0f);
-    EXPECT_FLOAT_EQ(GlyphWidths2[4], 0.4f);
+    // No finite single-precision number: no width (the text layout sums the widths).
+    for (int code = 4; code < 8; ++code)
+        EXPECT_FLOAT_EQ(GlyphWidths2[code], 0.0f) << code;
+    EXPECT_FLOAT_EQ(GlyphWidths2[8], 0.8f);
 }
 
 TEST_F(FontWidthFile, OverlongLinesEndTheTable)
