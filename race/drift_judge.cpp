@@ -1,3 +1,6 @@
 #include "race/drift_judge.h"
 
 MaskedInt MoneyMultiplier = {};
+MaskedInt DriftPoints = {};
+MaskedInt DriftClipCount = {};
+MaskedInt DriftMaxSpeed = {};

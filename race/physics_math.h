@@ -12,3 +12,15 @@ inline PxQuat ToPxQuat(const Quaternion& q) { return PxQuat(q.x, q.y, q.z, q.w);
 
 // The turn about the vertical axis that makes a car's forward axis (+x) face heading.
 PxQuat HeadingRotation(const PxVec3& heading);
+
+// The part of a along direction (which need not be unit length; a zero direction gives zero).
+inline PxVec3 ProjectOnto(const PxVec3& a, const PxVec3& direction)
+{
+    Vector3 out;
+    return ToPxVec3(ProjectOntoDirection(out, ToVector3(a), ToVector3(direction)));
+}
+// The heading of to minus the heading of from about the vertical axis, radians.
+inline float SignedHeadingAngle(const PxVec3& from, const PxVec3& to)
+{
+    return static_cast<float>(ComputeSignedAngle(ToVector3(from), ToVector3(to)));
+}

@@ -128,6 +128,9 @@ struct RaceSession {
     int32_t MaxRacers;                // 2..5
     int32_t RacerCount;               // slots 0 .. RacerCount − 1 are in use
     RacerRecord Racers[kMaxRacers];
+    MaskedInt BestClipCount;          // the session's best banked drift
+    MaskedInt BestDriftPoints;        // whole points
+    MaskedInt BestDriftSpeed;         // km/h
 };
 
 // Lobby message 16: who races, in start order.

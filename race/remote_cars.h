@@ -1,0 +1,2 @@
+// Other racers' cars, driven by the frames their machines send.
+#pragma once
