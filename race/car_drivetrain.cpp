@@ -32,7 +32,6 @@ void CSampleCar::UpdateDynamics(float dt)
         return;
     ReadBodyState();
     UpdateSteeringAngles(dt);
-    Gear = std::clamp(Gear, -1, 6);   // frames of peers and ghosts may hold anything
     UpdateEngineLimits(dt);
     UpdateAutomaticGearbox();
     UpdateClutch();
@@ -84,13 +83,14 @@ void CSampleCar::UpdateSteeringAngles(float dt)
 
 void CSampleCar::UpdateEngineLimits(float dt)
 {
+    Gear = std::clamp(Gear, -1, 6);   // frames of peers and ghosts may hold anything
     EngineRpm = ClampFloat(EngineRpm, IdleRpm, MaxRpm);
     Work.EngineSpeed = ClampFloat((EngineRpm - IdleRpm) / (MaxRpm - IdleRpm), 0.0f, 1.0f);
     if (1.05f * EngineRpm >= MaxRpm)
         LimiterLevel = 1.0f;
     else
         LimiterLevel = std::max(0.0f, LimiterLevel - 0.01f * dt);
-    Work.GearIndex = Gear == -1 ? kReverseIndex : std::clamp(Gear, 0, 6);
+    Work.GearIndex = Gear == -1 ? kReverseIndex : Gear;
     Work.OverallRatio = GearRatios[Work.GearIndex] * FinalDrive * WheelGearFactor;
 }
 

@@ -103,6 +103,8 @@ public:
     void UpdateTireSounds();
     void UpdateRecovery();
     void UpdateSteeringForce(float dt);
+    // The driving state a car starts with, and takes again when it is put back on the track.
+    void ResetDrivingState();
     // The wheel's ray origin in body space.
     PxVec3 WheelMount(int wheel) const;
 
@@ -216,7 +218,6 @@ private:
     void EmitSmoke(int wheel, const PxVec3& point, const PxVec3& velocity, float dt);
     void RespawnOnTrack();
     void SetupConstants();
-    void ResetDrivingState();
     void ClearRecording();
     bool CreateBody();
     void SetBodyInertia();
