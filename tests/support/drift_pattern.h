@@ -10,6 +10,7 @@ struct DriveKeys {
 
 // Default keyboard scan codes of the keys above.
 constexpr int kKeyLeft = 203, kKeyRight = 205, kKeyThrottle = 200, kKeyBrake = 208, kKeyHandbrake = 57;
+constexpr int kKeyRecover = 14;   // backspace: back on the track
 
 constexpr double kDriftPatternStart = 3.0;    // seconds of throttle before the flick
 constexpr double kDriftPatternLength = 6.0;   // seconds of the whole pattern

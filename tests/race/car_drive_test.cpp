@@ -1,0 +1,173 @@
+// The default cars driven on Bullet through the keyboard's default keys: they stand through the
+// countdown, pull away and shift up, stop and reverse, and hold a drift that leaves marks and
+// smoke; a crowded recovery still ends. Track 0 at 60 and 30 steps a second, and every default
+// track at 60.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/track_points.h"
+#include "input/driving_controls.h"
+#include "input/input_device.h"
+#include "race/physics_world.h"
+#include "race/physics_math.h"
+#include "race/sample_car.h"
+#include "race/tire_marks.h"
+#include "tests/race/race_drive.h"
+
+namespace {
+
+constexpr int kDefaultTrackCount = 15;
+
+float DriftAngle(const CSampleCar& car)
+{
+    return std::fabs(SignedHeadingAngle(car.ForwardAxis, car.LinearVelocity));
+}
+
+// What one run of the drift pattern showed.
+struct DriftRun {
+    double LongestHold = 0.0;   // seconds at 0.3..1.6 rad and 20 units/s or more
+    int MarkPieces = 0;
+    int LiveSmoke = 0;
+};
+
+class CarDrive : public RaceDriveTest {
+protected:
+    // Full throttle for up to ten seconds: the top gear and the speed it reached by then.
+    void FullThrottle(float stepSeconds, int* topGear, float* speedInSecond)
+    {
+        DriveKeys keys;
+        keys.Throttle = true;
+        Press(keys);
+        *topGear = 0;
+        *speedInSecond = 0.0f;
+        for (int k = 0; k * stepSeconds < 10.0f; ++k) {
+            Step(stepSeconds);
+            if (Cars[0].Gear >= 2 && *topGear < 2)
+                *speedInSecond = Cars[0].Speed;
+            *topGear = std::max(*topGear, Cars[0].Gear);
+        }
+    }
+
+    DriftRun RunDriftPattern(float stepSeconds)
+    {
+        DriftRun run;
+        double hold = 0.0;
+        for (int k = 0; k * stepSeconds < kDriftPatternLength; ++k) {
+            Press(DriftPatternKeys(k * stepSeconds));
+            const int headBefore = Cars[0].TrackHead[2] + Cars[0].TrackHead[3];
+            Step(stepSeconds);
+            run.MarkPieces += (Cars[0].TrackHead[2] + Cars[0].TrackHead[3] - headBefore + 800) % 400;
+            const float angle = DriftAngle(Cars[0]);
+            hold = angle >= 0.3f && angle <= 1.6f && Cars[0].Speed >= 20.0f ? hold + stepSeconds : 0.0;
+            run.LongestHold = std::max(run.LongestHold, hold);
+            Path.push_back(Cars[0].Pose.p);
+        }
+        for (int k = 0; k < 4 * kSmokeEntries; ++k)
+            run.LiveSmoke += SmokeParticles[k].Alive;
+        return run;
+    }
+
+    std::vector<PxVec3> Path;
+};
+
+class CarDriveRate : public CarDrive, public testing::WithParamInterface<int> {
+protected:
+    float StepSeconds() const { return 1.0f / static_cast<float>(GetParam()); }
+};
+
+TEST_P(CarDriveRate, StandsThroughTheCountdownThenShiftsUp)
+{
+    StartRace(0);
+    const PxVec3 start = Cars[0].Body->getGlobalPose().p;
+    DriveKeys keys;
+    keys.Throttle = true;
+    Press(keys);
+    RunCountdown(StepSeconds());
+    ASSERT_TRUE(CurrentSession.RaceStarted);
+    const PxVec3 atStart = Cars[0].Body->getGlobalPose().p;
+    EXPECT_LT(std::hypot(atStart.x - start.x, atStart.z - start.z), 0.3f) << "the hand brake holds it";
+    int topGear = 0;
+    float speedAtUpshift = 0.0f;
+    FullThrottle(StepSeconds(), &topGear, &speedAtUpshift);
+    EXPECT_GE(topGear, 2);
+    EXPECT_GT(speedAtUpshift, 25.0f);
+}
+
+TEST_P(CarDriveRate, BrakesToAStopAndReversesOnTheBrake)
+{
+    StartRace(0);
+    RunCountdown(StepSeconds());
+    DriveKeys keys;
+    keys.Throttle = true;
+    Press(keys);
+    for (int k = 0; k * StepSeconds() < 2.0f; ++k)
+        Step(StepSeconds());
+    ASSERT_GT(Cars[0].Speed, 15.0f);
+    keys = DriveKeys();
+    keys.Brake = true;
+    Press(keys);
+    bool stopped = false, reversing = false;
+    for (int k = 0; k * StepSeconds() < 8.0f; ++k) {
+        Step(StepSeconds());
+        stopped = stopped || Cars[0].Speed < 0.5f;
+        if (stopped && Cars[0].Gear == -1 && Cars[0].LinearVelocity.dot(Cars[0].ForwardAxis) < -1.0f)
+            reversing = true;
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(reversing);
+    EXPECT_EQ(Cars[0].ReverseLight, 1.0f);
+}
+
+TEST_P(CarDriveRate, TheDriftPatternHoldsADriftWithMarksAndSmoke)
+{
+    StartRace(0);
+    RunCountdown(StepSeconds());
+    const DriftRun run = RunDriftPattern(StepSeconds());
+    EXPECT_GE(run.LongestHold, 0.5);
+    EXPECT_GT(run.MarkPieces, 10);
+    EXPECT_GT(run.LiveSmoke, 0);
+}
+
+TEST_P(CarDriveRate, ACrowdedRecoveryEnds)
+{
+    StartRace(0);
+    AddRacer(1, 1, 4, 2);
+    ASSERT_TRUE(InitRacePhysics());
+    RunCountdown(StepSeconds());
+    // Every place taken by car 1.
+    const PxVec3 crowd = Cars[1].Body->getGlobalPose().p;
+    for (TrackPoint& point : SpawnPoints)
+        point.Position = ToVector3(crowd);
+    InputDevices[kKeyboardSlot]->KeyState[kKeyRecover] = kControlDown;
+    Step(StepSeconds());
+    EXPECT_EQ(RecoverRequest, 0);
+    EXPECT_LT((Cars[0].Body->getGlobalPose().p - crowd).magnitude(), 5.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(StepRates, CarDriveRate, testing::Values(60, 30));
+
+class CarDriveTrack : public CarDrive, public testing::WithParamInterface<int> {};
+
+TEST_P(CarDriveTrack, StartsShiftsAndDrifts)
+{
+    StartRace(GetParam());
+    RunCountdown(1.0f / 60.0f);
+    int topGear = 0;
+    float speed = 0.0f;
+    FullThrottle(1.0f / 60.0f, &topGear, &speed);
+    EXPECT_GE(topGear, 2) << "track " << GetParam();
+    EXPECT_GT(speed, 25.0f) << "track " << GetParam();
+
+    StartRace(GetParam());
+    RunCountdown(1.0f / 60.0f);
+    const DriftRun run = RunDriftPattern(1.0f / 60.0f);
+    EXPECT_GE(run.LongestHold, 0.5) << "track " << GetParam();
+    EXPECT_GT(run.MarkPieces, 10) << "track " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, CarDriveTrack, testing::Range(0, kDefaultTrackCount));
+
+}  // namespace
