@@ -171,3 +171,32 @@ TEST_P(CarDriveTrack, StartsShiftsAndDrifts)
 INSTANTIATE_TEST_SUITE_P(Tracks, CarDriveTrack, testing::Range(0, kDefaultTrackCount));
 
 }  // namespace
+
+namespace {
+
+// Every default car, each on a different track (the cars share the stock wheels and body
+// here; what differs is their engine, gearing and weight).
+class CarDriveModel : public CarDrive, public testing::WithParamInterface<int> {};
+
+TEST_P(CarDriveModel, StartsShiftsAndDrifts)
+{
+    const int model = GetParam();
+    const int track = model % kDefaultTrackCount;
+    StartRace(track, model);
+    RunCountdown(1.0f / 60.0f);
+    int topGear = 0;
+    float speed = 0.0f;
+    FullThrottle(1.0f / 60.0f, &topGear, &speed);
+    EXPECT_GE(topGear, 2) << "car " << model << " track " << track;
+    EXPECT_GT(speed, 25.0f) << "car " << model << " track " << track;
+
+    StartRace(track, model);
+    RunCountdown(1.0f / 60.0f);
+    const DriftRun run = RunDriftPattern(1.0f / 60.0f);
+    EXPECT_GE(run.LongestHold, 0.5) << "car " << model << " track " << track;
+    EXPECT_GT(run.MarkPieces, 10) << "car " << model << " track " << track;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, CarDriveModel, testing::Range(0, 20));
+
+}  // namespace
