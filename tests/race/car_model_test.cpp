@@ -22,7 +22,7 @@
 
 namespace {
 
-const PxVec3 kStockMarkers[3] = {PxVec3(2.3f, 0.0f, 1.4f), PxVec3(2.3f, 0.8f, 1.9f), PxVec3(2.3f, 0.45f, 1.4f)};
+const PxVec3 kStockMarkers[3] = {PxVec3(2.3f, 0.0f, 1.4f), PxVec3(2.3f, 0.8f, 1.9f), PxVec3(2.3f, 0.45f, 1.4f)};   // the fixture's
 const PxVec3 kUp(0.0f, 1.0f, 0.0f);
 
 class CarModel : public ::testing::Test {
@@ -39,17 +39,8 @@ protected:
         std::copy(std::begin(TireFrictionCurve), std::end(TireFrictionCurve), SavedCurve);
         for (int i = 0; i < kTireCurvePoints; ++i)
             TireFrictionCurve[i] = 2.0f * static_cast<float>(i) / (kTireCurvePoints - 1);
-        SetupNewCar(0, Record);
-        std::copy(std::begin(kStockMarkers), std::end(kStockMarkers), car.WheelMarkers);
-        car.Setup(0, PxVec3(), PxVec3(1.0f, 0.0f, 0.0f), &Record);   // no world: constants only
+        SetUpCarWithoutWorld(car, Record);
         ASSERT_EQ(car.Body, nullptr);
-        car.ResetDrivingState();
-        car.TransmissionMode = 0;
-        car.RecoveryTimer = 0.0f;
-        car.LimiterLevel = car.BlowOffLevel = 0.0f;
-        car.Pose = PxTransform();
-        car.ForwardAxis = car.SteerDirLeft = car.SteerDirRight = PxVec3(1.0f, 0.0f, 0.0f);
-        car.LinearVelocity = PxVec3();
         car.WheelGearFactor = 2.0f * std::numbers::pi_v<float> * car.WheelRadius * 1.91f / 6.0f;
         car.UpdateWheel(0, WheelHit(), 0.0f);
         TravelValue = car.SuspensionTravel;
