@@ -79,8 +79,7 @@ public:
     PxVec3 PlaceCentreOfMass(const PxQuat& q);
     // First factor of the fitted row of part category slot.
     float UpgradeFactor(int slot) const;
-    // The car's sound members, its engine sound set and nine car sounds, which the audio
-    // subsystem keeps by car slot.
+    // The car's sound members: its engine sound set and nine car sounds.
     CarAudio& Audio();
 
     // One sub-step of the car model, dt in hundredths of a second: reads the body, runs the
@@ -206,6 +205,7 @@ public:
     double PlaybackTime = 0.0;
     int32_t RacerSlot = 0;                      // the slot in the session's racers driving this car
     int32_t EngineSoundSlot = -1;
+    CarAudio Sounds;
 
 private:
     float SuspensionTravelFor(int wheel) const;
