@@ -200,3 +200,67 @@ TEST_P(CarDriveModel, StartsShiftsAndDrifts)
 INSTANTIATE_TEST_SUITE_P(Cars, CarDriveModel, testing::Range(0, 20));
 
 }  // namespace
+
+#include "tools/picture.h"
+
+namespace {
+
+// Seen from above: track 0's road (grey) and off-road (green) around the drift run, the car's
+// path (red) and the rear wheels' mark quads (black, by strength). The picture goes to
+// drift_run_track0.tga in the working folder; the marks must lie on the track.
+TEST_F(CarDrive, TopDownPictureOfTheDriftRun)
+{
+    StartRace(0);
+    RunCountdown(1.0f / 60.0f);
+    RunDriftPattern(1.0f / 60.0f);
+    ASSERT_FALSE(Path.empty());
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (const PxVec3& p : Path) {
+        lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
+        lo[1] = std::min(lo[1], p.z), hi[1] = std::max(hi[1], p.z);
+    }
+    const float span = std::max(hi[0] - lo[0], hi[1] - lo[1]) + 80.0f;
+    const float cx = 0.5f * (lo[0] + hi[0]), cz = 0.5f * (lo[1] + hi[1]);
+    constexpr int kSize = 1024;
+    auto toPicture = [&](const PxVec3& p) {
+        return Point{(p.x - cx) / span * kSize + kSize / 2, (p.z - cz) / span * kSize + kSize / 2};
+    };
+    Picture picture(kSize, kSize, Colour{0.05f, 0.05f, 0.1f, 1.0f});
+    const TrackCollisionMesh& mesh = Track.Collision;
+    // Off-road first: the road lies over the ground it crosses.
+    for (bool road : {false, true}) {
+        for (int t = 0; t < mesh.TriangleCount(); ++t) {
+            if ((mesh.MaterialIndices[t] == 0) != road)
+                continue;
+            std::vector<Point> corners;
+            for (int c = 0; c < 3; ++c) {
+                const float* v = &mesh.Points[3 * mesh.Triangles[3 * t + c]];
+                corners.push_back(toPicture(PxVec3(v[0], v[1], v[2])));
+            }
+            picture.FillPolygon(corners, road ? Colour{0.45f, 0.45f, 0.47f, 1.0f} : Colour{0.2f, 0.45f, 0.15f, 1.0f});
+        }
+    }
+    int marks = 0, marksOnTrack = 0;
+    for (int wheel = 2; wheel < kCarWheelCount; ++wheel) {
+        for (int entry = 0; entry < kTireTrackEntries; ++entry) {
+            const TireTrackSegment& s = TireTrackRing[TireTrackIndex(0, wheel, entry)];
+            if (s.NewAlpha <= 0.0f || !s.NewLeft.isFinite() || std::fabs(s.NewLeft.x) > 1e4f)
+                continue;
+            ++marks;
+            picture.FillPolygon({toPicture(s.OldLeft), toPicture(s.NewLeft), toPicture(s.NewRight), toPicture(s.OldRight)},
+                                Colour{0.0f, 0.0f, 0.0f, std::min(1.0f, 0.3f + s.NewAlpha)});
+            const PxVec3 centre = (s.NewLeft + s.NewRight) * 0.5f + PxVec3(0.0f, 2.0f, 0.0f);
+            PhysRaycastBuffer hit;
+            marksOnTrack += PhysicsScene->raycast(centre, PxVec3(0.0f, -1.0f, 0.0f), 4.0f, hit) ? 1 : 0;
+        }
+    }
+    for (size_t k = 1; k < Path.size(); ++k) {
+        const Point a = toPicture(Path[k - 1]), b = toPicture(Path[k]);
+        picture.Line(a.X, a.Y, b.X, b.Y, 2.0f, Colour{0.9f, 0.1f, 0.1f, 1.0f});
+    }
+    EXPECT_TRUE(picture.Save("drift_run_track0.tga", 3));
+    EXPECT_GT(marks, 10);
+    EXPECT_EQ(marksOnTrack, marks) << "every mark lies on the track's surface";
+}
+
+}  // namespace
