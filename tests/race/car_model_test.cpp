@@ -384,11 +384,12 @@ TEST_F(CarModel, TheRecoveryPlaceAvoidsOtherCarsAndAlwaysEnds)
     const int pick = PickRecoveryPoint(crowd, 4);
     EXPECT_GE(pick, 0);
     EXPECT_LT(pick, kTrackPointCount);
-    // Points 29 apart with a car near each but the last: the one with most room.
+    // Points 10 apart, each within 30 of a car: the one with most room, 15 from the nearest.
     for (int k = 0; k < kTrackPointCount; ++k)
-        SpawnPoints[k].Position = Vector3(29.0f * k, 0.0f, 0.0f);
-    PxVec3 near[4] = {PxVec3(0, 0, 0), PxVec3(58, 0, 0), PxVec3(116, 0, 0), PxVec3(174, 0, 0)};
-    EXPECT_EQ(PickRecoveryPoint(near, 4), 9);
+        SpawnPoints[k].Position = Vector3(10.0f * k, 0.0f, 0.0f);
+    PxVec3 near[4] = {PxVec3(0, 0, 0), PxVec3(25, 0, 0), PxVec3(50, 0, 0), PxVec3(75, 0, 0)};
+    for (int draw = 0; draw < 20; ++draw)
+        EXPECT_EQ(PickRecoveryPoint(near, 4), 9);
 }
 
 TEST_F(CarModel, SteeringForceAtRestIsTheKickAlone)
