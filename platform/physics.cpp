@@ -103,7 +103,32 @@ struct TriangleMesh final : PhysTriangleMesh {
     }
 };
 
-// Cells of about two triangles each, at most 512 a side.
+// Whether the triangle's ground plan reaches cell (column, row), grown by margin: the cell is
+// left out only when it lies wholly outside one of the triangle's edges. A triangle seen edge on
+// (a wall) keeps every cell of its bounds.
+bool PlanOverlapsCell(const RayGrid& grid, const PxVec3& a, const PxVec3& b, const PxVec3& c, int column, int row,
+                      float margin)
+{
+    const float x0 = grid.originX + column * grid.cellSize - margin, x1 = x0 + grid.cellSize + 2.0f * margin;
+    const float z0 = grid.originZ + row * grid.cellSize - margin, z1 = z0 + grid.cellSize + 2.0f * margin;
+    const PxVec3* corners[3] = {&a, &b, &c};
+    for (int e = 0; e < 3; ++e) {
+        const PxVec3 &p = *corners[e], &q = *corners[(e + 1) % 3], &other = *corners[(e + 2) % 3];
+        float nx = -(q.z - p.z), nz = q.x - p.x;
+        const float side = nx * (other.x - p.x) + nz * (other.z - p.z);
+        if (std::fabs(side) <= 1e-12f)
+            return true;
+        if (side < 0.0f)
+            nx = -nx, nz = -nz;
+        const float reach = std::max(nx * (x0 - p.x), nx * (x1 - p.x)) + std::max(nz * (z0 - p.z), nz * (z1 - p.z));
+        if (reach < 0.0f)
+            return false;
+    }
+    return true;
+}
+
+// Four cells for each triangle over the mesh's plan, at most 1024 a side: a track's road is
+// dense where its plan is narrow, and a wheel's ray should meet only a few triangles.
 void BuildRayGrid(TriangleMesh& mesh)
 {
     const size_t count = mesh.indices.size() / 3;
@@ -114,9 +139,9 @@ void BuildRayGrid(TriangleMesh& mesh)
     }
     const float width = std::max(highX - lowX, 1e-3f), depth = std::max(highZ - lowZ, 1e-3f);
     RayGrid& grid = mesh.grid;
-    grid.cellSize = std::max(std::sqrt(width * depth / std::max<float>(1.0f, 0.5f * float(count))), 1e-3f);
-    grid.columns = std::clamp(int(width / grid.cellSize) + 1, 1, 512);
-    grid.rows = std::clamp(int(depth / grid.cellSize) + 1, 1, 512);
+    grid.cellSize = std::max(std::sqrt(width * depth / std::max<float>(1.0f, 4.0f * float(count))), 1e-3f);
+    grid.columns = std::clamp(int(width / grid.cellSize) + 1, 1, 1024);
+    grid.rows = std::clamp(int(depth / grid.cellSize) + 1, 1, 1024);
     grid.cellSize = std::max(width / float(grid.columns), depth / float(grid.rows)) * 1.0001f;
     grid.originX = lowX;
     grid.originZ = lowZ;
@@ -129,7 +154,8 @@ void BuildRayGrid(TriangleMesh& mesh)
         const int r0 = grid.Row(std::min({a.z, b.z, c.z}) - margin), r1 = grid.Row(std::max({a.z, b.z, c.z}) + margin);
         for (int r = r0; r <= r1; ++r)
             for (int col = c0; col <= c1; ++col)
-                visit(size_t(r) * grid.columns + col);
+                if (PlanOverlapsCell(grid, a, b, c, col, r, margin))
+                    visit(size_t(r) * grid.columns + col);
     };
     for (size_t t = 0; t < count; ++t)
         forCells(t, [&](size_t cell) { ++counts[cell + 1]; });
