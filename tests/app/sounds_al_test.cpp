@@ -11,6 +11,7 @@
 #include "audio/music_tracks.h"
 #include "career/settings_file.h"
 #include "race/race_records.h"
+#include "race/sample_car.h"
 #include "screens/screen_driver.h"
 #include "tests/support/al_test.h"
 

@@ -4,11 +4,10 @@
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "platform/clock.h"
+#include "race/sample_car.h"
 #include "tests/audio/al_readback.h"
 #include "tests/support/al_test.h"
 #include <gtest/gtest.h>
-
-#include "race/sample_car.h"
 
 namespace {
 
