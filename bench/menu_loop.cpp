@@ -1,6 +1,7 @@
 // The menu loop's speed: frames per second of whole main-loop passes on the start-up screen,
 // then where one frame's time goes (platform callbacks, GL work service, menu drawing, music,
-// buffer swap). Run it under a display (xvfb-run on a machine without one); it starts the game
+// buffer swap), then the widgets of about the busiest screen (40 cards and 30 rows) in high and
+// low quality. Run it under a display (xvfb-run on a machine without one); it starts the game
 // in a private documents folder, so no player's saves are touched.
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,13 @@
 #include "platform/window.h"
 #include "platform/window_messages.h"
 #include "app/window_procedure.h"
+#include "career/settings_file.h"
+#include "content/loading_steps.h"
+#include "screens/screen_driver.h"
+#include "ui/menu_cards.h"
+#include "ui/menu_rows.h"
+
+#include <GL/glew.h>
 
 namespace {
 
@@ -39,6 +47,65 @@ void TakeMessages()
     WindowMessage message;
     while (PlatformNextWindowMessage(&message))
         WndProc(message);
+}
+
+constexpr int kWidgetFrames = 200;
+
+void LoadWidgetTexturesMissing()
+{
+    for (int texture : {11, 13, 19, 23, 43, 60}) {
+        char path[40];
+        std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", texture);
+        if (BaseTextures[texture].GlName == 0)
+            BaseTextures[texture].Load(path, 0, true);
+    }
+}
+
+void DrawBusiestScreen()
+{
+    for (int card = 0; card < 40; ++card) {
+        const float x = -350.0f + 100.0f * (card % 8), y = 160.0f - 80.0f * (card / 8);
+        const int picture = card % 4 == 0 ? -1 : card % 4 == 1 ? 2 * (card % 5) : card % 4 == 2 ? 100 + card % 15 : -103;
+        DrawPictureCard(x, y, 98, 78, "", "", "TITLE", "caption", card == 9 ? 1.0f : 0.0f, picture);
+    }
+    for (int row = 0; row < 30; ++row) {
+        if (row % 3 == 2)
+            DrawSliderRow(-200.0f + 400.0f * (row / 15), 100.0f, 370, 15, -15.0f * (row % 15), "", "", "VOLUME", "75",
+                          row == 4 ? 1.0f : 0.0f, 0.0f, 0.75f);
+        else
+            DrawOptionRow(-200.0f + 400.0f * (row / 15), 100.0f, 370, 15, -15.0f * (row % 15), "", "", "SHADOWS",
+                          "HIGH", row == 4 ? 1.0f : 0.0f, 0.0f);
+    }
+}
+
+// Milliseconds per frame of the busiest screen's widgets, the GL finished each frame.
+double TimeBusiestScreen(int lowQuality)
+{
+    LowQualityEffects = lowQuality;
+    FadeEase = 1.0f;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glViewport(0, 0, ScreenWidth, ScreenHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(OrthoLeft, OrthoRight, OrthoBottom, OrthoTop, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawBusiestScreen();
+    glFinish();
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < kWidgetFrames; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawBusiestScreen();
+        glFinish();
+    }
+    const double ms = MillisecondsSince(start) / kWidgetFrames;
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    return ms;
 }
 
 } // namespace
@@ -89,6 +156,13 @@ int main()
     std::printf("one frame, %.3f ms on average:\n", frame / kPasses);
     for (const Part& part : parts)
         std::printf("  %-20s %8.4f ms  %5.1f %%\n", part.Name, part.Total / kPasses, 100.0 * part.Total / frame);
+
+    LoadWidgetTexturesMissing();
+    const int savedQuality = LowQualityEffects;
+    const double high = TimeBusiestScreen(0), low = TimeBusiestScreen(1);
+    LowQualityEffects = savedQuality;
+    std::printf("40 cards and 30 rows at %d x %d: %.3f ms per frame in high quality, %.3f ms in low quality\n",
+                ScreenWidth, ScreenHeight, high, low);
 
     RunShutdown();
     PlatformStop();

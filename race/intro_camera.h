@@ -1,7 +1,22 @@
-// The start fly-by shown while the racers get ready.
+// The fly-by before the start: for the first 5 s of the race clock the camera glides past the
+// followed car on one of six fixed paths, given in the car's own frame so the shot moves with it.
 #pragma once
 #include <cstdint>
 
-constexpr int kIntroCameraPresets = 6;
+#include "foundation/vector_math.h"
 
-extern int32_t IntroCameraPreset;   // 0..5, the fly-by path in use
+constexpr int kIntroCameraPresets = 6;
+constexpr float kIntroEyeScale = 0.625f;
+
+// The path in use; the race loader draws it, the waiting race draws a different one every 5 s.
+extern int32_t IntroCameraPreset;
+
+// Eye and centre at the start and end of the shot, in the car's frame (x forward, y up, z side).
+struct IntroCameraPath {
+    Vector3 EyeStart, EyeEnd, CentreStart, CentreEnd;
+};
+extern const IntroCameraPath IntroCameraPaths[kIntroCameraPresets];
+
+// On the worker, inside the race camera's world step: writes CameraEye and CameraCentre from
+// RaceClock, the preset and the render pose of CameraCar.
+void UpdateIntroCamera();

@@ -13,6 +13,9 @@ inline PxQuat ToPxQuat(const Quaternion& q) { return PxQuat(q.x, q.y, q.z, q.w);
 // The turn about the vertical axis that makes a car's forward axis (+x) face heading.
 PxQuat HeadingRotation(const PxVec3& heading);
 
+// The 4x4 matrix of a pose (rotation, then the position), as glMultMatrixf takes it.
+Matrix4 PoseMatrix(const PxTransform& pose);
+
 // The part of a along direction (which need not be unit length; a zero direction gives zero).
 inline PxVec3 ProjectOnto(const PxVec3& a, const PxVec3& direction)
 {

@@ -66,6 +66,9 @@ void ResetRaceSession(RaceSession& session)
     session.RacerCount = 0;
     for (RacerRecord& racer : session.Racers)
         ResetRacerRecord(racer);
+    SetMaskedInt(&session.BestClipCount, 0);
+    SetMaskedInt(&session.BestDriftPoints, 0);
+    SetMaskedInt(&session.BestDriftSpeed, 0);
 }
 
 int RacerListCount(const RacerListMessage& message)
@@ -83,4 +86,15 @@ void PointsFromFrame(MaskedInt& points, double value)
     const bool inRange = value >= 0.0 && value < 4294967296.0;
     const uint32_t word = inRange ? static_cast<uint32_t>(std::trunc(value)) : 0;
     SetMaskedInt(&points, static_cast<int32_t>(word));
+}
+
+MaskedInt LoadRacerPoints(const MaskedInt& points)
+{
+    // The word is never written through a const path; the cast only lets atomic_ref read it.
+    return MaskedInt{std::atomic_ref(const_cast<uint32_t&>(points.Stored)).load(std::memory_order_relaxed)};
+}
+
+void StoreRacerPoints(MaskedInt& points, MaskedInt value)
+{
+    std::atomic_ref(points.Stored).store(value.Stored, std::memory_order_relaxed);
 }

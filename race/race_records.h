@@ -128,9 +128,10 @@ struct RaceSession {
     int32_t MaxRacers;                // 2..5
     int32_t RacerCount;               // slots 0 .. RacerCount − 1 are in use
     RacerRecord Racers[kMaxRacers];
-    MaskedInt BestClipCount;          // the session's best banked drift
-    MaskedInt BestDriftPoints;        // whole points
-    MaskedInt BestDriftSpeed;         // km/h
+    // The session's best banked drift: most clipping points, most points, highest km/h.
+    MaskedInt BestClipCount;
+    MaskedInt BestDriftPoints;
+    MaskedInt BestDriftSpeed;
 };
 
 // Lobby message 16: who races, in start order.
@@ -158,3 +159,8 @@ int RacerListCount(const RacerListMessage& message);
 // is not a 32-bit unsigned number (a damaged frame) comes back as 0.
 double PointsToFrame(const MaskedInt& points);
 void PointsFromFrame(MaskedInt& points, double value);
+
+// A racer's point words are written by the drift judge on the main thread and by the race step
+// on the worker, and read by both and the HUD: each is read and written whole.
+MaskedInt LoadRacerPoints(const MaskedInt& points);
+void StoreRacerPoints(MaskedInt& points, MaskedInt value);

@@ -107,12 +107,15 @@ public:
     // The wheel's ray origin in body space.
     PxVec3 WheelMount(int wheel) const;
 
-    // The controllers, one per step before the sub-steps: the local player's controls, a remote
-    // racer's frames, a ghost's recording; and the ghost sample of car 0 after them.
+    // The local player's controller, once per race step before the sub-steps.
     void ApplyControls();
-    void FollowNetworkState();
-    void PlayGhost();
+    // Car 0 in the race step: records this thirtieth of a second of session time once, and in an
+    // online competition sends the car's frame to the other racers at most 30 times a second.
     void RecordGhostSample();
+    // A ghost racer's car: placed between the two recorded frames around the session time.
+    void PlayGhost();
+    // A remote racer's car: pulled toward the latest frame its owner sent.
+    void FollowNetworkState();
 
     DynamicsStep Work;
     WheelContact Contacts[kCarWheelCount];
@@ -127,6 +130,8 @@ public:
     PxVec3 EmitterPoints[kCarEmitterCount];
     PxVec3 EmitterVelocities[kCarEmitterCount];
     PxVec3 WheelMountsWorld[kCarWheelCount];
+    PxVec3 RenderEmitterPoints[kCarEmitterCount];      // entries 4 and 5, as of the frame's snapshot
+    PxVec3 RenderWheelMountsWorld[kCarWheelCount];
     uint8_t DrivenByPlayer = 0, DrivenByNetwork = 0, DrivenByGhost = 0;
     CarRecord* Record = nullptr;
     float WheelDrop[kCarWheelCount] = {};
@@ -170,6 +175,14 @@ public:
     float RecoveryTimer = 0.0f;
     float LimiterLevel = 0.0f, StepLimiterLevel = 0.0f, RenderLimiterLevel = 0.0f;
     float BlowOffLevel = 0.0f, StepBlowOffLevel = 0.0f, RenderBlowOffLevel = 0.0f;
+    // Copies of what the car passes draw that the next step rewrites while a frame is drawn.
+    float StepSteerAngleLeft = 0.0f, RenderSteerAngleLeft = 0.0f;
+    float StepSteerAngleRight = 0.0f, RenderSteerAngleRight = 0.0f;
+    float StepReverseLight = 0.0f, RenderReverseLight = 0.0f;
+    float StepRunningLight = 0.0f, RenderRunningLight = 0.0f;
+    float StepBrakeLight = 0.0f, RenderBrakeLight = 0.0f;
+    float StepEngineLoad = 0.0f, RenderEngineLoad = 0.0f;
+    float StepEngineSoundLoad = 0.0f, RenderEngineSoundLoad = 0.0f;
 
     // Tuning copy
     float SteeringRange = 0.0f;

@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "app/clocks.h"
+#include "app/frame_snapshot.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "input/driving_controls.h"
 #include "input/motion_telemetry.h"
 #include "input/photo_camera.h"
 #include "online/online_race.h"
+#include "platform/steam/steam_api.h"
 #include "race/physics_math.h"
 #include "race/physics_world.h"
 #include "race/race_camera.h"
+#include "race/remote_cars.h"
 #include "race/sample_car.h"
 #include "race/test_lift.h"
 #include "render/pass_views.h"
@@ -69,6 +72,19 @@ void AdvanceNetClocks()
     }
 }
 
+// Every waiting car frame of the peer channel, each through the reception rule.
+void DrainPeerPackets()
+{
+    ISteamNetworking* networking = SteamNetworking();
+    if (networking == nullptr)
+        return;
+    uint8_t packet[sizeof(CarFrame)];
+    uint32_t size = 0;
+    CSteamID sender;
+    while (networking->ReadP2PPacket(packet, sizeof packet, &size, &sender, 0))
+        ReceiveCarFrame(packet, size, sender.ConvertToUint64());
+}
+
 void RunControllers()
 {
     for (int k = 0; k < RacersInUse(); ++k) {
@@ -124,8 +140,8 @@ void CollectVisibleLeaves()
     if (TrackQuadTree == nullptr)
         return;
     TrackQuadTree->CollectVisibleLeaves(FrustumPlanes, &VisibleLeaves);
-    // The eye the drawing uses is the previous step's: the snapshot has copied it already.
-    const Vector3 eye = SnapshotCameraEye;
+    // The eye the drawing uses: the previous step's, as the snapshot copied it.
+    const Vector3 eye = RenderCameraEye;
     for (int i = 0; i < VisibleLeaves.Count; ++i) {
         const int32_t leaf = VisibleLeaves.Leaves[i];
         if (TrackLeaves == nullptr || leaf < 0 || leaf >= kQuadTreeLeafCount)
@@ -211,7 +227,7 @@ int CarDetailLevel(float distance, bool cubeVisible)
 void RunSimulationStep(float stepSeconds)
 {
     AdvanceNetClocks();
-    // The local backend delivers no peer packets; the reception rule joins with online races.
+    DrainPeerPackets();
     if (stepSeconds <= kLongestSimulatedStep) {
         RunControllers();
         PhysicsSubsteps = SubstepCount(stepSeconds);

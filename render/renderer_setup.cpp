@@ -11,6 +11,7 @@
 #include "render/noise_textures.h"
 #include "render/render_targets.h"
 #include "render/shader_programs.h"
+#include "render/shadow_maps.h"
 
 int LastGlError = 0;
 
@@ -189,6 +190,8 @@ int InitRenderer()
     glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
     if (!CheckRenderTargetsComplete())
         return 0;
+    // A race with shadows off samples the map as it is: it must start lit everywhere.
+    ClearShadowMap();
     if (!HasGlslSupport(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)))) {
         std::fprintf(stderr, "renderer: the GL offers no GLSL (GL_ARB_shading_language_100, GL_ARB_shader_objects)\n");
         return 0;

@@ -9,6 +9,7 @@
 
 GlslProgram ShaderPrograms[kShaderProgramCount] = {};
 GLint EmissiveUniform = -1;
+GLint MatrUniform = -1;
 
 namespace {
 constexpr size_t kMaxShaderSourceBytes = 1 << 20;
@@ -189,9 +190,11 @@ bool BuildShaderPrograms(const std::string& folder)
     for (GlslProgram& program : ShaderPrograms)
         program = EmptyProgram();
     EmissiveUniform = -1;
+    MatrUniform = -1;
     for (int id = 0; id < kShaderProgramCount; ++id)
         if (!BuildShaderProgram(static_cast<ShaderProgramId>(id), folder))
             return false;
     EmissiveUniform = ShaderPrograms[ProgramObjects].Uniforms[UniformEmissive];
+    MatrUniform = ShaderPrograms[ProgramObjects].Uniforms[UniformMatr];
     return true;
 }

@@ -96,6 +96,8 @@ struct GlslProgram {
 
 extern GlslProgram ShaderPrograms[kShaderProgramCount];
 extern GLint EmissiveUniform;              // "emissive" of the Objects program
+extern GLint MatrUniform;                  // "matr" of the Objects program; passes may point it
+                                           // at the program they bind
 
 const ShaderProgramRow& ShaderProgramTable(ShaderProgramId id);
 const char* ShaderUniformName(ShaderUniform uniform);

@@ -11,6 +11,9 @@ std::atomic<float> MenuLoadTimer{0.0f};
 uint8_t ExitRequested = 0;
 int32_t SelectedRow = 0;
 int32_t SelectedColumn = 0;
+float FadeEase = 0.0f;
+float ItemHighlight[kItemRows][kItemColumns] = {};
+float ItemHighlight2[kItemRows][kItemColumns] = {};
 int32_t BindingsEdit[30] = {};
 
 namespace {

@@ -38,6 +38,15 @@ extern uint8_t ExitRequested;
 extern int32_t SelectedRow;
 extern int32_t SelectedColumn;
 
+constexpr int kItemRows = 20;
+constexpr int kItemColumns = 20;
+// cos((1 − ScreenFade)·π/2), once per frame: every 2D widget's alpha is multiplied by it.
+extern float FadeEase;
+// Per item [row][column], 0..1: the highlight the screens pass to cards and rows, rising while
+// the item is selected; and a second animation table of the same shape.
+extern float ItemHighlight[kItemRows][kItemColumns];
+extern float ItemHighlight2[kItemRows][kItemColumns];
+
 // The controls screen's copy of the bindings, the one it shows.
 extern int32_t BindingsEdit[30];
 

@@ -452,6 +452,13 @@ void AddTube(ModelBuilder& builder, int mesh, float x0, float x1, float y, float
     }
 }
 
+// Where the lamp lenses sample the paint: texels that the paint and the transparency map keep
+// opaque for them, so the glass layer shows the lamps and their glow.
+constexpr float kLensV = 0.5f;
+constexpr float kTailLensU = 0.005f;
+constexpr float kReversingLensU = 0.015f;
+constexpr float kHeadLensU = 0.995f;
+
 float ExhaustX(const BodyShape& s) { return s.Tail - 0.08f; }
 constexpr float kExhaustHeight = 0.66f;
 float ExhaustZ(const BodyShape& s) { return 0.55f * s.HalfWidth; }
@@ -480,8 +487,10 @@ ModelBuilder BodyModel(const BodyShape& s, int level, bool glassOnly)
     return builder;
 }
 
-// A lens on the nose (+x) or the tail (-x), with its mirror on the other side.
-void AddLens(ModelBuilder& builder, int mesh, float x, float y0, float y1, float z0, float z1, float direction)
+// A lens on the nose (+x) or the tail (-x), with its mirror on the other side, mapped onto the
+// paint texels at u (kLensV).
+void AddLens(ModelBuilder& builder, int mesh, float x, float y0, float y1, float z0, float z1, float direction,
+             float u)
 {
     for (float side : {1.0f, -1.0f}) {
         Corner c[4];
@@ -490,8 +499,8 @@ void AddLens(ModelBuilder& builder, int mesh, float x, float y0, float y1, float
         c[2].Position = PxVec3(x, y1, side * z1);
         c[3].Position = PxVec3(x, y1, side * z0);
         for (Corner& corner : c) {
-            corner.U = direction > 0.0f ? 0.995f : 0.005f;
-            corner.V = 0.5f;
+            corner.U = u;
+            corner.V = kLensV;
         }
         builder.Quad(mesh, c[0], c[1], c[2], c[3], PxVec3(direction, 0.0f, 0.0f));
     }
@@ -505,10 +514,10 @@ ModelBuilder GlassModel(const BodyShape& s, int level)
     const float w = s.HalfWidth;
     const float front = s.Nose + 0.05f, rear = s.Tail - 0.05f;
     const float headTop = s.NoseHeight - 0.08f, tailTop = s.TailHeight - 0.06f;
-    AddLens(builder, 1, front, headTop - 0.24f, headTop, 0.35f * w, 0.78f * w, 1.0f);
-    AddLens(builder, reversing, rear, tailTop - 0.22f, tailTop, 0.3f * w, 0.44f * w, -1.0f);
-    AddLens(builder, brake, rear, tailTop - 0.22f, tailTop, 0.46f * w, 0.6f * w, -1.0f);
-    AddLens(builder, tail, rear, tailTop - 0.22f, tailTop, 0.62f * w, 0.85f * w, -1.0f);
+    AddLens(builder, 1, front, headTop - 0.24f, headTop, 0.35f * w, 0.78f * w, 1.0f, kHeadLensU);
+    AddLens(builder, reversing, rear, tailTop - 0.22f, tailTop, 0.3f * w, 0.44f * w, -1.0f, kReversingLensU);
+    AddLens(builder, brake, rear, tailTop - 0.22f, tailTop, 0.46f * w, 0.6f * w, -1.0f, kTailLensU);
+    AddLens(builder, tail, rear, tailTop - 0.22f, tailTop, 0.62f * w, 0.85f * w, -1.0f, kTailLensU);
     return builder;
 }
 
@@ -595,6 +604,9 @@ bool WritePaintSources(const std::string& folder, const BodyShape& s, int id)
     SetBothSides(over, 0.975f, 0.85f, 1.0f, 0.97f, Grey(0.06f, 0.92f));
     SetBothSides(over, 0.0f, 0.86f, 0.02f, 0.97f, Grey(0.1f, 0.78f));
     SetBothSides(over, 0.08f, 0.805f, 0.92f, 0.812f, Grey(0.24f + 0.035f * id, 0.35f));
+    SetArea(over, 0.0f, kLensV - 0.02f, 0.01f, kLensV + 0.02f, Colour{0.8f, 0.08f, 0.06f, 1.0f});
+    SetArea(over, 0.01f, kLensV - 0.02f, 0.02f, kLensV + 0.02f, Grey(0.92f, 1.0f));
+    SetArea(over, 0.99f, kLensV - 0.02f, 1.0f, kLensV + 0.02f, Grey(0.95f, 1.0f));
 
     Picture reflect(kWidth, kHeight, Colour{1, 1, 1, 1});
     SetBothSides(reflect, 0.0f, 0.92f, 1.0f, 1.0f, Grey(1.0f, 0.27f));
@@ -607,6 +619,8 @@ bool WritePaintSources(const std::string& folder, const BodyShape& s, int id)
     SetBothSides(glass, uBack, 0.62f, uFront, 0.75f, kTint);
     SetArea(glass, uRoof, 0.38f, uFront, 0.62f, kTint);
     SetArea(glass, uBack, 0.38f, uRoofRear, 0.62f, kTint);
+    SetArea(glass, 0.0f, kLensV - 0.02f, 0.02f, kLensV + 0.02f, Colour{1, 1, 1, 1});
+    SetArea(glass, 0.99f, kLensV - 0.02f, 1.0f, kLensV + 0.02f, Colour{1, 1, 1, 1});
 
     return WritePicture(folder + "diff_b.tga", under) && WritePicture(folder + "diff_a.tga", over) &&
            WritePicture(folder + "refl_a.tga", reflect) && WritePicture(folder + "refl_b.tga", trim) &&

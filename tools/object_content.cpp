@@ -41,10 +41,12 @@ void AddStrip(Model* model, int mesh, MeshPoint from, MeshPoint to, float halfWi
 void MakeCockpit(MilkshapeModel* cockpit)
 {
     const int interior = AddMesh(cockpit);
-    AddBox(cockpit, interior, {0.45f, 0.75f, -1.5f}, {1.35f, 0.9f, 1.5f}, kPlastic);          // dashboard
-    AddQuad(cockpit, interior, {0.44f, 0.75f, -0.3f}, {0.44f, 0.75f, -1.0f}, {0.44f, 1.0f, -1.0f},
-            {0.44f, 1.0f, -0.3f}, kInstruments);                                               // instruments
-    AddBox(cockpit, interior, {0.45f, 1.0f, -1.05f}, {0.8f, 1.05f, -0.25f}, kPlastic);        // their hood
+    // The steering wheel turns about (0.6, 0.65, -0.655), leaning 24 degrees: its rim reaches
+    // x = 0.78 at the top, so the dashboard starts in front of it.
+    AddBox(cockpit, interior, {0.85f, 0.75f, -1.5f}, {1.35f, 0.9f, 1.5f}, kPlastic);          // dashboard
+    AddQuad(cockpit, interior, {0.84f, 0.75f, -0.3f}, {0.84f, 0.75f, -1.0f}, {0.84f, 1.0f, -1.0f},
+            {0.84f, 1.0f, -0.3f}, kInstruments);                                               // instruments
+    AddBox(cockpit, interior, {0.85f, 1.0f, -1.05f}, {1.1f, 1.05f, -0.25f}, kPlastic);        // their hood
     AddBox(cockpit, interior, {-0.5f, 0.1f, -0.25f}, {0.6f, 0.55f, 0.25f}, kPlastic);         // console
     AddBox(cockpit, interior, {-1.8f, -0.05f, -1.55f}, {1.4f, 0.05f, 1.55f}, kPlastic);       // floor
     AddBox(cockpit, interior, {-1.6f, 0.05f, -1.6f}, {0.9f, 1.0f, -1.5f}, kPlastic);          // doors

@@ -53,6 +53,51 @@ Picture SmokePuff()
     return p;
 }
 
+// The card icons as they are seen: 120 x 60 units on the modification hub's cards, drawn here at
+// 256 x 128 pixels.
+Picture SpannerIcon()
+{
+    Picture p(256, 128, {0.12f, 0.12f, 0.13f, 1});
+    const Colour metal{0.85f, 0.85f, 0.85f, 1}, dark{0.12f, 0.12f, 0.13f, 1};
+    p.Line(70, 64, 200, 64, 18, metal);
+    p.FillCircle(64, 64, 30, metal);
+    p.FillRect(30, 56, 70, 72, dark);       // the open jaw
+    p.FillCircle(204, 64, 16, metal);
+    p.FillCircle(204, 64, 7, dark);         // the ring end
+    return p;
+}
+
+Picture WheelIcon()
+{
+    Picture p(256, 128, {0.12f, 0.12f, 0.13f, 1});
+    const Colour tyre{0.06f, 0.06f, 0.06f, 1}, rim{0.85f, 0.85f, 0.85f, 1};
+    p.FillCircle(128, 64, 54, tyre);
+    p.Ring(128, 64, 36, 5, rim);
+    for (int i = 0; i < 5; ++i) {
+        const float a = kPi / 2 + 2 * kPi * i / 5;
+        p.Line(128, 64, 128 + 34 * std::cos(a), 64 + 34 * std::sin(a), 6, rim);
+    }
+    p.FillCircle(128, 64, 9, rim);
+    return p;
+}
+
+// The cockpit map holds each card icon in a strip 64 texels wide and 256 high, which the card
+// shows on 120 x 60 units: paint the icon squeezed eight to one so that it shows undistorted.
+void PaintStretchedIcon(Picture* map, int left, const Picture& icon)
+{
+    const int across = icon.Width() / 64;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int iy = y * icon.Height() / 256;
+            Colour sum{0, 0, 0, 0};
+            for (int i = 0; i < across; ++i) {
+                const Colour c = icon.At(x * across + i, iy);
+                sum = {sum.R + c.R / across, sum.G + c.G / across, sum.B + c.B / across, sum.A + c.A / across};
+            }
+            map->Set(left + x, y, sum);
+        }
+}
+
 // The cockpit's colour map: dashboard plastic, the instrument panel, the wheel's leather and
 // the glass tint side by side in the left three quarters; two wide icons in the last quarter.
 Picture CockpitColourMap()
@@ -83,11 +128,8 @@ Picture CockpitColourMap()
         const float t = y / 256;
         return Colour{0.55f + 0.1f * t, 0.62f + 0.1f * t, 0.66f + 0.1f * t, 1};
     });
-    p.FillRect(384, 0, 512, 256, {0.12f, 0.12f, 0.13f, 1});
-    p.FillRoundedRect(392, 80, 440, 176, 8, {0.85f, 0.85f, 0.85f, 1});    // a spanner head
-    p.Line(416, 96, 416, 160, 10, {0.25f, 0.25f, 0.25f, 1});
-    p.FillCircle(480, 128, 22, {0.85f, 0.85f, 0.85f, 1});                 // a wheel
-    p.FillCircle(480, 128, 10, {0.25f, 0.25f, 0.25f, 1});
+    PaintStretchedIcon(&p, 384, SpannerIcon());
+    PaintStretchedIcon(&p, 448, WheelIcon());
     return p;
 }
 
@@ -97,7 +139,10 @@ Picture CockpitSurfaceMap()
 {
     Picture p(512, 256, {0.15f, 0.15f, 0.15f, 1});
     p.FillRect(128, 0, 256, 256, {0.35f, 0.35f, 0.35f, 1});
-    p.FillRect(320, 0, 384, 256, {0.8f, 0.8f, 0.8f, 0.3f});
+    // Set, not blended: the glass keeps its own low alpha over the opaque ground.
+    for (int y = 0; y < 256; ++y)
+        for (int x = 320; x < 384; ++x)
+            p.Set(x, y, {0.8f, 0.8f, 0.8f, 0.3f});
     return p;
 }
 
@@ -525,13 +570,15 @@ Picture TyreSidewalls()
 // Exhaust flame: the nozzle at s = 0, the tip at s = 1; t across.
 Picture Flame()
 {
-    Picture p(128, 64);
+    // The flame quads run the texture's length along t, from the pipe at t = 0, and its width
+    // along s.
+    Picture p(64, 128);
     p.PaintAll([](float x, float y) {
-        const float s = x / 128, t = (y - 32) / 32;
-        const float width = 0.95f * (1 - s) + 0.05f;
-        const float across = Clamp01(1 - std::fabs(t) / width);
-        const float heat = Clamp01(1 - s * 1.2f);
-        const float a = Clamp01(across * (1 - s) * 1.5f);
+        const float along = y / 128, across = (x - 32) / 32;
+        const float width = 0.95f * (1 - along) + 0.05f;
+        const float core = Clamp01(1 - std::fabs(across) / width);
+        const float heat = Clamp01(1 - along * 1.2f);
+        const float a = Clamp01(core * (1 - along) * 1.5f);
         return Colour{1, 0.35f + 0.6f * heat * heat, 0.15f + 0.85f * heat * heat * heat, a};
     });
     return p;

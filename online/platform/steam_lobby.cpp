@@ -45,6 +45,12 @@ void CSteamLobby::LeaveRaceLobby()
     RaceLobbyId = CSteamID();
 }
 
+void CSteamLobby::SendPacket(uint64_t steamId, const void* data, uint32_t length)
+{
+    if (ISteamNetworking* networking = SteamNetworking())
+        networking->SendP2PPacket(CSteamID(steamId), data, length, k_EP2PSendUnreliableNoDelay, 0);
+}
+
 void CSteamLobby::OnLobbyMatchList(LobbyMatchList_t*) {}             // comes with the lobby search
 void CSteamLobby::OnLobbyCreated(LobbyCreated_t*) {}                 // comes with lobby creation
 void CSteamLobby::OnLobbyDataUpdate(LobbyDataUpdate_t*) {}           // comes with the lobby refresh

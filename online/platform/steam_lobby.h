@@ -64,6 +64,9 @@ public:
     void ResetLobby();                         // clears the race-lobby part only
     void LeaveChatLobby();
     void LeaveRaceLobby();
+    // One peer packet to steamId, unreliable without delay on channel 0; whether it left is not
+    // reported: a lost car frame is replaced by the next one.
+    void SendPacket(uint64_t steamId, const void* data, uint32_t length);
 
     void OnLobbyMatchList(LobbyMatchList_t* answer);
     void OnLobbyCreated(LobbyCreated_t* created);

@@ -1,5 +1,5 @@
 // The local backend: one player on one machine, state kept in KESTRAVIN/platform/ under the
-// documents folder.
+// documents folder. It has no peers, so a peer packet sent to anyone is dropped and none arrives.
 #include <cstdio>
 #include <cstdlib>
 #include <random>

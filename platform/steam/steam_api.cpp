@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct PlatformState {
     std::multimap<int, CCallbackBase*> Callbacks;
     std::map<SteamAPICall_t, CCallbackBase*> CallResults;
     std::deque<QueuedAnswer> Answers;
+    std::map<int, std::deque<PeerPacket>> Inbox;   // by channel, taken from the backend one by one
+    std::set<uint64_t> KnownPeers;
 };
 
 PlatformState& State()
@@ -42,6 +45,7 @@ ISteamUser UserInterface;
 ISteamFriends FriendsInterface;
 ISteamUtils UtilsInterface;
 ISteamUserStats UserStatsInterface;
+ISteamNetworking NetworkingInterface;
 
 template <class Param>
 void QueueAnswer(const Param& param, SteamAPICall_t call = 0, bool ioFailure = false)
@@ -100,6 +104,25 @@ bool IsRunning()
     return State().Running;
 }
 
+// The next packet of channel, fetched from the backend when none is held; null when none
+// waits. The first packet of a new peer announces its session. Called with the lock held.
+PeerPacket* NextPeerPacket(int channel)
+{
+    PlatformState& state = State();
+    if (!state.Running || channel < 0)
+        return nullptr;
+    std::deque<PeerPacket>& inbox = state.Inbox[channel];
+    if (inbox.empty()) {
+        PeerPacket packet;
+        if (!state.Backend->ReceivePeerPacket(channel, &packet))
+            return nullptr;
+        if (state.KnownPeers.insert(packet.Sender).second)
+            QueueAnswer(P2PSessionRequest_t{CSteamID(packet.Sender)});
+        inbox.push_back(std::move(packet));
+    }
+    return &inbox.front();
+}
+
 } // namespace
 
 void SetSteamBackend(std::unique_ptr<SteamBackend> backend)
@@ -134,6 +157,8 @@ void SteamAPI_Shutdown()
         return;
     state.Backend->Close();
     state.Answers.clear();
+    state.Inbox.clear();
+    state.KnownPeers.clear();
     state.Running = false;
 }
 
@@ -190,6 +215,7 @@ ISteamUser* SteamUser() { return IsRunning() ? &UserInterface : nullptr; }
 ISteamFriends* SteamFriends() { return IsRunning() ? &FriendsInterface : nullptr; }
 ISteamUtils* SteamUtils() { return IsRunning() ? &UtilsInterface : nullptr; }
 ISteamUserStats* SteamUserStats() { return IsRunning() ? &UserStatsInterface : nullptr; }
+ISteamNetworking* SteamNetworking() { return IsRunning() ? &NetworkingInterface : nullptr; }
 
 uint64_t ISteamUser::GetSteamID() { return State().UserId; }
 bool ISteamUser::BLoggedOn() { return IsRunning(); }
@@ -284,4 +310,43 @@ SteamAPICall_t ISteamUserStats::FindLeaderboard(const char* name)
     result.Found = result.Leaderboard != 0;
     QueueAnswer(result, call);
     return call;
+}
+
+bool ISteamNetworking::SendP2PPacket(CSteamID remote, const void* data, uint32_t size, EP2PSend, int channel)
+{
+    if (data == nullptr || size == 0 || channel < 0)
+        return false;
+    std::lock_guard guard(State().Lock);
+    if (!State().Running)
+        return false;
+    return State().Backend->SendPeerPacket(remote.ConvertToUint64(), data, size, channel);
+}
+
+bool ISteamNetworking::IsP2PPacketAvailable(uint32_t* size, int channel)
+{
+    std::lock_guard guard(State().Lock);
+    const PeerPacket* packet = NextPeerPacket(channel);
+    if (packet == nullptr)
+        return false;
+    if (size)
+        *size = static_cast<uint32_t>(packet->Bytes.size());
+    return true;
+}
+
+bool ISteamNetworking::ReadP2PPacket(void* destination, uint32_t capacity, uint32_t* size, CSteamID* remote,
+                                     int channel)
+{
+    std::lock_guard guard(State().Lock);
+    PeerPacket* packet = NextPeerPacket(channel);
+    if (packet == nullptr)
+        return false;
+    const size_t kept = std::min<size_t>(capacity, packet->Bytes.size());
+    if (destination && kept > 0)
+        std::memcpy(destination, packet->Bytes.data(), kept);
+    if (size)
+        *size = static_cast<uint32_t>(packet->Bytes.size());
+    if (remote)
+        *remote = CSteamID(packet->Sender);
+    State().Inbox[channel].pop_front();
+    return true;
 }

@@ -279,6 +279,15 @@ private:
     SteamAPICall_t PendingCall = 0;
 };
 
+// How a peer packet travels. The game sends its car frames unreliably without delay: nothing
+// is queued or resent.
+enum EP2PSend : int32_t {
+    k_EP2PSendUnreliable = 0,
+    k_EP2PSendUnreliableNoDelay = 1,
+    k_EP2PSendReliable = 2,
+    k_EP2PSendReliableWithBuffering = 3,
+};
+
 // The interfaces the game asks for by name.
 class ISteamUser {
 public:
@@ -308,8 +317,22 @@ public:
     SteamAPICall_t FindLeaderboard(const char* name);   // answered by LeaderboardFindResult_t
 };
 
+// Packets between players. No session has to be accepted: the first packet from a new peer
+// raises P2PSessionRequest_t once, and the packet arrives whatever the listener does. Sends run
+// on any thread; the race step reads on the worker thread.
+class ISteamNetworking {
+public:
+    bool SendP2PPacket(CSteamID remote, const void* data, uint32_t size, EP2PSend sendType, int channel = 0);
+    // The size of the next packet waiting on channel; false when none waits.
+    bool IsP2PPacketAvailable(uint32_t* size, int channel = 0);
+    // Takes the next packet of channel. A packet larger than capacity is taken and its first
+    // capacity bytes kept, with *size its whole length, so the caller sees it did not fit.
+    bool ReadP2PPacket(void* destination, uint32_t capacity, uint32_t* size, CSteamID* remote, int channel = 0);
+};
+
 // Null before SteamAPI_Init and after SteamAPI_Shutdown.
 ISteamUser* SteamUser();
 ISteamFriends* SteamFriends();
 ISteamUtils* SteamUtils();
 ISteamUserStats* SteamUserStats();
+ISteamNetworking* SteamNetworking();

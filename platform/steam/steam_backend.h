@@ -6,10 +6,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct StoredStats {
     std::map<std::string, int32_t> Ints;
     std::map<std::string, float> Floats;
+};
+
+struct PeerPacket {
+    uint64_t Sender = 0;
+    std::vector<unsigned char> Bytes;
 };
 
 // What became of a store: every value kept; some refused by the backend's checks while the rest
@@ -26,6 +32,12 @@ public:
     virtual bool LoadStats(uint64_t userId, StoredStats* stats) = 0;
     virtual StatsStoreOutcome SaveStats(uint64_t userId, const StoredStats& stats) = 0;
     virtual uint64_t FindLeaderboard(const std::string& name) = 0;   // 0 when there is none
+    // Peer packets, by channel. A backend without peers drops every send and receives nothing.
+    virtual bool SendPeerPacket(uint64_t /*destination*/, const void* /*data*/, size_t /*size*/, int /*channel*/)
+    {
+        return false;
+    }
+    virtual bool ReceivePeerPacket(int /*channel*/, PeerPacket* /*packet*/) { return false; }
 };
 
 std::unique_ptr<SteamBackend> MakeLocalSteamBackend();

@@ -82,3 +82,27 @@ TEST(DefaultContent, TheFlagStandsOnItsPointAndFallsWithinReach)
 }
 
 } // namespace
+
+// The cockpit map holds two card icons in strips of 64 × 256 texels that the cards show on
+// 120 × 60 units: the wheel of the second one must show round there, not squashed.
+TEST(DefaultContent, TheCardIconsOfTheCockpitMapShowUndistorted)
+{
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(PlatformReadFile("base/textures/tex11.tga", &bytes, 1 << 24));
+    TgaImage image;
+    ASSERT_EQ(DecodeTga(bytes.data(), bytes.size(), &image), TgaResult::Ok);
+    ASSERT_EQ(image.Width, 512);
+    ASSERT_EQ(image.Height, 256);
+    int left = image.Width, right = -1, bottom = image.Height, top = -1;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 448; x < 512; ++x)
+            if (image.Pixels[(static_cast<size_t>(y) * image.Width + x) * image.Components] < 22) {   // the tyre
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+    ASSERT_GE(right, left);
+    const float wide = (right - left + 1) * 120.0f / 64.0f, high = (top - bottom + 1) * 60.0f / 256.0f;
+    EXPECT_NEAR(wide / high, 1.0f, 0.15f) << wide << " x " << high << " units";
+}

@@ -11,6 +11,7 @@
 #include "render/bitmap_fonts.h"
 #include "render/text_printing.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/ppm_picture.h"
 
 namespace {
 constexpr int kCardWidth = 640;
@@ -134,11 +135,6 @@ TEST_F(TextCardGl, ACardInBothLanguages)
     EXPECT_GT(InkIn(rgb, 0, 0, kCardWidth, kCardHeight), 2000);
 
     if (const char* path = std::getenv("KESTRAVIN_TEXT_CARD")) {
-        FILE* file = std::fopen(path, "wb");
-        ASSERT_NE(file, nullptr) << path;
-        std::fprintf(file, "P6\n%d %d\n255\n", kCardWidth, kCardHeight);
-        for (int y = kCardHeight - 1; y >= 0; --y)
-            std::fwrite(&rgb[y * kCardWidth * 3], 1, kCardWidth * 3, file);
-        std::fclose(file);
+        EXPECT_TRUE(SavePpm(path, rgb, kCardWidth, kCardHeight)) << path;
     }
 }

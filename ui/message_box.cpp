@@ -1,0 +1,3 @@
+#include "ui/message_box.h"
+
+float MessageBoxSlide = 0.0f;
