@@ -196,6 +196,13 @@ void WriteStepCopies()
         car.StepForwardAxis = car.ForwardAxis;
         car.StepLimiterLevel = car.LimiterLevel;
         car.StepBlowOffLevel = car.BlowOffLevel;
+        car.StepSteerAngleLeft = car.SteerAngleLeft;
+        car.StepSteerAngleRight = car.SteerAngleRight;
+        car.StepReverseLight = car.ReverseLight;
+        car.StepRunningLight = car.RunningLight;
+        car.StepBrakeLight = car.BrakeLight;
+        car.StepEngineLoad = car.EngineLoad;
+        car.StepEngineSoundLoad = car.EngineSoundLoad;
         for (int wheel = 0; wheel < kCarWheelCount; ++wheel) {
             car.StepWheelDrop[wheel] = car.WheelDrop[wheel];
             car.StepWheelRotation[wheel] = car.WheelRotation[wheel];

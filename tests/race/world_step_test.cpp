@@ -104,6 +104,9 @@ TEST_F(WorldStep, CopiesTheStepForTheDrawing)
     const CSampleCar& car = Cars[0];
     EXPECT_TRUE(Near(car.StepPose.p, car.Pose.p, 0.0f));
     EXPECT_TRUE(Near(car.StepForwardAxis, car.ForwardAxis, 0.0f));
+    EXPECT_EQ(car.StepSteerAngleLeft, car.SteerAngleLeft);
+    EXPECT_EQ(car.StepRunningLight, 1.0f);
+    EXPECT_EQ(car.StepEngineLoad, car.EngineLoad);
     for (int wheel = 0; wheel < kCarWheelCount; ++wheel) {
         EXPECT_EQ(car.StepWheelDrop[wheel], car.WheelDrop[wheel]);
         EXPECT_EQ(car.TrackHeadStep[wheel], car.TrackHead[wheel]);
