@@ -95,6 +95,8 @@ struct TriangleMesh final : PhysTriangleMesh {
     std::unique_ptr<btTriangleIndexVertexArray> arrays;
     std::unique_ptr<btBvhTriangleMeshShape> collision;
     RayGrid grid;
+    std::vector<PxVec3> corners;                // three per triangle, for the grid's ray tests
+    std::vector<PxVec3> normals;                // (b − a) × (c − a), not normalised
 
     PxVec3 Corner(size_t triangle, int k) const
     {
@@ -165,14 +167,21 @@ void BuildRayGrid(TriangleMesh& mesh)
     grid.triangles.resize(counts.back());
     for (size_t t = 0; t < count; ++t)
         forCells(t, [&](size_t cell) { grid.triangles[counts[cell]++] = uint32_t(t); });
+    mesh.corners.resize(count * 3);
+    mesh.normals.resize(count);
+    for (size_t t = 0; t < count; ++t) {
+        for (int k = 0; k < 3; ++k)
+            mesh.corners[t * 3 + k] = mesh.Corner(t, k);
+        mesh.normals[t] = (mesh.corners[t * 3 + 1] - mesh.corners[t * 3]).cross(mesh.corners[t * 3 + 2] - mesh.corners[t * 3]);
+    }
 }
 
 // Distance along the segment (0..1) to the front face of triangle t, or a negative value.
 float FrontFaceHit(const TriangleMesh& mesh, size_t t, const PxVec3& from, const PxVec3& along, PxVec3* normal)
 {
-    const PxVec3 a = mesh.Corner(t, 0), b = mesh.Corner(t, 1), c = mesh.Corner(t, 2);
-    const PxVec3 ab = b - a, ac = c - a;
-    const PxVec3 n = ab.cross(ac);
+    const PxVec3* corner = &mesh.corners[t * 3];
+    const PxVec3 &a = corner[0], &b = corner[1], &c = corner[2];
+    const PxVec3& n = mesh.normals[t];
     const float approach = n.dot(along);
     if (!(approach < 0.0f))
         return -1.0f;                           // seen from behind, or edge on
