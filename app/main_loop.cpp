@@ -73,7 +73,7 @@ void CheckPause()
     PauseCarSounds();
     if (SoundVolume > 0.0f)
         UiSoundMoney.Play();
-    PhotoMode = 0;
+    PhotoMode.store(0, std::memory_order_relaxed);
     TargetScreen.store(ScreenPause, std::memory_order_release);
     CurrentScreen.store(ScreenPause, std::memory_order_release);
     ScreenFade.store(0.0f, std::memory_order_relaxed);

@@ -1,14 +1,13 @@
 #include "audio/car_sounds.h"
 
 #include "foundation/geometry.h"
+#include "race/sample_car.h"
 
 const char* const CarSoundFiles[kCarSoundCount] = {
     "base/sound/s_b.sbs",          "base/sound/s_c.sbs",          "base/sound/s_s.sbs",
     "base/sound/skid_asphalt.sbs", "base/sound/skid_grass.sbs",   "base/sound/roll_asphalt.sbs",
     "base/sound/roll_grass.sbs",   "base/sound/gear.sbs",         "base/sound/signal.sbs",
 };
-
-CarAudio CarAudioSlots[kMaxRacers];
 
 namespace {
 
@@ -22,7 +21,7 @@ int CarsInUse()
 void HaltCars(void (SoundSource::*loopAction)())
 {
     for (int car = 0; car < CarsInUse(); ++car) {
-        CarAudio& audio = CarAudioSlots[car];
+        CarAudio& audio = Cars[car].Audio();
         if (car == 0)
             audio.EngineSound.StopEngineSound();
         else
@@ -57,7 +56,7 @@ void ResumeCarSounds()
 {
     for (int car = 0; car < CarsInUse(); ++car) {
         for (int slot = 0; slot < kCarLoopingSounds; ++slot)
-            CarAudioSlots[car].CarSounds[slot].Play();
+            Cars[car].Audio().CarSounds[slot].Play();
     }
 }
 

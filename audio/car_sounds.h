@@ -32,8 +32,6 @@ struct CarAudio {
     SoundSource CarSounds[kCarSoundCount];
 };
 
-// The racers' car sounds, by car slot (the index of the car in the race).
-extern CarAudio CarAudioSlots[kMaxRacers];
 
 // Loads the nine car sounds for a car being set up: the seven loops start silent (gain 0)
 // and keep running; the gear sound and the horn wait to be played.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/bench_content.h"
 #include "career/car_catalogue.h"
 #include "content/car_loading.h"
 #include "content/loading_steps.h"
@@ -18,39 +19,10 @@
 
 namespace {
 
-constexpr int kTrackCount = 15;
 constexpr float kStepSeconds = 0.78f * (1.0f / 60.0f) / 10.0f;
 constexpr int kSettleSteps = 800;
 constexpr int kTimedSteps = 4000;
 constexpr int kRounds = 3;
-
-int LargestTrack(const std::string& base, QuadTreeModel& model)
-{
-    int largest = -1, triangles = -1;
-    for (int track = 0; track < kTrackCount; ++track) {
-        QuadTreeModel candidate;
-        LoadTrackModelsFrom(&candidate, base + "/tracks/" + std::to_string(track) + "/", false);
-        if (candidate.Collision.TriangleCount() > triangles) {
-            triangles = candidate.Collision.TriangleCount();
-            largest = track;
-        }
-    }
-    if (largest >= 0)
-        LoadTrackModelsFrom(&model, base + "/tracks/" + std::to_string(largest) + "/", false);
-    return largest;
-}
-
-// Car k: model 4 k's collision model and points, as car loading leaves them.
-void LoadCarBodies(const std::string& base)
-{
-    for (int slot = 0; slot < kMaxRacers; ++slot) {
-        const std::string folder = base + "/cars/" + std::to_string(4 * slot) + "/";
-        CarModels[slot][0][3] = LoadModelFile(folder + "0_3.sbm");
-        Model* points = LoadModelFile(folder + "points.sbm");
-        ReadCarPoints(*points, Cars[slot].WheelMarkers, Cars[slot].PartPlacements);
-        delete points;
-    }
-}
 
 void SetUpRacers(int count)
 {

@@ -19,8 +19,8 @@ uint8_t AnalogInputUsed[4] = {};
 float MouseSteerPosition = 0.0f;
 float LookBack = 1.0f;
 float LookSide = 0.0f;
-int32_t CameraView = 0;
-int32_t CameraCar = 0;
+std::atomic<int32_t> CameraView{0};
+std::atomic<int32_t> CameraCar{0};
 int32_t RequestedGear = 0;
 uint8_t HornPressed = 0;
 uint8_t RecoverRequest = 0;
@@ -121,20 +121,21 @@ void CycleCameraCar(int direction)
     // No racers yet (or a damaged count): the camera stays on the player's car.
     const int racers = CurrentSession.RacerCount;
     if (racers <= 0 || racers > kMaxRacers) {
-        CameraCar = 0;
+        CameraCar.store(0, std::memory_order_relaxed);
         return;
     }
-    CameraCar += direction;
-    if (CameraCar >= racers)
-        CameraCar = 0;
-    if (CameraCar < 0)
-        CameraCar = racers - 1;
+    int car = CameraCar.load(std::memory_order_relaxed) + direction;
+    if (car >= racers)
+        car = 0;
+    if (car < 0)
+        car = racers - 1;
+    CameraCar.store(car, std::memory_order_relaxed);
 }
 
 void FireAction(int slot)
 {
     switch (slot) {
-    case BindCamera: CameraView = (CameraView + 1) % kCameraViews; break;
+    case BindCamera: CameraView.store((CameraView.load(std::memory_order_relaxed) + 1) % kCameraViews, std::memory_order_relaxed); break;
     case BindViewBack: LookBack = -1.0f; break;
     case BindViewLeft: LookSide = 1.0f; break;
     case BindViewRight: LookSide = -1.0f; break;

@@ -16,8 +16,8 @@ extern uint8_t AnalogInputUsed[4];  // 1 when the value came from an axis or the
 extern float MouseSteerPosition;    // -1..1, stays where the mouse left it
 extern float LookBack;              // 1, or -1 while looking back
 extern float LookSide;              // -1..1: +1 looking left
-extern int32_t CameraView;          // 0..5
-extern int32_t CameraCar;           // the car the race camera follows
+extern std::atomic<int32_t> CameraView;        // 0..5
+extern std::atomic<int32_t> CameraCar;        // the car the race camera follows
 extern int32_t RequestedGear;       // -1 reverse, 0 neutral, 1..6
 extern uint8_t HornPressed;
 extern uint8_t RecoverRequest;

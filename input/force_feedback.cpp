@@ -39,6 +39,6 @@ void UpdateForceFeedback()
         return;
     const int32_t target = TargetScreen.load(std::memory_order_acquire);
     const bool racing = target == ScreenRace && CurrentScreen.load(std::memory_order_acquire) == target;
-    device->ForceX = racing ? TruncateForce(SteeringForceFeedback * 10000.0f * ControllerTuning[TuneFeedbackScale]) : 0;
+    device->ForceX = racing ? TruncateForce(SteeringForceFeedback.load(std::memory_order_relaxed) * 10000.0f * ControllerTuning[TuneFeedbackScale]) : 0;
     device->SetForce(static_cast<float>(device->ForceX), static_cast<float>(device->ForceX));
 }

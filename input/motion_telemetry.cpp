@@ -1,5 +1,9 @@
 #include "input/motion_telemetry.h"
 
+#include "input/driving_controls.h"
+#include "race/physics_math.h"
+#include "race/sample_car.h"
+
 #include "app/clocks.h"
 #include "app/packet_buffer.h"
 #include "platform/message_box.h"
@@ -130,4 +134,19 @@ void SendMotionTelemetry(const TelemetryCarState& car, float stepSeconds)
         TelemetryTimer = 0.0f;
         SendDatagram();
     }
+}
+
+void SendMotionTelemetry(float stepSeconds)
+{
+    const int followed = CameraCar.load(std::memory_order_relaxed);
+    if (followed < 0 || followed >= kMaxRacers)
+        return;
+    const CSampleCar& car = Cars[followed];
+    TelemetryCarState state;
+    state.Forward = ToVector3(car.Pose.q.getBasisVector0());
+    state.Up = ToVector3(car.Pose.q.getBasisVector1());
+    state.Side = ToVector3(car.Pose.q.getBasisVector2());
+    state.LinearVelocity = ToVector3(car.LinearVelocity);
+    state.EngineSoundLoad = car.EngineSoundLoad;
+    SendMotionTelemetry(state, stepSeconds);
 }

@@ -46,3 +46,5 @@ void EncodeTelemetryPacket(const TelemetryPacket& packet, uint8_t bytes[kTelemet
 // Every race step, on the worker: computes the datagram from the car and sends it once more
 // than 0.025 s of frame time have gathered.
 void SendMotionTelemetry(const TelemetryCarState& car, float stepSeconds);
+// The same for the car the race camera follows (car CameraCar of Cars).
+void SendMotionTelemetry(float stepSeconds);

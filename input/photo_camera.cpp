@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-uint8_t PhotoMode = 0;
+std::atomic<uint8_t> PhotoMode{0};
 Vector3 PhotoCameraPosition;
 Vector3 PhotoCameraDirection(1.0f, 0.0f, 0.0f);
 Vector3 PhotoCameraUp(0.0f, 1.0f, 0.0f);

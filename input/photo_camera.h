@@ -3,9 +3,10 @@
 #pragma once
 #include "foundation/vector_math.h"
 
+#include <atomic>
 #include <cstdint>
 
-extern uint8_t PhotoMode;
+extern std::atomic<uint8_t> PhotoMode;   // read by both threads during a race
 extern Vector3 PhotoCameraPosition;
 extern Vector3 PhotoCameraDirection;    // unit
 extern Vector3 PhotoCameraUp;           // unit

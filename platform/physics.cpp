@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -72,13 +73,130 @@ struct Material final : PhysMaterial {
     }
 };
 
+// The wheels cast four short rays per car and sub-step, nearly straight down. A grid over the
+// mesh's ground plan answers those with a handful of triangle tests; a ray whose plan crosses
+// too many cells goes to Bullet's tree instead.
+struct RayGrid {
+    static constexpr int kMostCellsPerRay = 64;
+    float originX = 0.0f, originZ = 0.0f, cellSize = 1.0f;
+    int columns = 0, rows = 0;
+    std::vector<uint32_t> cellStart;            // columns × rows + 1 offsets into triangles
+    std::vector<uint32_t> triangles;
+
+    bool Empty() const { return columns == 0; }
+    int Column(float x) const { return std::clamp(int(std::floor((x - originX) / cellSize)), 0, columns - 1); }
+    int Row(float z) const { return std::clamp(int(std::floor((z - originZ) / cellSize)), 0, rows - 1); }
+};
+
 struct TriangleMesh final : PhysTriangleMesh {
     std::vector<float> points;
     std::vector<int> indices;
     std::vector<uint16_t> materialIndices;      // empty: every triangle takes material 0
     std::unique_ptr<btTriangleIndexVertexArray> arrays;
     std::unique_ptr<btBvhTriangleMeshShape> collision;
+    RayGrid grid;
+    std::vector<PxVec3> corners;                // three per triangle, for the grid's ray tests
+    std::vector<PxVec3> normals;                // (b − a) × (c − a), not normalised
+
+    PxVec3 Corner(size_t triangle, int k) const
+    {
+        const float* v = &points[size_t(indices[triangle * 3 + k]) * 3];
+        return PxVec3(v[0], v[1], v[2]);
+    }
 };
+
+// Whether the triangle's ground plan reaches cell (column, row), grown by margin: the cell is
+// left out only when it lies wholly outside one of the triangle's edges. A triangle seen edge on
+// (a wall) keeps every cell of its bounds.
+bool PlanOverlapsCell(const RayGrid& grid, const PxVec3& a, const PxVec3& b, const PxVec3& c, int column, int row,
+                      float margin)
+{
+    const float x0 = grid.originX + column * grid.cellSize - margin, x1 = x0 + grid.cellSize + 2.0f * margin;
+    const float z0 = grid.originZ + row * grid.cellSize - margin, z1 = z0 + grid.cellSize + 2.0f * margin;
+    const PxVec3* corners[3] = {&a, &b, &c};
+    for (int e = 0; e < 3; ++e) {
+        const PxVec3 &p = *corners[e], &q = *corners[(e + 1) % 3], &other = *corners[(e + 2) % 3];
+        float nx = -(q.z - p.z), nz = q.x - p.x;
+        const float side = nx * (other.x - p.x) + nz * (other.z - p.z);
+        if (std::fabs(side) <= 1e-12f)
+            return true;
+        if (side < 0.0f)
+            nx = -nx, nz = -nz;
+        const float reach = std::max(nx * (x0 - p.x), nx * (x1 - p.x)) + std::max(nz * (z0 - p.z), nz * (z1 - p.z));
+        if (reach < 0.0f)
+            return false;
+    }
+    return true;
+}
+
+// Four cells for each triangle over the mesh's plan, at most 1024 a side: a track's road is
+// dense where its plan is narrow, and a wheel's ray should meet only a few triangles.
+void BuildRayGrid(TriangleMesh& mesh)
+{
+    const size_t count = mesh.indices.size() / 3;
+    float lowX = std::numeric_limits<float>::max(), lowZ = lowX, highX = -lowX, highZ = -lowX;
+    for (size_t i = 0; i + 2 < mesh.points.size(); i += 3) {
+        lowX = std::min(lowX, mesh.points[i]), highX = std::max(highX, mesh.points[i]);
+        lowZ = std::min(lowZ, mesh.points[i + 2]), highZ = std::max(highZ, mesh.points[i + 2]);
+    }
+    const float width = std::max(highX - lowX, 1e-3f), depth = std::max(highZ - lowZ, 1e-3f);
+    RayGrid& grid = mesh.grid;
+    grid.cellSize = std::max(std::sqrt(width * depth / std::max<float>(1.0f, 4.0f * float(count))), 1e-3f);
+    grid.columns = std::clamp(int(width / grid.cellSize) + 1, 1, 1024);
+    grid.rows = std::clamp(int(depth / grid.cellSize) + 1, 1, 1024);
+    grid.cellSize = std::max(width / float(grid.columns), depth / float(grid.rows)) * 1.0001f;
+    grid.originX = lowX;
+    grid.originZ = lowZ;
+    std::vector<uint32_t> counts(size_t(grid.columns) * grid.rows + 1, 0);
+    auto forCells = [&](size_t t, auto visit) {
+        const PxVec3 a = mesh.Corner(t, 0), b = mesh.Corner(t, 1), c = mesh.Corner(t, 2);
+        // A little beyond its bounds: hits within the edge tolerance count.
+        const float margin = 0.01f * grid.cellSize;
+        const int c0 = grid.Column(std::min({a.x, b.x, c.x}) - margin), c1 = grid.Column(std::max({a.x, b.x, c.x}) + margin);
+        const int r0 = grid.Row(std::min({a.z, b.z, c.z}) - margin), r1 = grid.Row(std::max({a.z, b.z, c.z}) + margin);
+        for (int r = r0; r <= r1; ++r)
+            for (int col = c0; col <= c1; ++col)
+                if (PlanOverlapsCell(grid, a, b, c, col, r, margin))
+                    visit(size_t(r) * grid.columns + col);
+    };
+    for (size_t t = 0; t < count; ++t)
+        forCells(t, [&](size_t cell) { ++counts[cell + 1]; });
+    for (size_t cell = 1; cell < counts.size(); ++cell)
+        counts[cell] += counts[cell - 1];
+    grid.cellStart = counts;
+    grid.triangles.resize(counts.back());
+    for (size_t t = 0; t < count; ++t)
+        forCells(t, [&](size_t cell) { grid.triangles[counts[cell]++] = uint32_t(t); });
+    mesh.corners.resize(count * 3);
+    mesh.normals.resize(count);
+    for (size_t t = 0; t < count; ++t) {
+        for (int k = 0; k < 3; ++k)
+            mesh.corners[t * 3 + k] = mesh.Corner(t, k);
+        mesh.normals[t] = (mesh.corners[t * 3 + 1] - mesh.corners[t * 3]).cross(mesh.corners[t * 3 + 2] - mesh.corners[t * 3]);
+    }
+}
+
+// Distance along the segment (0..1) to the front face of triangle t, or a negative value.
+float FrontFaceHit(const TriangleMesh& mesh, size_t t, const PxVec3& from, const PxVec3& along, PxVec3* normal)
+{
+    const PxVec3* corner = &mesh.corners[t * 3];
+    const PxVec3 &a = corner[0], &b = corner[1], &c = corner[2];
+    const PxVec3& n = mesh.normals[t];
+    const float approach = n.dot(along);
+    if (!(approach < 0.0f))
+        return -1.0f;                           // seen from behind, or edge on
+    const float fraction = n.dot(a - from) / approach;
+    if (fraction < 0.0f || fraction > 1.0f)
+        return -1.0f;
+    const PxVec3 p = from + along * fraction;
+    // Inside when p is on the inner side of all three edges, or within the tolerance outside.
+    const PxVec3 pa = a - p, pb = b - p, pc = c - p;
+    const float edge = -1e-4f * n.magnitudeSquared();   // Bullet's own edge tolerance
+    if (pa.cross(pb).dot(n) < edge || pb.cross(pc).dot(n) < edge || pc.cross(pa).dot(n) < edge)
+        return -1.0f;
+    *normal = n;
+    return fraction;
+}
 
 struct ConvexMesh final : PhysConvexMesh {
     std::vector<PxVec3> vertices;
@@ -721,6 +839,80 @@ void PhysScene::fetchResults()
     scene.reportPoints.clear();
 }
 
+namespace {
+
+// The nearest front-face hit on the static meshes, from their grids. False when some mesh has
+// no grid or the ray's ground plan crosses too many of its cells: Bullet's tree answers then.
+bool GridRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& direction, float distance,
+                 PhysRaycastBuffer& hit)
+{
+    for (const ActorCore* core : scene.actors) {
+        if (core->dynamic || core->shape == nullptr || core->shape->plane || core->shape->mesh == nullptr)
+            continue;
+        const TriangleMesh& mesh = *core->shape->mesh;
+        const RayGrid& grid = mesh.grid;
+        if (grid.Empty())
+            return false;
+        const PxTransform pose = FromBullet(core->object->getWorldTransform());
+        const PxVec3 from = pose.transformInv(origin);
+        const PxVec3 along = pose.q.rotateInv(direction * distance);
+        const PxVec3 to = from + along;
+        const int c0 = grid.Column(std::min(from.x, to.x)), c1 = grid.Column(std::max(from.x, to.x));
+        const int r0 = grid.Row(std::min(from.z, to.z)), r1 = grid.Row(std::max(from.z, to.z));
+        if ((c1 - c0 + 1) * (r1 - r0 + 1) > RayGrid::kMostCellsPerRay)
+            return false;
+        float best = hit.hasBlock ? hit.block.distance / distance : 2.0f;
+        PxVec3 bestNormal;
+        int64_t bestTriangle = -1;
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                const size_t cell = size_t(r) * grid.columns + c;
+                for (uint32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
+                    PxVec3 normal;
+                    const float fraction = FrontFaceHit(mesh, grid.triangles[k], from, along, &normal);
+                    if (fraction >= 0.0f && fraction < best) {
+                        best = fraction;
+                        bestNormal = normal;
+                        bestTriangle = grid.triangles[k];
+                    }
+                }
+            }
+        }
+        if (bestTriangle < 0)
+            continue;
+        hit.hasBlock = true;
+        hit.block.actor = core->actor;
+        hit.block.shape = core->shape.get();
+        hit.block.position = origin + direction * (best * distance);
+        hit.block.normal = pose.q.rotate(bestNormal).getNormalized();
+        hit.block.distance = best * distance;
+        hit.block.faceIndex = uint32_t(bestTriangle);
+    }
+    return true;
+}
+
+void TreeRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& direction, float distance,
+                 PhysRaycastBuffer& hit)
+{
+    const btVector3 from = ToBullet(origin);
+    const btVector3 to = ToBullet(origin + direction * distance);
+    StaticRayCallback ray(from, to);
+    scene.world.rayTest(from, to, ray);
+    if (!ray.hasHit())
+        return;
+    const ActorCore* core = CoreOf(ray.m_collisionObject);
+    hit.hasBlock = true;
+    hit.block.actor = core->actor;
+    hit.block.shape = core->shape.get();
+    hit.block.position = FromBullet(ray.m_hitPointWorld);
+    hit.block.normal = FromBullet(ray.m_hitNormalWorld).getNormalized();
+    hit.block.distance = ray.m_closestHitFraction * distance;
+    if (core->shape->mesh != nullptr && ray.triangleIndex >= 0)
+        hit.block.faceIndex = uint32_t(ray.triangleIndex);
+}
+
+}  // namespace
+
 bool PhysScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PhysRaycastBuffer& hit) const
 {
     hit = PhysRaycastBuffer();
@@ -728,21 +920,10 @@ bool PhysScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float dista
     if (!origin.isFinite() || !direction.isFinite() || direction.magnitudeSquared() == 0.0f ||
         !(distance > 0.0f) || !std::isfinite(distance))
         return false;
-    const btVector3 from = ToBullet(origin);
-    const btVector3 to = ToBullet(origin + direction * distance);
-    StaticRayCallback ray(from, to);
     const Scene& scene = *static_cast<const Scene*>(this);
-    scene.world.rayTest(from, to, ray);
-    if (ray.hasHit()) {
-        const ActorCore* core = CoreOf(ray.m_collisionObject);
-        hit.hasBlock = true;
-        hit.block.actor = core->actor;
-        hit.block.shape = core->shape.get();
-        hit.block.position = FromBullet(ray.m_hitPointWorld);
-        hit.block.normal = FromBullet(ray.m_hitNormalWorld).getNormalized();
-        hit.block.distance = ray.m_closestHitFraction * distance;
-        if (core->shape->mesh != nullptr && ray.triangleIndex >= 0)
-            hit.block.faceIndex = uint32_t(ray.triangleIndex);
+    if (!GridRaycast(scene, origin, direction, distance, hit)) {
+        hit = PhysRaycastBuffer();
+        TreeRaycast(scene, origin, direction, distance, hit);
     }
     for (const ActorCore* core : scene.actors) {
         if (!core->shape->plane)
@@ -810,6 +991,7 @@ std::unique_ptr<TriangleMesh> CookTriangles(const PhysTriangleMeshDesc& desc)
     // The compressed tree numbers triangles in 21 bits.
     const bool compressed = triangles.count < (1u << 21);
     mesh->collision = std::make_unique<btBvhTriangleMeshShape>(mesh->arrays.get(), compressed, true);
+    BuildRayGrid(*mesh);
     return mesh;
 }
 

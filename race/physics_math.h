@@ -15,3 +15,15 @@ PxQuat HeadingRotation(const PxVec3& heading);
 
 // The 4x4 matrix of a pose (rotation, then the position), as glMultMatrixf takes it.
 Matrix4 PoseMatrix(const PxTransform& pose);
+
+// The part of a along direction (which need not be unit length; a zero direction gives zero).
+inline PxVec3 ProjectOnto(const PxVec3& a, const PxVec3& direction)
+{
+    Vector3 out;
+    return ToPxVec3(ProjectOntoDirection(out, ToVector3(a), ToVector3(direction)));
+}
+// The heading of to minus the heading of from about the vertical axis, radians.
+inline float SignedHeadingAngle(const PxVec3& from, const PxVec3& to)
+{
+    return static_cast<float>(ComputeSignedAngle(ToVector3(from), ToVector3(to)));
+}

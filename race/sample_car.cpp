@@ -104,7 +104,7 @@ float CSampleCar::UpgradeFactor(int slot) const
 
 CarAudio& CSampleCar::Audio()
 {
-    return CarAudioSlots[this - Cars];
+    return Sounds;
 }
 
 PxVec3 CSampleCar::PlaceCentreOfMass(const PxQuat& q)

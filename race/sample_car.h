@@ -17,6 +17,49 @@ constexpr int kCarWheelCount = 4;               // 0, 1 front; 2, 3 rear; 0 and 
 constexpr int kCarEmitterCount = 6;
 constexpr int kCarPartPlacements = 10;
 
+// What one wheel's ray found under it: with the car, the only input of a wheel's step, so the
+// car model can be run on hits made up by hand.
+struct WheelHit {
+    bool Hit = false;
+    bool OnRoad = false;                        // the face's static friction is the road's
+    PxVec3 Position;                            // P
+    PxVec3 Normal;                              // n, unit
+    float Distance = 0.0f;                      // h, from the mount point
+    PxVec3 GroundVelocity;                      // the body's velocity at the contact
+};
+
+// The working values of one UpdateDynamics call, kept on the car so its steps can be run and
+// looked at one by one.
+struct DynamicsStep {
+    float EngineSpeed = 0.0f;                   // n, 0..1
+    int GearIndex = 0;                          // g: 7 for reverse
+    float OverallRatio = 0.0f;                  // G
+    float DriveTorque = 0.0f;                   // D, per rear wheel
+    float FreeTorque = 0.0f;                    // F, while the clutch is open
+    PxVec3 Force, Torque;                       // the body sums
+    float FfbGrip = 0.0f, FfbKick = 0.2f;
+    float SkidGain = 0.0f, SkidPitch = 0.0f;    // s_b
+    float GrassGain = 0.0f, GrassPitch = 0.0f;  // skid_grass
+    float ScPitch = 0.0f;                       // s_c
+    float AsphaltRoll = 0.0f, GrassRoll = 0.0f;
+
+    // The sums start every call afresh.
+    void ClearSums()
+    {
+        Force = Torque = PxVec3();
+        FfbGrip = 0.0f;
+        FfbKick = 0.2f;
+        SkidGain = SkidPitch = GrassGain = GrassPitch = ScPitch = AsphaltRoll = GrassRoll = 0.0f;
+    }
+};
+
+// One wheel's results of its step, for its marks and smoke.
+struct WheelContact {
+    PxVec3 SideDirection, ForwardDirection;     // Ns, Nf; zero without a hit
+    PxVec3 SlipVelocity;                        // S
+    float SuspensionShare = 0.0f;               // s, 0..1
+};
+
 class CSampleCar {
 public:
     CSampleCar();
@@ -36,10 +79,36 @@ public:
     PxVec3 PlaceCentreOfMass(const PxQuat& q);
     // First factor of the fitted row of part category slot.
     float UpgradeFactor(int slot) const;
-    // The car's sound members, its engine sound set and nine car sounds, which the audio
-    // subsystem keeps by car slot.
+    // The car's sound members: its engine sound set and nine car sounds.
     CarAudio& Audio();
 
+    // One sub-step of the car model, dt in hundredths of a second: reads the body, runs the
+    // steering, engine, gearbox, clutch, wheels, differential and sounds, and hands one force and
+    // one torque to the body. A car without a body is not stepped.
+    void UpdateDynamics(float dt);
+    // The steps of UpdateDynamics in their order. Only ReadBodyState, CastWheelRay,
+    // ApplyBodyForces and the placing of a recovered car call the physics kit.
+    void ReadBodyState();
+    void UpdateSteeringAngles(float dt);
+    void UpdateEngineLimits(float dt);
+    void UpdateAutomaticGearbox();
+    void UpdateClutch();
+    void UpdateLamps();
+    void UpdateEngineTorque(float dt);
+    WheelHit CastWheelRay(int wheel) const;
+    void UpdateWheel(int wheel, const WheelHit& hit, float dt);
+    void UpdateDifferential(float dt);
+    void ApplyBodyForces();
+    void UpdateTireSounds();
+    void UpdateRecovery();
+    void UpdateSteeringForce(float dt);
+    // The driving state a car starts with, and takes again when it is put back on the track.
+    void ResetDrivingState();
+    // The wheel's ray origin in body space.
+    PxVec3 WheelMount(int wheel) const;
+
+    // The local player's controller, once per race step before the sub-steps.
+    void ApplyControls();
     // Car 0 in the race step: records this thirtieth of a second of session time once, and in an
     // online competition sends the car's frame to the other racers at most 30 times a second.
     void RecordGhostSample();
@@ -47,6 +116,10 @@ public:
     void PlayGhost();
     // A remote racer's car: pulled toward the latest frame its owner sent.
     void FollowNetworkState();
+
+    DynamicsStep Work;
+    WheelContact Contacts[kCarWheelCount];
+    PxVec3 CentreOfMassOffset;                  // as the kit keeps it, world orientation
 
     // Body and pose
     PhysRigidDynamic* Body = nullptr;
@@ -145,10 +218,19 @@ public:
     double PlaybackTime = 0.0;
     int32_t RacerSlot = 0;                      // the slot in the session's racers driving this car
     int32_t EngineSoundSlot = -1;
+    CarAudio Sounds;
 
 private:
+    float SuspensionTravelFor(int wheel) const;
+    void ComputeWheelForces(int wheel, const WheelHit& hit, float dt);
+    void UpdateWheelSpin(int wheel, float groundSpeed, float torque, float dt);
+    void AddUnsprungWeight(int wheel, const WheelHit& hit);
+    void UpdateMarksAndSmoke(int wheel, const WheelHit& hit, float dt);
+    void AddTireSoundSums(int wheel, const WheelHit& hit, float& markTarget, float& smokeTarget);
+    void LayTireMark(int wheel, const WheelHit& hit, const PxVec3& point, float target);
+    void EmitSmoke(int wheel, const PxVec3& point, const PxVec3& velocity, float dt);
+    void RespawnOnTrack();
     void SetupConstants();
-    void ResetDrivingState();
     void ClearRecording();
     bool CreateBody();
     void SetBodyInertia();
@@ -159,3 +241,11 @@ extern CSampleCar Cars[kMaxRacers];
 // Markers a car can be simulated with: R = B.y − A.y > 0, W = |B.z − A.z| > 0, a positive
 // suspension span C.y − A.y, and C.x, C.z beyond the 0.1 that the inertia formula subtracts.
 bool WheelMarkersUsable(const PxVec3 markers[3]);
+
+// Pieces a mark lays for a mark point d from the last end (1..20), and particles a smoke point
+// emits for a move of d (1..30); a huge or non-finite d takes the most.
+int TireMarkPieces(float distance);
+int SmokeParticlesFor(float distance);
+// The recovery place: a random one of the ten points with no other car within 30; after ten
+// draws, the point whose nearest other car is farthest.
+int PickRecoveryPoint(const PxVec3* otherCars, int otherCount);

@@ -1,3 +1,5 @@
 #include "race/steering_feedback.h"
 
-float SteeringForceFeedback = 0.0f;
+std::atomic<float> SteeringForceFeedback{0.0f};
+float WheelKick = 0.0f;
+float PrevSteering = 0.0f;

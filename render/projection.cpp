@@ -20,9 +20,9 @@ float ProjectionFieldOfView()
 {
     if (CurrentScreen.load(std::memory_order_acquire) != ScreenRace)
         return kMenuFieldOfView;
-    if (PhotoMode)
+    if (PhotoMode.load(std::memory_order_relaxed))
         return kPhotoFieldOfView + PhotoZoom;
-    return CameraView <= kLastWideView ? kWideFieldOfView : kLongLensFieldOfView;
+    return CameraView.load(std::memory_order_relaxed) <= kLastWideView ? kWideFieldOfView : kLongLensFieldOfView;
 }
 
 float ProjectionFarPlane()

@@ -92,7 +92,7 @@ TEST_F(MainLoopGl, EscapePausesARunningRaceOnceAndAtOnce)
     EXPECT_EQ(CurrentScreen.load(), ScreenPause);
     EXPECT_EQ(TargetScreen.load(), ScreenPause);
     EXPECT_FLOAT_EQ(ScreenFade.load(), 0.0f);
-    EXPECT_EQ(PhotoMode, 0);
+    EXPECT_EQ(PhotoMode.load(), 0);
     EXPECT_EQ(KeyLatch, 1);   // held ESC keeps the latch
 }
 

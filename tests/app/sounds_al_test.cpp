@@ -1,3 +1,4 @@
+#include "race/sample_car.h"
 // The window procedure and the music state machine on real sound sources (OpenAL's null output).
 #include <AL/al.h>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "audio/music_tracks.h"
 #include "career/settings_file.h"
 #include "race/race_records.h"
+#include "race/sample_car.h"
 #include "screens/screen_driver.h"
 #include "tests/support/al_test.h"
 
@@ -45,11 +47,11 @@ protected:
     void TearDown() override
     {
         CurrentSession.RacerCount = 0;
-        for (SoundSource& sound : CarAudioSlots[0].CarSounds)
+        for (SoundSource& sound : Cars[0].Audio().CarSounds)
             sound.Unload();
         UnloadMusicTracks();
     }
-    SoundSource& Loop() { return CarAudioSlots[0].CarSounds[CarSoundRollAsphalt]; }
+    SoundSource& Loop() { return Cars[0].Audio().CarSounds[CarSoundRollAsphalt]; }
 };
 
 } // namespace
@@ -57,7 +59,7 @@ protected:
 TEST_F(SoundsAl, SwitchingAwayInARacePausesTheCarSoundsAndComingBackResumesThem)
 {
     CurrentSession.RacerCount = 1;
-    LoadCarSounds(CarAudioSlots[0]);
+    LoadCarSounds(Cars[0].Audio());
     TargetScreen.store(ScreenRace);
     ASSERT_EQ(StateOf(Loop()), AL_PLAYING);
     WndProc(Activation(true));                  // the first activation resumes nothing
@@ -71,7 +73,7 @@ TEST_F(SoundsAl, SwitchingAwayInARacePausesTheCarSoundsAndComingBackResumesThem)
 TEST_F(SoundsAl, SwitchingAwayInAMenuPausesThemAndComingBackLeavesThemPaused)
 {
     CurrentSession.RacerCount = 1;
-    LoadCarSounds(CarAudioSlots[0]);
+    LoadCarSounds(Cars[0].Audio());
     TargetScreen.store(ScreenMainMenu);
     WndProc(Activation(false));
     EXPECT_EQ(StateOf(Loop()), AL_PAUSED);

@@ -4,6 +4,7 @@
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "platform/clock.h"
+#include "race/sample_car.h"
 #include "tests/audio/al_readback.h"
 #include "tests/support/al_test.h"
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@ protected:
     void TearDown() override
     {
         CurrentSession.RacerCount = 0;
-        for (CarAudio& car : CarAudioSlots) {
+        for (CSampleCar& sampleCar : Cars) {
+            CarAudio& car = sampleCar.Audio();
             for (SoundSource& sound : car.CarSounds)
                 sound.Unload();
             car.EngineSound.ReleaseEngineSound();
@@ -46,32 +48,32 @@ bool WaitUntilMoving(const SoundSource& sound)
 
 TEST_F(CarSoundsAl, SetUpStartsTheLoopsSilentAndLeavesGearAndHornWaiting)
 {
-    LoadCarSounds(CarAudioSlots[0]);
+    LoadCarSounds(Cars[0].Audio());
     for (int slot = 0; slot < kCarLoopingSounds; ++slot) {
-        const SoundSource& sound = CarAudioSlots[0].CarSounds[slot];
+        const SoundSource& sound = Cars[0].Audio().CarSounds[slot];
         EXPECT_EQ(State(sound), AL_PLAYING) << slot;
         EXPECT_EQ(Gain(sound), 0.0f) << slot;
     }
-    EXPECT_EQ(State(CarAudioSlots[0].CarSounds[CarSoundGear]), AL_INITIAL);
-    EXPECT_EQ(State(CarAudioSlots[0].CarSounds[CarSoundHorn]), AL_INITIAL);
+    EXPECT_EQ(State(Cars[0].Audio().CarSounds[CarSoundGear]), AL_INITIAL);
+    EXPECT_EQ(State(Cars[0].Audio().CarSounds[CarSoundHorn]), AL_INITIAL);
     ALint looping = -1;
-    alGetSourcei(CarAudioSlots[0].CarSounds[CarSoundGear].Source, AL_LOOPING, &looping);
+    alGetSourcei(Cars[0].Audio().CarSounds[CarSoundGear].Source, AL_LOOPING, &looping);
     EXPECT_EQ(looping, AL_FALSE);
-    alGetSourcei(CarAudioSlots[0].CarSounds[CarSoundHorn].Source, AL_LOOPING, &looping);
+    alGetSourcei(Cars[0].Audio().CarSounds[CarSoundHorn].Source, AL_LOOPING, &looping);
     EXPECT_EQ(looping, AL_TRUE);
 }
 
 TEST_F(CarSoundsAl, PauseAndResumeKeepLoopPositionsAndLeaveTheHornOff)
 {
     for (int car = 0; car < 2; ++car) {
-        LoadCarSounds(CarAudioSlots[car]);
-        CarAudioSlots[car].CarSounds[CarSoundHorn].Play();
+        LoadCarSounds(Cars[car].Audio());
+        Cars[car].Audio().CarSounds[CarSoundHorn].Play();
     }
-    CarAudioSlots[0].EngineSound.LoadEngineSound(0, 0, 0, 29, 977);
-    CarAudioSlots[1].EngineSound.LoadEngineSoundReduced(1, 0, 0, 29, 1200);
-    CarAudioSlots[0].EngineSound.UpdateEngineSound(0, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    CarAudioSlots[1].EngineSound.UpdateEngineSoundReduced(1, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    SoundSource& roll = CarAudioSlots[1].CarSounds[CarSoundRollAsphalt];
+    Cars[0].Audio().EngineSound.LoadEngineSound(0, 0, 0, 29, 977);
+    Cars[1].Audio().EngineSound.LoadEngineSoundReduced(1, 0, 0, 29, 1200);
+    Cars[0].Audio().EngineSound.UpdateEngineSound(0, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    Cars[1].Audio().EngineSound.UpdateEngineSoundReduced(1, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    SoundSource& roll = Cars[1].Audio().CarSounds[CarSoundRollAsphalt];
     ASSERT_TRUE(WaitUntilMoving(roll));
 
     CurrentSession.RacerCount = 2;
@@ -79,9 +81,9 @@ TEST_F(CarSoundsAl, PauseAndResumeKeepLoopPositionsAndLeaveTheHornOff)
     const ALint pausedAt = Offset(roll);
     for (int car = 0; car < 2; ++car) {
         for (int slot = 0; slot < kCarLoopingSounds; ++slot)
-            EXPECT_EQ(State(CarAudioSlots[car].CarSounds[slot]), AL_PAUSED) << car << " " << slot;
-        EXPECT_EQ(State(CarAudioSlots[car].CarSounds[CarSoundHorn]), AL_STOPPED);
-        const EngineSoundSet& engine = CarAudioSlots[car].EngineSound;
+            EXPECT_EQ(State(Cars[car].Audio().CarSounds[slot]), AL_PAUSED) << car << " " << slot;
+        EXPECT_EQ(State(Cars[car].Audio().CarSounds[CarSoundHorn]), AL_STOPPED);
+        const EngineSoundSet& engine = Cars[car].Audio().EngineSound;
         EXPECT_EQ(State(engine.OnLoadBank[engine.LowerSlot]), AL_STOPPED) << car;
         EXPECT_EQ(State(engine.ExhaustSource), AL_STOPPED) << car;
     }
@@ -93,38 +95,38 @@ TEST_F(CarSoundsAl, PauseAndResumeKeepLoopPositionsAndLeaveTheHornOff)
     EXPECT_GT(Offset(roll), 0);
     for (int car = 0; car < 2; ++car) {
         for (int slot = 0; slot < kCarLoopingSounds; ++slot)
-            EXPECT_EQ(State(CarAudioSlots[car].CarSounds[slot]), AL_PLAYING);
-        EXPECT_EQ(State(CarAudioSlots[car].CarSounds[CarSoundHorn]), AL_STOPPED);
-        const EngineSoundSet& engine = CarAudioSlots[car].EngineSound;
+            EXPECT_EQ(State(Cars[car].Audio().CarSounds[slot]), AL_PLAYING);
+        EXPECT_EQ(State(Cars[car].Audio().CarSounds[CarSoundHorn]), AL_STOPPED);
+        const EngineSoundSet& engine = Cars[car].Audio().EngineSound;
         EXPECT_EQ(State(engine.OnLoadBank[engine.LowerSlot]), AL_STOPPED);   // the next mix restarts it
     }
 }
 
 TEST_F(CarSoundsAl, OnlyTheCarsInTheRaceAreTouched)
 {
-    for (CarAudio& car : CarAudioSlots)
-        LoadCarSounds(car);
+    for (CSampleCar& car : Cars)
+        LoadCarSounds(car.Audio());
     CurrentSession.RacerCount = 0;
     PauseCarSounds();
-    EXPECT_EQ(State(CarAudioSlots[0].CarSounds[CarSoundSB]), AL_PLAYING);
+    EXPECT_EQ(State(Cars[0].Audio().CarSounds[CarSoundSB]), AL_PLAYING);
     CurrentSession.RacerCount = 2;
     PauseCarSounds();
-    EXPECT_EQ(State(CarAudioSlots[1].CarSounds[CarSoundSB]), AL_PAUSED);
-    EXPECT_EQ(State(CarAudioSlots[2].CarSounds[CarSoundSB]), AL_PLAYING);
+    EXPECT_EQ(State(Cars[1].Audio().CarSounds[CarSoundSB]), AL_PAUSED);
+    EXPECT_EQ(State(Cars[2].Audio().CarSounds[CarSoundSB]), AL_PLAYING);
     CurrentSession.RacerCount = 0;
     ResumeCarSounds();
-    EXPECT_EQ(State(CarAudioSlots[0].CarSounds[CarSoundSB]), AL_PAUSED);
+    EXPECT_EQ(State(Cars[0].Audio().CarSounds[CarSoundSB]), AL_PAUSED);
     CurrentSession.RacerCount = 99;
     PauseCarSounds();   // never past the five cars
     CurrentSession.RacerCount = -1;
     ResumeCarSounds();
-    EXPECT_EQ(State(CarAudioSlots[4].CarSounds[CarSoundSB]), AL_PAUSED);
+    EXPECT_EQ(State(Cars[4].Audio().CarSounds[CarSoundSB]), AL_PAUSED);
 }
 
 TEST_F(CarSoundsAl, ResetStopsLoopsHornAndEngineButNotTheGear)
 {
-    LoadCarSounds(CarAudioSlots[0]);
-    CarAudio& car = CarAudioSlots[0];
+    LoadCarSounds(Cars[0].Audio());
+    CarAudio& car = Cars[0].Audio();
     car.EngineSound.LoadEngineSound(0, 0, 0, 29, 977);
     car.EngineSound.UpdateEngineSound(0, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     car.CarSounds[CarSoundHorn].Play();

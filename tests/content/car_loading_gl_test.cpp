@@ -170,7 +170,7 @@ TEST_F(CarLoadingGl, AFirstLoadBringsTheWholeCarAndBuildsTheShowroom)
 TEST_F(CarLoadingGl, OnlyWhatTheRecordChangedIsLoadedAgain)
 {
     LoadOnWorker(0, ActiveCar);
-    EngineSoundSet& engine = CarAudioSlots[0].EngineSound;
+    EngineSoundSet& engine = Cars[0].Audio().EngineSound;
     EXPECT_EQ(engine.EngineSoundNumber, -1) << "the showroom set-up asks for the engine sound again";
     LoadOnWorker(0, ActiveCar);
     EXPECT_EQ(engine.EngineSoundNumber, GetMaskedInt(&ActiveCar.PartLevels[Engine]));
@@ -244,12 +244,12 @@ TEST_F(CarLoadingGl, AnEmptyGaragePlaceKeepsTheLastCarAndStillFollowsItsVinyls)
     CarRecord empty = ActiveCar;
     SetMaskedInt(&empty.ModelId, -1);
     empty.VinylLayers[2].VinylCode = 10001;
-    const int engineBefore = CarAudioSlots[0].EngineSound.EngineSoundNumber;
+    const int engineBefore = Cars[0].Audio().EngineSound.EngineSoundNumber;
     LoadOnWorker(0, empty);
     EXPECT_TRUE(BodyTagged(0));
     EXPECT_EQ(LoadedCarModelIds[0], -1);
     EXPECT_EQ(VinylTextureIds[0][2], 10001);
-    EXPECT_EQ(CarAudioSlots[0].EngineSound.EngineSoundNumber, engineBefore);
+    EXPECT_EQ(Cars[0].Audio().EngineSound.EngineSoundNumber, engineBefore);
 }
 
 TEST_F(CarLoadingGl, RaceLoadingLeavesTheShowroomAlone)
@@ -265,7 +265,7 @@ TEST_F(CarLoadingGl, RaceLoadingLeavesTheShowroomAlone)
     LoadOnWorker(2, opponent);
     EXPECT_EQ(LoadedCarModelIds[2], 8);
     EXPECT_NE(CarModels[2][3][0], nullptr);
-    EXPECT_EQ(CarAudioSlots[2].EngineSound.EngineSoundNumber, GetMaskedInt(&opponent.PartLevels[Engine]));
+    EXPECT_EQ(Cars[2].Audio().EngineSound.EngineSoundNumber, GetMaskedInt(&opponent.PartLevels[Engine]));
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ protected:
         FrameTime = 1.0;
         SteerInput = ThrottleInput = BrakeInput = HandbrakeInput = ClutchInput = 0.0f;
         MouseSteerPosition = 0.0f;
-        CameraView = CameraCar = RequestedGear = 0;
+        CameraView = 0;
+        CameraCar = 0;
+        RequestedGear = 0;
         ChatInputActive = 0;
     }
 
@@ -134,7 +136,7 @@ TEST_F(DrivingControls, CameraCyclesOncePerPress)
         Key(46, true);
         Step();
         Step();
-        EXPECT_EQ(CameraView, press % 6);
+        EXPECT_EQ(CameraView.load(), press % 6);
         Key(46, false);
         Step();
     }
@@ -194,7 +196,7 @@ TEST_F(DrivingControls, InvalidBindingsDoNothing)
     Step();
     EXPECT_EQ(SteerInput, 0.0f);
     EXPECT_EQ(ThrottleInput, 0.0f);
-    EXPECT_EQ(CameraView, 0);
+    EXPECT_EQ(CameraView.load(), 0);
     EXPECT_EQ(RequestedGear, 0);
     EXPECT_EQ(PauseRequest, 0);
 }
@@ -212,13 +214,13 @@ TEST_F(DrivingControls, CompetitorCamerasWrapAroundTheRacers)
     };
     for (int expected : {1, 2, 0}) {
         press(49);
-        EXPECT_EQ(CameraCar, expected);
+        EXPECT_EQ(CameraCar.load(), expected);
     }
     press(48);
-    EXPECT_EQ(CameraCar, 2);
+    EXPECT_EQ(CameraCar.load(), 2);
     CurrentSession.RacerCount = 0;
     press(48);
-    EXPECT_EQ(CameraCar, 0);   // never a car that is not there
+    EXPECT_EQ(CameraCar.load(), 0);   // never a car that is not there
 }
 
 TEST_F(DrivingControls, MouseButtonsWorkThePedals)

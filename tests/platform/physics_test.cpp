@@ -285,6 +285,54 @@ TEST_F(PhysicsKitTest, RaysHitStaticFrontFacesWithTheirFaceAndMaterial)
     EXPECT_EQ(hit.block.shape->getMaterialFromInternalFaceIndex(2), nullptr);
 }
 
+// A fine, tilted and turned terrain: short rays straight down find its surface everywhere,
+// on triangle edges and corners too, with the same face and distance a long slanting ray
+// (answered another way, over many cells) finds at the same point.
+TEST_F(PhysicsKitTest, ShortAndLongRaysAgreeOnAFineMesh)
+{
+    MakeScene();
+    constexpr int kSide = 40;
+    std::vector<float> points;
+    std::vector<uint32_t> triangles;
+    for (int i = 0; i <= kSide; ++i)
+        for (int j = 0; j <= kSide; ++j)
+            points.insert(points.end(), {float(i), 0.3f * std::sin(0.7f * i) + 0.2f * std::cos(0.5f * j), float(j)});
+    for (uint32_t i = 0; i < kSide; ++i)
+        for (uint32_t j = 0; j < kSide; ++j) {
+            const uint32_t a = i * (kSide + 1) + j, b = a + 1, c = a + kSide + 1, d = c + 1;
+            triangles.insert(triangles.end(), {a, b, d, a, d, c});
+        }
+    PhysTriangleMeshDesc desc;
+    desc.points = {uint32_t(points.size() / 3), 12, points.data()};
+    desc.triangles = {uint32_t(triangles.size() / 3), 12, triangles.data()};
+    PhysTriangleMesh* mesh = Sdk->cookTriangleMesh(desc);
+    ASSERT_NE(mesh, nullptr);
+    const PxTransform pose(PxVec3(-20.0f, 2.0f, 5.0f), PxQuat(0.4f, PxVec3(0.0f, 1.0f, 0.0f)));
+    PhysRigidStatic* ground = Sdk->createRigidStatic(pose);
+    ground->createShape(*mesh, *Road);
+    ASSERT_TRUE(Scene->addActor(*ground));
+
+    int rays = 0;
+    // Inside the mesh's rim: its lines and corners are at whole u and v.
+    for (float u = 0.5f; u < kSide; u += 0.5f) {
+        for (float v = 1.25f; v < kSide; v += 1.25f) {
+            const PxVec3 surfaceAbove = pose.transform(PxVec3(u, 3.0f, v));
+            PhysRaycastBuffer down;
+            ASSERT_TRUE(Scene->raycast(surfaceAbove, PxVec3(0, -1, 0), 4.0f, down)) << u << " " << v;
+            // The same point from far off, along a slanting line through it.
+            const PxVec3 slant = PxVec3(0.8f, -0.6f, 0.0f);
+            PhysRaycastBuffer far;
+            ASSERT_TRUE(Scene->raycast(down.block.position - slant * 60.0f, slant, 61.0f, far)) << u << " " << v;
+            EXPECT_NEAR(far.block.distance, 60.0f, 2e-2f) << u << " " << v;
+            if (far.block.faceIndex == down.block.faceIndex) {
+                EXPECT_LT((far.block.normal - down.block.normal).magnitude(), 1e-3f) << u << " " << v;
+            }
+            ++rays;
+        }
+    }
+    EXPECT_GT(rays, 2000);   // on edges and corners too
+}
+
 TEST_F(PhysicsKitTest, PlaneIsHitFromAboveWithItsOneMaterial)
 {
     MakeScene();

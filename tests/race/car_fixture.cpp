@@ -19,6 +19,22 @@ const PxVec3 kStockMarkers[3] = {PxVec3(2.3f, 0.0f, 1.4f), PxVec3(2.3f, 0.8f, 1.
 
 }  // namespace
 
+void SetUpCarWithoutWorld(CSampleCar& car, CarRecord& record, int model)
+{
+    InitCarCatalogue();
+    SetupNewCar(model, record);
+    std::copy(std::begin(kStockMarkers), std::end(kStockMarkers), car.WheelMarkers);
+    car.Setup(0, PxVec3(), PxVec3(1.0f, 0.0f, 0.0f), &record);
+    car.ResetDrivingState();
+    car.TransmissionMode = 0;
+    car.RecoveryTimer = car.LimiterLevel = car.BlowOffLevel = 0.0f;
+    car.Pose = PxTransform();
+    car.ForwardAxis = car.SteerDirLeft = car.SteerDirRight = PxVec3(1.0f, 0.0f, 0.0f);
+    car.LinearVelocity = PxVec3();
+    car.Speed = 0.0f;
+    car.Work.ClearSums();
+}
+
 bool Near(const PxVec3& a, const PxVec3& b, float tolerance)
 {
     return (a - b).magnitude() <= tolerance;

@@ -24,3 +24,8 @@ protected:
 };
 
 bool Near(const PxVec3& a, const PxVec3& b, float tolerance);
+
+class CSampleCar;
+// Car 0 set up from a new car of model with stock wheels but no physics world (so no body):
+// its constants and a fresh driving state, standing at the origin facing +x.
+void SetUpCarWithoutWorld(CSampleCar& car, CarRecord& record, int model = 0);

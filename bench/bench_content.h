@@ -1,0 +1,42 @@
+// What the race benchmarks load from the default content: the track with the largest
+// collision mesh, and the car bodies of models 0, 4, 8, 12 and 16 as car loading leaves them.
+#pragma once
+#include <string>
+
+#include "content/car_loading.h"
+#include "content/loading_steps.h"
+#include "content/model.h"
+#include "content/track_loading.h"
+#include "race/race_records.h"
+#include "race/sample_car.h"
+
+constexpr int kTrackCount = 15;
+
+inline int LargestTrack(const std::string& base, QuadTreeModel& model)
+{
+    int largest = -1, triangles = -1;
+    for (int track = 0; track < kTrackCount; ++track) {
+        QuadTreeModel candidate;
+        LoadTrackModelsFrom(&candidate, base + "/tracks/" + std::to_string(track) + "/", false);
+        if (candidate.Collision.TriangleCount() > triangles) {
+            triangles = candidate.Collision.TriangleCount();
+            largest = track;
+        }
+    }
+    if (largest >= 0)
+        LoadTrackModelsFrom(&model, base + "/tracks/" + std::to_string(largest) + "/", false);
+    return largest;
+}
+
+// Car k: model 4 k's collision model and points, as car loading leaves them.
+inline void LoadCarBodies(const std::string& base)
+{
+    for (int slot = 0; slot < kMaxRacers; ++slot) {
+        const std::string folder = base + "/cars/" + std::to_string(4 * slot) + "/";
+        CarModels[slot][0][3] = LoadModelFile(folder + "0_3.sbm");
+        Model* points = LoadModelFile(folder + "points.sbm");
+        ReadCarPoints(*points, Cars[slot].WheelMarkers, Cars[slot].PartPlacements);
+        delete points;
+    }
+}
+

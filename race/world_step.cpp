@@ -1,0 +1,277 @@
+#include "race/world_step.h"
+
+#include <algorithm>
+
+#include "app/clocks.h"
+#include "app/frame_snapshot.h"
+#include "career/profile_file.h"
+#include "career/settings_file.h"
+#include "input/driving_controls.h"
+#include "input/motion_telemetry.h"
+#include "input/photo_camera.h"
+#include "online/online_race.h"
+#include "platform/steam/steam_api.h"
+#include "race/physics_math.h"
+#include "race/physics_world.h"
+#include "race/race_camera.h"
+#include "race/remote_cars.h"
+#include "race/sample_car.h"
+#include "race/test_lift.h"
+#include "render/pass_views.h"
+#include "render/render_targets.h"
+#include "screens/screen_driver.h"
+
+int32_t PhysicsSubsteps = 0;
+int32_t WorkerCarLod[kMaxRacers] = {-1, -1, -1, -1, -1};
+QuadTreeLeafList WorkerVisibleLeaves = {};
+QuadTreeLeafList WorkerShadowLeaves = {};
+Matrix4 WorkerLightProjection;
+Matrix4 WorkerLightView;
+Vector3 SnapshotRaceCameraUp(0.0f, 1.0f, 0.0f);
+Vector3 SnapshotCameraEye;
+Vector3 SnapshotRaceCameraCentre;
+Vector3 SnapshotCameraCentre;
+
+namespace {
+
+constexpr float kLongestSimulatedStep = 0.1f;
+constexpr float kKitTimeShare = 0.78f;
+constexpr int kShadowsOff = 16;
+constexpr float kFarthestLeafDistance = 2.0e9f;   // an eye far off the track stays a valid int
+
+// The step's working leaf lists; the step copies take them whole at the end.
+QuadTreeLeafList VisibleLeaves = {};
+QuadTreeLeafList ShadowLeaves = {};
+
+int RacersInUse()
+{
+    return std::clamp(CurrentSession.RacerCount, 0, kMaxRacers);
+}
+
+// The car of racer slot i, or null when its car index is damaged.
+CSampleCar* RacerCar(int slot)
+{
+    const int32_t index = CurrentSession.Racers[slot].CarIndex;
+    return index >= 0 && index < kMaxRacers ? &Cars[index] : nullptr;
+}
+
+bool RaceIsTarget()
+{
+    return TargetScreen.load(std::memory_order_acquire) == ScreenRace;
+}
+
+void AdvanceNetClocks()
+{
+    RaceSession& session = CurrentSession;
+    if (!session.RaceStarted.load(std::memory_order_acquire) || session.RaceFinished.load(std::memory_order_acquire))
+        return;
+    for (int k = 0; k < RacersInUse(); ++k) {
+        RacerRecord& racer = session.Racers[k];
+        if (racer.SteamId != PlayerProfile.ProfileSteamId)
+            racer.NetClock += 0.01 * FrameTime;
+    }
+}
+
+// Every waiting car frame of the peer channel, each through the reception rule.
+void DrainPeerPackets()
+{
+    ISteamNetworking* networking = SteamNetworking();
+    if (networking == nullptr)
+        return;
+    uint8_t packet[sizeof(CarFrame)];
+    uint32_t size = 0;
+    CSteamID sender;
+    while (networking->ReadP2PPacket(packet, sizeof packet, &size, &sender, 0))
+        ReceiveCarFrame(packet, size, sender.ConvertToUint64());
+}
+
+void RunControllers()
+{
+    for (int k = 0; k < RacersInUse(); ++k) {
+        CSampleCar* car = RacerCar(k);
+        if (car == nullptr)
+            continue;
+        car->DrivenByPlayer = car->DrivenByNetwork = car->DrivenByGhost = 0;
+        switch (CurrentSession.Racers[k].Kind) {
+        case RacerLocal: car->ApplyControls(); break;
+        case RacerRemote: car->FollowNetworkState(); break;
+        case RacerGhost: car->PlayGhost(); break;
+        default: break;
+        }
+    }
+}
+
+void RunSubsteps(int count, float stepSeconds, bool allRacers)
+{
+    const float modelStep = 100.0f * stepSeconds / static_cast<float>(count);
+    const float kitStep = kKitTimeShare * stepSeconds / static_cast<float>(count);
+    for (int n = 0; n < count; ++n) {
+        if (allRacers) {
+            for (int k = 0; k < RacersInUse(); ++k) {
+                if (CSampleCar* car = RacerCar(k))
+                    car->UpdateDynamics(modelStep);
+            }
+        } else {
+            Cars[0].UpdateDynamics(modelStep);
+        }
+        if (PhysicsScene != nullptr) {
+            PhysicsScene->simulate(kitStep);
+            PhysicsScene->fetchResults();
+        }
+    }
+}
+
+void ReadBackCars()
+{
+    for (int k = 0; k < RacersInUse(); ++k) {
+        CSampleCar* car = RacerCar(k);
+        if (car == nullptr || car->Body == nullptr)
+            continue;
+        car->Pose = car->Body->getGlobalPose();
+        car->ForwardAxis = car->Pose.q.getBasisVector0().getNormalized();
+        car->Speed = car->LinearVelocity.magnitude();
+    }
+}
+
+void CollectVisibleLeaves()
+{
+    SetupPassView(CameraPass);
+    VisibleLeaves.Count = 0;
+    if (TrackQuadTree == nullptr)
+        return;
+    TrackQuadTree->CollectVisibleLeaves(FrustumPlanes, &VisibleLeaves);
+    // The eye the drawing uses: the previous step's, as the snapshot copied it.
+    const Vector3 eye = RenderCameraEye;
+    for (int i = 0; i < VisibleLeaves.Count; ++i) {
+        const int32_t leaf = VisibleLeaves.Leaves[i];
+        if (TrackLeaves == nullptr || leaf < 0 || leaf >= kQuadTreeLeafCount)
+            continue;
+        QuadTreeList& record = TrackLeaves[leaf];
+        const float dx = eye.x - record.CentreX, dz = eye.z - record.CentreZ;
+        const float squared = std::min(dx * dx + dz * dz, kFarthestLeafDistance);
+        std::atomic_ref<int32_t>(record.CameraDistance).store(static_cast<int32_t>(squared), std::memory_order_relaxed);
+    }
+}
+
+void ChooseCarDetail()
+{
+    for (int k = 0; k < RacersInUse(); ++k) {
+        const CSampleCar& car = Cars[k];
+        if (car.Body == nullptr) {
+            WorkerCarLod[k] = -1;
+            continue;
+        }
+        const Vector3 position = ToVector3(car.Pose.p);
+        const float distance = (position - CameraEye).Length();
+        WorkerCarLod[k] = CarDetailLevel(distance, IsCubeVisible(FrustumPlanes, position.x, position.y, position.z));
+    }
+}
+
+void CollectShadowLeaves()
+{
+    if (ShadowMapSize <= kShadowsOff)
+        return;
+    SetupPassView(SunPass);
+    ShadowLeaves.Count = 0;
+    if (TrackQuadTree != nullptr)
+        TrackQuadTree->CollectShadowLeaves(FrustumPlanes, &ShadowLeaves);
+}
+
+void WriteStepCopies()
+{
+    WorkerVisibleLeaves = VisibleLeaves;
+    WorkerShadowLeaves = ShadowLeaves;
+    if (ShadowMapSize > kShadowsOff) {
+        WorkerLightProjection = StepLightProjection;
+        WorkerLightView = StepLightView;
+    }
+    SnapshotRaceCameraUp = CameraUp;
+    SnapshotCameraEye = CameraEye;
+    SnapshotRaceCameraCentre = CameraCentre;
+    SnapshotCameraCentre = CameraViewDirection;
+    for (int k = 0; k < RacersInUse(); ++k) {
+        CSampleCar& car = Cars[k];
+        car.StepPose = car.Pose;
+        car.StepLinearVelocity = car.LinearVelocity;
+        car.StepForwardAxis = car.ForwardAxis;
+        car.StepLimiterLevel = car.LimiterLevel;
+        car.StepBlowOffLevel = car.BlowOffLevel;
+        car.StepSteerAngleLeft = car.SteerAngleLeft;
+        car.StepSteerAngleRight = car.SteerAngleRight;
+        car.StepReverseLight = car.ReverseLight;
+        car.StepRunningLight = car.RunningLight;
+        car.StepBrakeLight = car.BrakeLight;
+        car.StepEngineLoad = car.EngineLoad;
+        car.StepEngineSoundLoad = car.EngineSoundLoad;
+        for (int wheel = 0; wheel < kCarWheelCount; ++wheel) {
+            car.StepWheelDrop[wheel] = car.WheelDrop[wheel];
+            car.StepWheelRotation[wheel] = car.WheelRotation[wheel];
+            car.TrackHeadStep[wheel] = car.TrackHead[wheel];
+        }
+    }
+}
+
+}  // namespace
+
+int SubstepCount(float stepSeconds)
+{
+    return static_cast<int>(stepSeconds / kLongestSimulatedStep * 16.0f + 8.0f);
+}
+
+int CarDetailLevel(float distance, bool cubeVisible)
+{
+    if (!(distance < 500.0f) || !cubeVisible)
+        return -1;
+    if (distance < 25.0f)
+        return 0;
+    if (distance < 80.0f)
+        return 1;
+    if (distance < 150.0f)
+        return 2;
+    return 3;
+}
+
+void RunSimulationStep(float stepSeconds)
+{
+    AdvanceNetClocks();
+    DrainPeerPackets();
+    if (stepSeconds <= kLongestSimulatedStep) {
+        RunControllers();
+        PhysicsSubsteps = SubstepCount(stepSeconds);
+        ApplyTestLift();
+        RunSubsteps(PhysicsSubsteps, stepSeconds, true);
+        ReadBackCars();
+        Cars[0].RecordGhostSample();
+    }
+    if (TelemetryEnabled)
+        SendMotionTelemetry(stepSeconds);
+}
+
+void RunGarageSimulationStep(float stepSeconds)
+{
+    if (stepSeconds > kLongestSimulatedStep)
+        return;
+    PhysicsSubsteps = SubstepCount(stepSeconds);
+    ApplyTestLift();
+    RunSubsteps(PhysicsSubsteps, stepSeconds, false);
+}
+
+void UpdateWorldStep()
+{
+    UpdateFrameTiming(false);
+    const bool photo = PhotoMode.load(std::memory_order_relaxed) != 0;
+    if (!photo && RaceIsTarget())
+        UpdateOnlineRace(FrameTime);
+    if (RaceIsTarget()) {
+        if (photo)
+            UpdatePhotoCamera();
+        else
+            RunSimulationStep(static_cast<float>(FrameSecondsClamped));
+    }
+    UpdateRaceCamera(CameraCar.load(std::memory_order_relaxed), 0);
+    CollectVisibleLeaves();
+    ChooseCarDetail();
+    CollectShadowLeaves();
+    WriteStepCopies();
+    WorkerFrameTime = FrameTime;
+}
