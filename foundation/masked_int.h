@@ -60,3 +60,13 @@ inline void RaiseSharedMaskedInt(MaskedInt& word, int32_t value)
                                                    std::memory_order_acq_rel, std::memory_order_acquire)) {
     }
 }
+
+// The low 32 bits of a value rounded toward zero through 64 bits, as money and points keep
+// them: 0 for NaN or a value beyond the 64-bit range.
+inline uint32_t TruncateToLowWord(double value)
+{
+    constexpr double kLimit = 9.2e18;
+    if (!(value > -kLimit && value < kLimit))
+        return 0;
+    return static_cast<uint32_t>(static_cast<int64_t>(value));
+}

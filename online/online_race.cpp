@@ -47,47 +47,22 @@ void DrawNewIntroPreset()
     IntroCameraPreset = preset;
 }
 
-// A value rounded toward zero, through 64 bits, as the low 32 bits a masked word holds.
-uint32_t TruncatedLowWord(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    constexpr float kLimit = 9.2e18f;
-    return static_cast<uint32_t>(static_cast<int64_t>(std::clamp(value, -kLimit, kLimit)));
-}
-
 // The drift judge banks on the main thread while the finish banks here: the word is swapped
 // out whole, so each drift is banked exactly once.
 uint32_t TakeDriftPoints(MaskedInt& points)
 {
-    return std::atomic_ref<uint32_t>(points.Stored).exchange(kIntegerMask, std::memory_order_acq_rel) ^ kIntegerMask;
-}
-
-void AddToMasked(MaskedInt& word, uint32_t amount)
-{
-    std::atomic_ref<uint32_t> stored(word.Stored);
-    uint32_t before = stored.load(std::memory_order_relaxed);
-    while (!stored.compare_exchange_weak(before, ((before ^ kIntegerMask) + amount) ^ kIntegerMask,
-                                         std::memory_order_acq_rel))
-        ;
-}
-
-void RaiseTo(MaskedInt& best, int32_t value)
-{
-    if (value > GetMaskedInt(&best))
-        SetMaskedInt(&best, value);
+    return SharedWord(points).exchange(kIntegerMask, std::memory_order_acq_rel) ^ kIntegerMask;
 }
 
 void BankPlayersDrift(uint32_t points)
 {
     RaceSession& session = CurrentSession;
     const float rate = static_cast<float>(GetMaskedInt(&MoneyMultiplier)) / 1000.0f;
-    AddToMasked(session.SessionMoney, TruncatedLowWord(rate * static_cast<float>(points)));
-    RaiseTo(session.BestClipCount, GetMaskedInt(&DriftClipCount));
-    const float wholePoints = static_cast<float>(GetMaskedInt2(&DriftPoints)) / 100.0f;
-    if (wholePoints > static_cast<float>(GetMaskedInt(&session.BestDriftPoints)))
-        SetMaskedInt(&session.BestDriftPoints, static_cast<int32_t>(TruncatedLowWord(wholePoints)));
-    RaiseTo(session.BestDriftSpeed, GetMaskedInt(&DriftMaxSpeed));
+    AddSharedMaskedInt(session.SessionMoney, static_cast<int32_t>(TruncateToLowWord(rate * static_cast<float>(points))));
+    RaiseSharedMaskedInt(session.BestClipCount, GetSharedMaskedInt(DriftClipCount));
+    const float wholePoints = static_cast<float>(static_cast<uint32_t>(GetSharedMaskedInt(DriftPoints))) / 100.0f;
+    RaiseSharedMaskedInt(session.BestDriftPoints, static_cast<int32_t>(TruncateToLowWord(wholePoints)));
+    RaiseSharedMaskedInt(session.BestDriftSpeed, GetSharedMaskedInt(DriftMaxSpeed));
 }
 
 bool ModeEarnsMoney(int32_t mode)
@@ -153,7 +128,7 @@ void UpdateFinish(double s)
         const uint32_t points = TakeDriftPoints(racer.CurrentDriftPoints);
         if (points == 0)
             continue;
-        AddToMasked(racer.TotalPoints, points);
+        AddSharedMaskedInt(racer.TotalPoints, static_cast<int32_t>(points));
         if (racer.CarIndex == 0 && ModeEarnsMoney(session.GameMode))
             BankPlayersDrift(points);
     }

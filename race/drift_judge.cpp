@@ -343,14 +343,6 @@ void DrawGradeMessage(float g)
 
 } // namespace
 
-uint32_t TruncateToLowWord(double value)
-{
-    constexpr double kLimit = 9.2e18;   // inside the 64-bit range
-    if (!(value > -kLimit && value < kLimit))
-        return 0;
-    return static_cast<uint32_t>(static_cast<int64_t>(value));
-}
-
 double DriftValue(double slip, float speed)
 {
     const double a = std::fabs(slip) >= kMinSlip && std::fabs(slip) <= kMaxSlip ? std::fabs(slip) : 0.0;

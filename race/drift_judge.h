@@ -61,8 +61,5 @@ void DrawDriftPanel();
 void FadeDriftTexts();
 void DrawDriftMessages();
 
-// The low 32 bits of a truncated value, as "keep the low word" needs it: 0 for NaN or a value
-// beyond 64 bits.
-uint32_t TruncateToLowWord(double value);
 // The whole seconds the "WILL BE ACTIVATED IN" line shows.
 int DriftReactivationSeconds();
