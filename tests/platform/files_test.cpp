@@ -1,5 +1,8 @@
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/files.h"
 #include "tests/support/test_home.h"
@@ -31,19 +34,65 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
     std::vector<unsigned char> bytes;
     ASSERT_TRUE(PlatformReadFile(path, &bytes, 1024));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Documents))
+        files += entry.path() == path ? 1 : 100;
+    EXPECT_EQ(files, 1);   // nothing beside the target
+}
+
+// Two games saving one file at once: every write lands whole, none fails on the other's
+// temporary file.
+TEST_F(FilesTest, WritersOfOneFileAtOnceAllSucceed)
+{
+    const std::string path = Documents + "/user.id";
+    std::vector<std::thread> writers;
+    std::vector<int> failures(4, 0);
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([&, w] {
+            const std::string text(1000 + w, static_cast<char>('a' + w));
+            for (int i = 0; i < 200; ++i)
+                failures[w] += PlatformWriteFileAtomically(path, text.data(), text.size()) ? 0 : 1;
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    for (int w = 0; w < 4; ++w)
+        EXPECT_EQ(failures[w], 0) << "writer " << w;
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(PlatformReadFile(path, &bytes, 4096));
+    ASSERT_GE(bytes.size(), 1000u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(bytes.size(), static_cast<char>(bytes[0])));
+}
+
+TEST_F(FilesTest, AnExclusiveCreateNeverReplacesAFile)
+{
+    const std::string path = Documents + "/user.id";
+    EXPECT_TRUE(PlatformCreateFileExclusively(path, "first", 5));
+    EXPECT_FALSE(PlatformCreateFileExclusively(path, "second", 6));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(PlatformReadFile(path, &bytes, 1024));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Documents))
+        files += entry.path() == path ? 1 : 100;
+    EXPECT_EQ(files, 1);
 }
 
 TEST_F(FilesTest, FailedWriteKeepsTheOldFile)
 {
     const std::string path = Documents + "/save.bin";
     ASSERT_TRUE(PlatformWriteFileAtomically(path, "old", 3));
-    // A folder in the temporary file's place makes the write fail before the rename.
-    std::filesystem::create_directory(path + ".tmp");
+    // A folder in the temporary file's place makes the rename fail.
+    AtomicWriteSeam = [](const std::string& temporary) {
+        std::filesystem::remove(temporary);
+        std::filesystem::create_directory(temporary);
+    };
     EXPECT_FALSE(PlatformWriteFileAtomically(path, "new", 3));
+    AtomicWriteSeam = nullptr;
     std::vector<unsigned char> bytes;
     ASSERT_TRUE(PlatformReadFile(path, &bytes, 1024));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
+    for (const auto& entry : std::filesystem::directory_iterator(Documents))
+        EXPECT_EQ(entry.path(), path);   // the failed temporary is gone
 }
 
 TEST_F(FilesTest, ReadRefusesMissingAndOversizedFiles)
