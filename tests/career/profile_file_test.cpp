@@ -124,10 +124,17 @@ TEST_F(ProfileFileTest, AnotherPlayersFileStartsANewCareer)
     SetMaskedInt2(&PlayerProfile.Money, 5);
     PlayerProfile.ProfileSteamId = kTestPlayerId + (uint64_t(1) << 32);   // only the high half differs
     ASSERT_TRUE(SaveProfile());
+    const std::vector<unsigned char> theirs = ReadBytes(PathOfProfile());
     SetMaskedInt2(&PlayerProfile.Money, 7);
+    testing::internal::CaptureStderr();
     LoadProfile();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Money(), 750000u);
     EXPECT_EQ(PlayerProfile.ProfileSteamId, kTestPlayerId);
+    // Their file is kept beside before the new career is saved over its name.
+    EXPECT_NE(said.find(".bad"), std::string::npos) << said;
+    ASSERT_TRUE(SaveProfile());
+    EXPECT_EQ(ReadBytes(PathOfProfile() + ".bad"), theirs);
 }
 
 TEST_F(ProfileFileTest, OlderFilesAreMigratedOnce)
