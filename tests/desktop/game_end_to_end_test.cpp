@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "career/settings_file.h"
 #include "tests/support/test_home.h"
 
 namespace {
@@ -245,4 +246,28 @@ TEST_F(GameEndToEnd, WithoutTheMusicEightSecondsOfMenuWriteFewLines)
     const std::string said = FileText(errors);
     EXPECT_LT(std::count(said.begin(), said.end(), '\n'), 20) << said.substr(0, 3000);
     EXPECT_NE(said.find("base/music/m"), std::string::npos) << said.substr(0, 3000);
+}
+
+// A listed resolution the display cannot show full screen: the game says so and ends with 1,
+// having saved the content's screen values, so the next start opens its window.
+TEST_F(GameEndToEnd, AWindowThatCannotOpenIsNotTriedAgainAtTheNextStart)
+{
+    ApplyDefaultSettings();
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
+    FullscreenSetting = 1;
+    ASSERT_TRUE(SaveSettings());
+    const std::string errors = Home + "/window.err";
+    const pid_t failing = StartGame("", errors);
+    ASSERT_GE(failing, 0);
+    const GameProcess runningFailing{failing};
+    EXPECT_EQ(WaitForExit(failing, std::chrono::seconds(30)), 1);
+    EXPECT_NE(FileText(errors).find("Program Will Now Close."), std::string::npos) << FileText(errors);
+
+    const pid_t game = StartGame("", errors);
+    ASSERT_GE(game, 0);
+    const GameProcess running{game};
+    ASSERT_FALSE(WaitForGameWindow(game, std::chrono::seconds(30)).empty()) << FileText(errors);
+    ASSERT_EQ(kill(game, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(game, std::chrono::seconds(30)), 0);
 }
