@@ -29,9 +29,18 @@ bool PlatformReadFile(const std::string& path, std::vector<unsigned char>* bytes
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
-    bool ok = true;
+    // Sized once from what the file holds now; a file that grows meanwhile is read on in chunks.
+    struct stat status;
+    const size_t expected = fstat(fileno(file), &status) == 0 && status.st_size > 0 ? size_t(status.st_size) : 0;
+    bool ok = expected <= maxBytes;
+    if (ok && expected > 0) {
+        bytes->resize(expected);
+        const size_t got = std::fread(bytes->data(), 1, expected, file);
+        bytes->resize(got);
+        ok = got == expected || !std::ferror(file);
+    }
     unsigned char chunk[65536];
-    for (;;) {
+    while (ok && !std::feof(file)) {
         const size_t got = std::fread(chunk, 1, sizeof chunk, file);
         if (bytes->size() + got > maxBytes) {
             ok = false;
