@@ -9,6 +9,26 @@
 
 using FilesTest = TempHomeTest;
 
+namespace {
+
+// Nothing but path is in folder: no temporary file was left beside it.
+bool OnlyFileIn(const std::string& folder, const std::string& path)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path() != path)
+            return false;
+    return true;
+}
+
+// The file's text, "<unreadable>" when it cannot be read.
+std::string TextOf(const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    return PlatformReadFile(path, &bytes, 4096) ? std::string(bytes.begin(), bytes.end()) : "<unreadable>";
+}
+
+}  // namespace
+
 TEST_F(FilesTest, DocumentsFolderPrefersXdgThenHome)
 {
     EXPECT_EQ(PlatformDocumentsFolder(), Documents);
@@ -31,13 +51,8 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
     const std::string path = Documents + "/save.bin";
     ASSERT_TRUE(PlatformWriteFileAtomically(path, "first version", 13));
     ASSERT_TRUE(PlatformWriteFileAtomically(path, "second", 6));
-    std::vector<unsigned char> bytes;
-    ASSERT_TRUE(PlatformReadFile(path, &bytes, 1024));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second");
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Documents))
-        files += entry.path() == path ? 1 : 100;
-    EXPECT_EQ(files, 1);   // nothing beside the target
+    EXPECT_EQ(TextOf(path), "second");
+    EXPECT_TRUE(OnlyFileIn(Documents, path));   // nothing beside the target
 }
 
 // Two games saving one file at once: every write lands whole, none fails on the other's
@@ -57,10 +72,9 @@ TEST_F(FilesTest, WritersOfOneFileAtOnceAllSucceed)
         writer.join();
     for (int w = 0; w < 4; ++w)
         EXPECT_EQ(failures[w], 0) << "writer " << w;
-    std::vector<unsigned char> bytes;
-    ASSERT_TRUE(PlatformReadFile(path, &bytes, 4096));
-    ASSERT_GE(bytes.size(), 1000u);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(bytes.size(), static_cast<char>(bytes[0])));
+    const std::string text = TextOf(path);
+    ASSERT_GE(text.size(), 1000u);
+    EXPECT_EQ(text, std::string(text.size(), text[0]));   // one writer's whole text
 }
 
 TEST_F(FilesTest, AnExclusiveCreateNeverReplacesAFile)
@@ -68,13 +82,8 @@ TEST_F(FilesTest, AnExclusiveCreateNeverReplacesAFile)
     const std::string path = Documents + "/user.id";
     EXPECT_TRUE(PlatformCreateFileExclusively(path, "first", 5));
     EXPECT_FALSE(PlatformCreateFileExclusively(path, "second", 6));
-    std::vector<unsigned char> bytes;
-    ASSERT_TRUE(PlatformReadFile(path, &bytes, 1024));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first");
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Documents))
-        files += entry.path() == path ? 1 : 100;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(TextOf(path), "first");
+    EXPECT_TRUE(OnlyFileIn(Documents, path));
 }
 
 TEST_F(FilesTest, FailedWriteKeepsTheOldFile)
@@ -88,11 +97,8 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldFile)
     };
     EXPECT_FALSE(PlatformWriteFileAtomically(path, "new", 3));
     AtomicWriteSeam = nullptr;
-    std::vector<unsigned char> bytes;
-    ASSERT_TRUE(PlatformReadFile(path, &bytes, 1024));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
-    for (const auto& entry : std::filesystem::directory_iterator(Documents))
-        EXPECT_EQ(entry.path(), path);   // the failed temporary is gone
+    EXPECT_EQ(TextOf(path), "old");
+    EXPECT_TRUE(OnlyFileIn(Documents, path));   // the failed temporary is gone
 }
 
 TEST_F(FilesTest, ReadRefusesMissingAndOversizedFiles)
