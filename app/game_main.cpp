@@ -152,7 +152,7 @@ StepOutcome StartSound()
     return OpenSoundDevice() ? StepOutcome::Next : Fail(-1);
 }
 
-// The window Part has told the player. The shutdown saves the content's screen values, so
+// The window code has told the player. The shutdown saves the content's screen values, so
 // the next start opens whatever these settings held.
 StepOutcome OpenGameWindow()
 {
