@@ -209,10 +209,13 @@ bool IsResolutionEntry(int32_t width, int32_t height)
     return false;
 }
 
-// A resolution entry, a mode of the display, or for a window a size the display can hold.
+constexpr ScreenSize kBuiltInScreen = {1280, 720};
+
+// A resolution entry, the built-in settings' size, a mode of the display, or for a window a
+// size the display can hold.
 bool ScreenSizeIsSound(int32_t width, int32_t height, bool fullscreen)
 {
-    if (IsResolutionEntry(width, height))
+    if (IsResolutionEntry(width, height) || (width == kBuiltInScreen.Width && height == kBuiltInScreen.Height))
         return true;
     ScreenSize largest = {0, 0};
     DisplayMode mode;
@@ -293,8 +296,8 @@ void ComputeOrthoBounds(int32_t width, int32_t height)
 void ApplyDefaultSettings()
 {
     ResolutionChoice = 1;   // the nearest entry of the graphics page's list
-    ScreenWidth = 1280;
-    ScreenHeight = 720;
+    ScreenWidth = kBuiltInScreen.Width;
+    ScreenHeight = kBuiltInScreen.Height;
     GraphicsPreset = 4;     // custom
     CubeMapFaces = 2;
     SoundVolume = kDefaultSoundVolume;
@@ -378,7 +381,7 @@ void LoadSettings()
 
 void ApplyContentScreenSettings()
 {
-    SetScreenValues(1, 1280, 720, 0);   // the built-in settings' screen
+    SetScreenValues(1, kBuiltInScreen.Width, kBuiltInScreen.Height, 0);   // the built-in settings' screen
     std::vector<unsigned char> bytes;
     if (ReadSettingsBytes(kContentSettingsPath, &bytes)) {
         const auto word = [&](int index) { return static_cast<int32_t>(ReadWord(bytes.data() + 4 * index)); };

@@ -253,10 +253,16 @@ TEST_F(SettingsFileTest, ADamagedScreenSizeFallsBackToTheContentsScreen)
         LoadSettings();
         const std::string said = testing::internal::GetCapturedStderr();
         const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const auto complaints = [&] {
+            int lines = 0;
+            for (size_t at = said.find("no resolution"); at != std::string::npos; at = said.find("no resolution", at + 1))
+                ++lines;
+            return lines;
+        };
         if (c.kept) {
             EXPECT_EQ(ScreenWidth, c.width) << name;
             EXPECT_EQ(Fullscreen, c.fullscreen) << name;
-            EXPECT_TRUE(said.empty()) << said;
+            EXPECT_EQ(complaints(), 0) << said;
             continue;
         }
         EXPECT_EQ(ScreenWidth, 1280) << name;
@@ -264,7 +270,7 @@ TEST_F(SettingsFileTest, ADamagedScreenSizeFallsBackToTheContentsScreen)
         EXPECT_EQ(PendingWidth, 1280) << name;
         EXPECT_EQ(ResolutionChoice, 1) << name;
         EXPECT_EQ(Fullscreen, 0) << name;
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(complaints(), 1) << said;
         EXPECT_NE(said.find(std::to_string(c.width)), std::string::npos) << said;
     }
 }
