@@ -8,6 +8,7 @@
 //   materials   u16 count, 361 bytes each: name[32], ambient, diffuse, specular, emissive
 //               (4 floats each), shininess, transparency, mode, texture[128], alpha map[128]
 // Whatever follows the materials (joints, key frames, comments) is not read.
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,23 @@ MilkshapeResult ReadVertices(ByteReader& in, std::vector<ModelVertex>* vertices)
     return MilkshapeResult::Ok;
 }
 
-// Each triangle is made once, in place: a large model's triangles are written in one pass.
+// Zeroed triangles are appended in blocks copied from this one, and each block is filled while
+// it is still in the cache: for a large model far faster than constructing triangle by triangle.
+constexpr int kZeroTriangleBlock = 64;
+const ModelTriangle kZeroTriangles[kZeroTriangleBlock] = {};
+
+void ReadTriangle(const uint8_t* record, ModelTriangle* triangle)
+{
+    for (int c = 0; c < 3; ++c)
+        triangle->VertexIndices[c] = At<uint16_t>(record + 2 + 2 * c);   // after the flags
+    std::memcpy(triangle->Normals, record + 8, sizeof triangle->Normals);
+    for (int c = 0; c < 3; ++c) {
+        triangle->Uv1[c][0] = At<float>(record + 44 + 4 * c);
+        triangle->Uv1[c][1] = 1.0f - At<float>(record + 56 + 4 * c);
+    }
+    // The smoothing group and the group index are not kept.
+}
+
 MilkshapeResult ReadTriangles(ByteReader& in, size_t vertexCount, std::vector<ModelTriangle>* triangles)
 {
     const uint16_t count = in.U16();
@@ -64,19 +81,16 @@ MilkshapeResult ReadTriangles(ByteReader& in, size_t vertexCount, std::vector<Mo
     triangles->clear();
     triangles->reserve(count);
     const uint8_t* record = in.Here();
-    for (int t = 0; t < count; ++t, record += kTriangleRecord) {
-        ModelTriangle& triangle = triangles->emplace_back();
-        for (int c = 0; c < 3; ++c) {
-            triangle.VertexIndices[c] = At<uint16_t>(record + 2 + 2 * c);   // after the flags
-            if (static_cast<size_t>(triangle.VertexIndices[c]) >= vertexCount)
-                return MilkshapeResult::BadVertexIndex;
+    for (int first = 0; first < count; first += kZeroTriangleBlock) {
+        const int block = std::min(count - first, kZeroTriangleBlock);
+        triangles->insert(triangles->end(), kZeroTriangles, kZeroTriangles + block);
+        for (int t = first; t < first + block; ++t, record += kTriangleRecord) {
+            ModelTriangle& triangle = (*triangles)[t];
+            ReadTriangle(record, &triangle);
+            for (int32_t index : triangle.VertexIndices)
+                if (static_cast<size_t>(index) >= vertexCount)
+                    return MilkshapeResult::BadVertexIndex;
         }
-        std::memcpy(triangle.Normals, record + 8, sizeof triangle.Normals);
-        for (int c = 0; c < 3; ++c) {
-            triangle.Uv1[c][0] = At<float>(record + 44 + 4 * c);
-            triangle.Uv1[c][1] = 1.0f - At<float>(record + 56 + 4 * c);
-        }
-        // The smoothing group and the group index are not kept.
     }
     in.Skip(count * kTriangleRecord);
     return MilkshapeResult::Ok;
