@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,18 +30,13 @@ bool PlatformReadFile(const std::string& path, std::vector<unsigned char>* bytes
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
-    // Sized once from what the file holds now; a file that grows meanwhile is read on in chunks.
+    // Room for what the file holds now, so that the chunks land without moving the bytes read.
     struct stat status;
-    const size_t expected = fstat(fileno(file), &status) == 0 && status.st_size > 0 ? size_t(status.st_size) : 0;
-    bool ok = expected <= maxBytes;
-    if (ok && expected > 0) {
-        bytes->resize(expected);
-        const size_t got = std::fread(bytes->data(), 1, expected, file);
-        bytes->resize(got);
-        ok = got == expected || !std::ferror(file);
-    }
+    if (fstat(fileno(file), &status) == 0 && status.st_size > 0)
+        bytes->reserve(std::min(static_cast<size_t>(status.st_size), maxBytes));
+    bool ok = true;
     unsigned char chunk[65536];
-    while (ok && !std::feof(file)) {
+    for (;;) {
         const size_t got = std::fread(chunk, 1, sizeof chunk, file);
         if (bytes->size() + got > maxBytes) {
             ok = false;
