@@ -2,7 +2,9 @@
 
 #include <GL/glew.h>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "app/command_line.h"
 #include "audio/interface_sounds.h"
@@ -150,11 +152,14 @@ StepOutcome StartSound()
     return OpenSoundDevice() ? StepOutcome::Next : Fail(-1);
 }
 
+// The window code has told the player. The shutdown saves the content's screen values, so
+// the next start opens whatever these settings held.
 StepOutcome OpenGameWindow()
 {
-    if (!CreateRenderWindow(kWindowTitle, ScreenWidth, ScreenHeight, kWindowColourBits, Fullscreen != 0))
-        return Fail(1);
-    return StepOutcome::Next;
+    if (CreateRenderWindow(kWindowTitle, ScreenWidth, ScreenHeight, kWindowColourBits, Fullscreen != 0))
+        return StepOutcome::Next;
+    ApplyContentScreenSettings();
+    return Fail(1);
 }
 
 StepOutcome ShowStartupScreen()
@@ -261,9 +266,11 @@ StepOutcome OpenRequestedPage()
     return StepOutcome::Next;
 }
 
+// Only an answer that came and found nothing says the version is old: a run that ended before
+// the first frame's callbacks never heard back.
 StepOutcome TellAboutOldVersion()
 {
-    if (!VersionLeaderboard || !VersionLeaderboard->BoardFound)
+    if (VersionLeaderboard && VersionLeaderboard->LookupAnswered && !VersionLeaderboard->BoardFound)
         PlatformMessageBox("The version of the game is not relevant! Please restart Steam client to receive the "
                            "update immediately! Or try to restart your PC!",
                            "Need to update game version", BoxIcon::Error);
@@ -277,29 +284,41 @@ StepOutcome DropPacketBuffer()
     return StepOutcome::Next;
 }
 
-const LifecycleStep ShutdownSteps[] = {
-    {"stop worker", StopWorker},
-    {"unload sounds", UnloadSounds},
-    {"close sound device", StopSound},
-    {"save settings and profile", SaveCareer},
-    {"release input devices", CloseInputDevices},
-    {"destroy render window", CloseGameWindow},
-    {"platform shutdown", TakeDownPlatformObjects},
-    {"quit page", OpenRequestedPage},
-    {"version notice", TellAboutOldVersion},
-    {"drop packet buffer", DropPacketBuffer},
+// Each shutdown step takes down what one start-up step brought up, and runs only when that
+// step was completed: a start-up that stopped early is taken down as far as it got.
+struct ShutdownStep {
+    LifecycleStep Step;
+    const char* AfterStartupStep;
 };
 
-template <size_t Count>
-bool RunSteps(const LifecycleStep (&steps)[Count])
+const ShutdownStep ShutdownSteps[] = {
+    {{"stop worker", StopWorker}, "worker thread"},
+    {{"unload sounds", UnloadSounds}, "sound device"},
+    {{"close sound device", StopSound}, "sound device"},
+    {{"save settings and profile", SaveCareer}, "car record files"},
+    {{"release input devices", CloseInputDevices}, "input devices"},
+    {{"destroy render window", CloseGameWindow}, "render window"},
+    {{"platform shutdown", TakeDownPlatformObjects}, "platform objects"},
+    {{"quit page", OpenRequestedPage}, "renderer"},
+    {{"version notice", TellAboutOldVersion}, "platform objects"},
+    {{"drop packet buffer", DropPacketBuffer}, "packet buffer"},
+};
+
+size_t StartupStepsDone = 0;   // how many start-up steps completed, in order
+
+bool StartupStepDone(const char* name)
 {
-    for (const LifecycleStep& step : steps) {
-        if (Observer)
-            Observer(step.Name);
-        if (step.Run() == StepOutcome::Stop)
-            return false;
-    }
-    return true;
+    for (size_t i = 0; i < StartupStepsDone && i < std::size(StartupSteps); ++i)
+        if (std::strcmp(StartupSteps[i].Name, name) == 0)
+            return true;
+    return false;
+}
+
+StepOutcome RunStep(const LifecycleStep& step)
+{
+    if (Observer)
+        Observer(step.Name);
+    return step.Run();
 }
 
 } // namespace
@@ -321,14 +340,24 @@ StartupResult RunStartup(int wordCount, const char* const* words)
     CommandWords = words;
     StartupExitCode = 0;
     ShutdownNeeded = false;
-    if (RunSteps(StartupSteps))
-        return StartupResult::Running;
-    return ShutdownNeeded ? StartupResult::CannotRun : StartupResult::Failed;
+    StartupStepsDone = 0;
+    for (const LifecycleStep& step : StartupSteps) {
+        if (RunStep(step) == StepOutcome::Stop)
+            return ShutdownNeeded ? StartupResult::CannotRun : StartupResult::Failed;
+        ++StartupStepsDone;
+    }
+    return StartupResult::Running;
 }
 
 void RunShutdown()
 {
-    RunSteps(ShutdownSteps);
+    // A renderer that cannot start still leaves everything else up.
+    if (ShutdownNeeded)
+        StartupStepsDone = std::size(StartupSteps);
+    for (const ShutdownStep& step : ShutdownSteps)
+        if (StartupStepDone(step.AfterStartupStep))
+            RunStep(step.Step);
+    StartupStepsDone = 0;
 }
 
 int GameMain(int argc, char** argv)
@@ -337,11 +366,9 @@ int GameMain(int argc, char** argv)
         return 1;
     const StartupResult startup = RunStartup(argc - 1, argv + 1);
     int exitCode = StartupExitCode;
-    if (startup != StartupResult::Failed) {
-        if (startup == StartupResult::Running)
-            exitCode = RunMainLoop();
-        RunShutdown();
-    }
+    if (startup == StartupResult::Running)
+        exitCode = RunMainLoop();
+    RunShutdown();
     PlatformStop();
     return exitCode;
 }

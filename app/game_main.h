@@ -8,13 +8,15 @@ int GameMain(int argc, char** argv);
 
 enum class StartupResult {
     Running,        // every step done: the main loop may start
-    Failed,         // a step failed and told the player; exit with StartupExitCode
+    Failed,         // a step failed and told the player: shut down what was started, exit with StartupExitCode
     CannotRun,      // everything is up but the game cannot draw: shut down, then exit with StartupExitCode
 };
 extern int StartupExitCode;
 
 // Start-up, from the command line's words after the program's name.
 StartupResult RunStartup(int wordCount, const char* const* words);
+// Takes down what start-up brought up, in its fixed order: after a start-up that stopped early,
+// only the steps of what was started.
 void RunShutdown();
 
 // The shadow map's size for the ShadowQuality setting; a value outside 0..4 keeps current.

@@ -5,11 +5,11 @@
 #include <thread>
 
 #include "app/main_loop.h"
+#include "app/worker_thread.h"
 #include "content/gl_objects.h"
 #include "content/car_loading.h"
 #include "content/loading_steps.h"
 #include "content/track_quadtree.h"
-#include "platform/clock.h"
 #include "platform/window.h"
 
 std::atomic<uint8_t> GlWorkPending{0};
@@ -241,24 +241,22 @@ bool RequestGlWork(std::atomic<int32_t>& state, int32_t request)
     GlWorkPending.store(1, std::memory_order_release);
     if (OnServiceThread())
         return false;   // waiting here would wait for this very thread
-    while (state.load(std::memory_order_acquire) == request) {
-        if (QuitRequested.load(std::memory_order_acquire))
-            return false;
+    const bool served = SpinWaitUntil([&] {
+        if (state.load(std::memory_order_acquire) != request)
+            return true;
+        // Lowered by a walk that had passed this object's row already: raise it again.
         if (!GlWorkPending.load(std::memory_order_acquire))
             GlWorkPending.store(1, std::memory_order_release);
-        PlatformYield();
-    }
-    while (WalkInProgress.load(std::memory_order_acquire))
-        PlatformYield();
-    return true;
+        return false;
+    });
+    return served && SpinWaitUntil([] { return !WalkInProgress.load(std::memory_order_acquire); });
 }
 
 void WaitForGlWorkIdle()
 {
     if (OnServiceThread())
         return;
-    while (GlWorkPending.load(std::memory_order_acquire) && !QuitRequested.load(std::memory_order_acquire))
-        PlatformYield();
+    SpinWaitUntil([] { return !GlWorkPending.load(std::memory_order_acquire); });
 }
 
 bool GlWorkServiceIsLive()

@@ -25,6 +25,11 @@ constexpr double kLongFrameSeconds = 0.2f;
 constexpr double kLongFrameFadeTime = 20.0;
 int LongFramesInRow = 0;
 
+// A menu track that cannot be read plays nothing, so without a pause the machine would load
+// another one every frame.
+constexpr double kFailedLoadPauseSeconds = 1.0;
+double MenuLoadPause = 0.0;
+
 double FadeFrameTime()
 {
     if (FrameSeconds <= kLongFrameSeconds) {
@@ -96,8 +101,16 @@ void KeepMenuMusicPlaying()
 {
     if (Tracks->IsPlaying(MenuTrack) || !MenuTrackMayFollow())
         return;
+    if (MenuLoadPause > 0.0) {
+        MenuLoadPause -= FrameSeconds;
+        if (MenuLoadPause > 0.0)
+            return;
+    }
     const std::string path = "base/music/m" + std::to_string(GameRand() % kMenuTrackCount) + ".sbs";
-    Tracks->Load(MenuTrack, path.c_str());
+    if (!Tracks->Load(MenuTrack, path.c_str())) {
+        MenuLoadPause = kFailedLoadPauseSeconds;
+        return;
+    }
     MusicFade = 1.0f;
     Tracks->Play(MenuTrack);
     Tracks->SetGain(MenuTrack, MenuGain());
@@ -193,6 +206,7 @@ bool WaitForMusicState(int32_t state)
 void SetMusicTrackOps(const MusicTrackOps* ops)
 {
     Tracks = ops ? ops : &SoundSourceTrackOps;
+    MenuLoadPause = 0.0;
 }
 
 namespace {
@@ -207,7 +221,7 @@ SoundSource& SourceOf(MusicTrack track)
 }
 
 bool SourceIsPlaying(MusicTrack track) { return SourceOf(track).IsPlaying(); }
-void SourceLoad(MusicTrack track, const char* path) { SourceOf(track).Load(path, 0); }
+bool SourceLoad(MusicTrack track, const char* path) { return SourceOf(track).Load(path, 0); }
 void SourcePlay(MusicTrack track) { SourceOf(track).Play(); }
 void SourceStop(MusicTrack track) { SourceOf(track).Stop(); }
 void SourceUnload(MusicTrack track) { SourceOf(track).Unload(); }

@@ -42,7 +42,7 @@ bool WaitForMusicState(int32_t state);
 enum MusicTrack { MenuTrack = 0, RaceTrackA = 1, RaceTrackB = 2 };
 struct MusicTrackOps {
     bool (*IsPlaying)(MusicTrack track);   // a track that holds no sound is not playing
-    void (*Load)(MusicTrack track, const char* path);   // without looping
+    bool (*Load)(MusicTrack track, const char* path);   // without looping; false when unreadable
     void (*Play)(MusicTrack track);
     void (*Stop)(MusicTrack track);
     void (*Unload)(MusicTrack track);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "content/binary_io.h"
@@ -114,24 +117,39 @@ void FreeSoundSamples(SoundSource* sound)
     sound->Data = nullptr;
 }
 
-void SoundSource::Load(const char* path, uint8_t loop)
+namespace {
+
+// A file that cannot be read is reported once: callers may try it again and again.
+void ReportUnreadableOnce(const char* path)
+{
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    std::lock_guard guard(lock);
+    if (reported.insert(path).second)
+        std::fprintf(stderr, "sound: cannot read %s, it stays silent\n", path);
+}
+
+}  // namespace
+
+bool SoundSource::Load(const char* path, uint8_t loop)
 {
     if (alIsSource(Source)) {
         Unload();
         if (alIsSource(Source))
-            return;
+            return false;
     }
 
     ALuint newBuffer = 0;
     alGenBuffers(1, &newBuffer);
     Buffer = newBuffer;
     ReadSoundFile(path, this);
-    if (Data) {
+    const bool read = Data != nullptr;
+    if (read) {
         alBufferData(Buffer, Format, Data, Size, Frequency);
         FreeSoundSamples(this);
     } else {
         // The source still exists and plays silence, so every caller can go on using it.
-        std::fprintf(stderr, "sound: cannot read %s, it stays silent\n", path);
+        ReportUnreadableOnce(path);
     }
 
     ALuint newSource = 0;
@@ -144,6 +162,7 @@ void SoundSource::Load(const char* path, uint8_t loop)
     alSourcef(Source, AL_REFERENCE_DISTANCE, 12.0f);
     alSourcef(Source, AL_ROLLOFF_FACTOR, 1.0f);
     SourceCopy = Source;
+    return read;
 }
 
 bool WaitForSourceDeleted(uint32_t source, int maxPolls)

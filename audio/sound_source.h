@@ -22,8 +22,9 @@ struct SoundSource {
     int32_t Frequency = 0;     // sample rate of the last file read
     uint8_t LoopMark = 0;      // reported by the reader; looping is the caller's choice
 
-    // A file that cannot be read still gives a valid source that plays silence.
-    void Load(const char* path, uint8_t loop);
+    // A file that cannot be read still gives a valid source that plays silence; false then
+    // (each such file is reported on stderr once per run).
+    bool Load(const char* path, uint8_t loop);
     void Unload();
     void SetGain(float gain);
     void Play();    // from the start when stopped, from the pause point when paused

@@ -1,5 +1,6 @@
 // Prints the load time of a 60,000-triangle model (the .sbm format holds at most 65,535) with
-// and without its vertex cache, beside the time to read the same bytes from the file.
+// and without its vertex cache, beside the time to read the same bytes from the file, and the
+// ratio of a cached load to reading its two files.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -78,7 +79,7 @@ int main()
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }
-    const int runs = 5;
+    const int runs = 15;
     std::vector<unsigned char> bytes;
     const double readModel = BestMilliseconds(runs, [&] { PlatformReadFile(path, &bytes, 64u << 20); });
     const size_t modelBytes = bytes.size();
@@ -104,6 +105,7 @@ int main()
     std::printf("load without its cache (builds it): %8.2f ms\n", withoutCache);
     std::printf("read the .sbm and .sbv bytes:      %8.2f ms\n", readBoth);
     std::printf("load with its cache:               %8.2f ms\n", withCache);
+    std::printf("load with its cache / read both:   %8.2f x (aim: at most 5)\n", withCache / readBoth);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -71,7 +71,7 @@ const TuningRange kTuningRanges[] = {
 
 }  // namespace
 
-bool CheckCarRecord(CarRecord& record)
+bool CheckCarRecord(const CarRecord& record)
 {
     if (GetMaskedInt(&record.ModelId) == -1)
         return true;
@@ -80,9 +80,15 @@ bool CheckCarRecord(CarRecord& record)
     for (const VinylLayer& layer : record.VinylLayers)
         if (!VinylLayerUsable(layer))
             return false;
+    return true;
+}
+
+void ClampCarTuning(CarRecord& record)
+{
+    if (GetMaskedInt(&record.ModelId) == -1)
+        return;
     for (const TuningRange& range : kTuningRanges)
         record.*range.Field = std::clamp(record.*range.Field, range.Low, range.High);
-    return true;
 }
 
 void EmptyCarRecord(CarRecord& record)
@@ -94,10 +100,12 @@ int EmptyDamagedCarRecords(CarRecord* records, int count)
 {
     int emptied = 0;
     for (int i = 0; i < count; ++i) {
-        if (!CheckCarRecord(records[i])) {
-            EmptyCarRecord(records[i]);
-            ++emptied;
+        if (CheckCarRecord(records[i])) {
+            ClampCarTuning(records[i]);
+            continue;
         }
+        EmptyCarRecord(records[i]);
+        ++emptied;
     }
     return emptied;
 }

@@ -99,8 +99,10 @@ bool BuildPcFile()
     int next = PcCarCount;
     for (int slot = 0; slot < kPcFileSources; ++slot) {
         CarRecord& car = source->GarageCars[slot];
-        if (!IsEmptyCarSlot(car) && CheckCarRecord(car))
-            CopyCarRecord(PcCars[next++], car);
+        if (IsEmptyCarSlot(car) || !CheckCarRecord(car))
+            continue;
+        ClampCarTuning(car);
+        CopyCarRecord(PcCars[next++], car);
     }
     return WriteCarRecordFile(kPcCarsPath, PcCars, PcCarCount + kPcFileSources);
 }

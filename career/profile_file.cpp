@@ -55,13 +55,14 @@ void FixCurrentCar(Profile& profile)
     profile.CurrentCar = first == kNoCar ? 0 : first;
 }
 
-// A damaged profile is moved aside, not overwritten by the next save, so nothing is lost.
-void SetBadProfileAside(const std::string& path)
+// A profile that cannot be used is moved aside, not overwritten by the next save, so nothing
+// is lost.
+void SetBadProfileAside(const std::string& path, const std::string& why)
 {
     const std::string kept = path + ".bad";
     const bool moved = PlatformRenameFile(path, kept);
-    std::fprintf(stderr, "Profile %s is not %zu bytes long; starting a new career%s%s\n", path.c_str(),
-                 sizeof(Profile), moved ? ", the file is kept as " : "", moved ? kept.c_str() : "");
+    std::fprintf(stderr, "Profile %s %s; starting a new career%s%s\n", path.c_str(), why.c_str(),
+                 moved ? ", the file is kept as " : "", moved ? kept.c_str() : "");
 }
 
 }  // namespace
@@ -127,12 +128,13 @@ void LoadProfile()
         return;
     std::vector<unsigned char> bytes;
     if (!PlatformReadFile(path, &bytes, sizeof(Profile)) || bytes.size() != sizeof(Profile)) {
-        SetBadProfileAside(path);
+        SetBadProfileAside(path, "is not " + std::to_string(sizeof(Profile)) + " bytes long");
         return;
     }
     auto loaded = std::make_unique<Profile>();
     std::memcpy(loaded.get(), bytes.data(), sizeof(Profile));
     if (loaded->ProfileSteamId != SteamId64) {
+        SetBadProfileAside(path, "belongs to player " + std::to_string(loaded->ProfileSteamId));
         ResetProfile();
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "career/save_files.h"
 #include "platform/files.h"
+#include "platform/window.h"
 
 int32_t ResolutionChoice = 0;
 int32_t ScreenWidth = 0;
@@ -63,12 +64,17 @@ float OrthoTop = 0.0f;
 int32_t ReflectionMapSize = 4096;
 int32_t CubeMapSize = 1024;
 
+const ScreenSize ResolutionTable[kResolutionEntries] = {
+    {1024, 768},  {1280, 768},  {1280, 960},  {1280, 1024}, {1360, 768},  {1366, 768},  {1440, 900},
+    {1600, 900},  {1600, 1000}, {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1080},
+    {2560, 1440}, {2560, 1600}, {3440, 1440}, {3840, 2160}, {4096, 2160}, {5760, 1080},
+};
+
 namespace {
 
 const char kContentSettingsPath[] = "base/menu24.inf";
 
-constexpr int32_t kMinScreenWidth = 640, kMinScreenHeight = 480, kMaxScreenSide = 16384;
-constexpr int32_t kResolutionEntries = 20;
+constexpr int32_t kMinScreenWidth = 640, kMinScreenHeight = 480;
 constexpr int32_t kMaxMsaaSamples = 32;
 constexpr int32_t kControllerSlots = 10;
 constexpr int32_t kNoBinding = -1;
@@ -178,8 +184,6 @@ float ClampFinite(float value, float low, float high, float fallback)
 // table are pulled into the range the option pages offer.
 void ClampLoadedSettings()
 {
-    ScreenWidth = std::clamp(ScreenWidth, kMinScreenWidth, kMaxScreenSide);
-    ScreenHeight = std::clamp(ScreenHeight, kMinScreenHeight, kMaxScreenSide);
     ResolutionChoice = std::clamp(ResolutionChoice, 0, kResolutionEntries - 1);
     GraphicsPreset = std::clamp(GraphicsPreset, 0, 4);
     SoundVolume = ClampFinite(SoundVolume, 0.0f, 1.0f, kDefaultSoundVolume);
@@ -195,6 +199,36 @@ void ClampLoadedSettings()
         const TuningDefault& range = kControllerTuningDefaults[i];
         ControllerTuning[i] = ClampFinite(ControllerTuning[i], range.Low, range.High, range.Value);
     }
+}
+
+bool IsResolutionEntry(int32_t width, int32_t height)
+{
+    for (const ScreenSize& entry : ResolutionTable)
+        if (entry.Width == width && entry.Height == height)
+            return true;
+    return false;
+}
+
+constexpr ScreenSize kBuiltInScreen = {1280, 720};
+
+// A resolution entry, the built-in settings' size, a mode of the display, or for a window a
+// size the display can hold.
+bool ScreenSizeIsSound(int32_t width, int32_t height, bool fullscreen)
+{
+    if (IsResolutionEntry(width, height) || (width == kBuiltInScreen.Width && height == kBuiltInScreen.Height))
+        return true;
+    ScreenSize largest = {0, 0};
+    DisplayMode mode;
+    for (int index = 0; PlatformGetDisplayMode(index, &mode); ++index) {
+        if (mode.Width == width && mode.Height == height)
+            return true;
+        largest = {std::max(largest.Width, mode.Width), std::max(largest.Height, mode.Height)};
+    }
+    if (largest.Width == 0)   // no display to ask: the largest entries bound a window
+        for (const ScreenSize& entry : ResolutionTable)
+            largest = {std::max(largest.Width, entry.Width), std::max(largest.Height, entry.Height)};
+    return !fullscreen && width >= kMinScreenWidth && height >= kMinScreenHeight && width <= largest.Width &&
+           height <= largest.Height;
 }
 
 void FillCompanionsAndDerived()
@@ -221,6 +255,17 @@ bool ReadSettingsBytes(const std::string& path, std::vector<unsigned char>* byte
         return true;
     std::fprintf(stderr, "Settings file %s is not %d bytes long; it is not used\n", path.c_str(), kSettingsFileSize);
     return false;
+}
+
+// Word numbers of the screen values in the file.
+constexpr int kResolutionWord = 0, kWidthWord = 1, kHeightWord = 2, kFullscreenWord = 17;
+
+void SetScreenValues(int32_t choice, int32_t width, int32_t height, int32_t fullscreen)
+{
+    ResolutionChoice = std::clamp(choice, 0, kResolutionEntries - 1);
+    ScreenWidth = width;
+    ScreenHeight = height;
+    FullscreenSetting = fullscreen != 0 ? 1 : 0;
 }
 
 std::string PlayerSettingsPath()
@@ -251,8 +296,8 @@ void ComputeOrthoBounds(int32_t width, int32_t height)
 void ApplyDefaultSettings()
 {
     ResolutionChoice = 1;   // the nearest entry of the graphics page's list
-    ScreenWidth = 1280;
-    ScreenHeight = 720;
+    ScreenWidth = kBuiltInScreen.Width;
+    ScreenHeight = kBuiltInScreen.Height;
     GraphicsPreset = 4;     // custom
     CubeMapFaces = 2;
     SoundVolume = kDefaultSoundVolume;
@@ -326,7 +371,28 @@ void LoadSettings()
         ApplyDefaultSettings();
     }
     ClampLoadedSettings();
+    if (!ScreenSizeIsSound(ScreenWidth, ScreenHeight, FullscreenSetting != 0)) {
+        std::fprintf(stderr, "Settings: a %d x %d screen is no resolution the game or the display offers; the "
+                             "content's screen settings are used\n", ScreenWidth, ScreenHeight);
+        ApplyContentScreenSettings();
+    }
     FillCompanionsAndDerived();
+}
+
+void ApplyContentScreenSettings()
+{
+    SetScreenValues(1, kBuiltInScreen.Width, kBuiltInScreen.Height, 0);   // the built-in settings' screen
+    std::vector<unsigned char> bytes;
+    if (ReadSettingsBytes(kContentSettingsPath, &bytes)) {
+        const auto word = [&](int index) { return static_cast<int32_t>(ReadWord(bytes.data() + 4 * index)); };
+        if (ScreenSizeIsSound(word(kWidthWord), word(kHeightWord), word(kFullscreenWord) != 0))
+            SetScreenValues(word(kResolutionWord), word(kWidthWord), word(kHeightWord), word(kFullscreenWord));
+    }
+    Fullscreen = FullscreenSetting != 0 ? 1 : 0;
+    ScreenHeightCopy = ScreenHeight;
+    PendingResolution = ResolutionChoice;
+    PendingWidth = ScreenWidth;
+    PendingHeight = ScreenHeight;
 }
 
 bool WriteSettingsFile(const std::string& path)

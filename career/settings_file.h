@@ -83,10 +83,23 @@ extern float OrthoTop;
 extern int32_t ReflectionMapSize;
 extern int32_t CubeMapSize;
 
+// The graphics page's DISPLAY RESOLUTION entries.
+struct ScreenSize {
+    int32_t Width, Height;
+};
+constexpr int kResolutionEntries = 20;
+extern const ScreenSize ResolutionTable[kResolutionEntries];
+
 // The player's copy, else the content folder's (only the content folder's with
 // DefaultSettings), else the built-in settings; a file that is not exactly 304 bytes is not used.
-// Values that would size, divide or index without bound are pulled into range.
+// Values that would size, divide or index without bound are pulled into range. A screen size
+// that is neither a resolution entry nor a mode of the display (nor, for a window, fits the
+// display) is damaged: the screen values become the content's defaults.
 void LoadSettings();
+// The screen values (resolution entry, size, full-screen word) of the content folder's
+// settings file, or the built-in ones when that file cannot be used; the running game's pending
+// choices follow. A start whose window could not be made saves these, so the next one opens.
+void ApplyContentScreenSettings();
 // Written beside the old file, then renamed over it; false (and a line on stderr) when the
 // save failed and the previous file was kept.
 bool SaveSettings();

@@ -8,11 +8,16 @@
 //   materials   u16 count, 361 bytes each: name[32], ambient, diffuse, specular, emissive
 //               (4 floats each), shininess, transparency, mode, texture[128], alpha map[128]
 // Whatever follows the materials (joints, key frames, comments) is not read.
+#include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "content/binary_io.h"
 #include "content/model.h"
 #include "platform/files.h"
+
+static_assert(std::endian::native == std::endian::little, "model files are read as little-endian values");
 
 namespace {
 
@@ -26,20 +31,46 @@ constexpr size_t kNameField = 32;
 constexpr size_t kTextureField = 128;
 constexpr int32_t kWrittenVersion = 4;
 
+// The records of a block are read straight from their bytes once the block's size was checked.
+template <typename Value>
+Value At(const uint8_t* bytes)
+{
+    Value value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
 MilkshapeResult ReadVertices(ByteReader& in, std::vector<ModelVertex>* vertices)
 {
     const uint16_t count = in.U16();
     if (in.Failed() || !in.Has(count * kVertexRecord))
         return MilkshapeResult::Short;
     vertices->resize(count);
+    const uint8_t* record = in.Here();
     for (ModelVertex& vertex : *vertices) {
-        in.U8();   // flags
-        for (float& component : vertex.Position)
-            component = in.F32();
-        vertex.BoneId = in.U8();
-        in.U8();   // reference count
+        std::memcpy(vertex.Position, record + 1, sizeof vertex.Position);   // after the flags
+        vertex.BoneId = record[13];                                        // then the reference count
+        record += kVertexRecord;
     }
+    in.Skip(count * kVertexRecord);
     return MilkshapeResult::Ok;
+}
+
+// Zeroed triangles are appended in blocks copied from this one, and each block is filled while
+// it is still in the cache: for a large model far faster than constructing triangle by triangle.
+constexpr int kZeroTriangleBlock = 64;
+const ModelTriangle kZeroTriangles[kZeroTriangleBlock] = {};
+
+void ReadTriangle(const uint8_t* record, ModelTriangle* triangle)
+{
+    for (int c = 0; c < 3; ++c)
+        triangle->VertexIndices[c] = At<uint16_t>(record + 2 + 2 * c);   // after the flags
+    std::memcpy(triangle->Normals, record + 8, sizeof triangle->Normals);
+    for (int c = 0; c < 3; ++c) {
+        triangle->Uv1[c][0] = At<float>(record + 44 + 4 * c);
+        triangle->Uv1[c][1] = 1.0f - At<float>(record + 56 + 4 * c);
+    }
+    // The smoothing group and the group index are not kept.
 }
 
 MilkshapeResult ReadTriangles(ByteReader& in, size_t vertexCount, std::vector<ModelTriangle>* triangles)
@@ -47,23 +78,21 @@ MilkshapeResult ReadTriangles(ByteReader& in, size_t vertexCount, std::vector<Mo
     const uint16_t count = in.U16();
     if (in.Failed() || !in.Has(count * kTriangleRecord))
         return MilkshapeResult::Short;
-    triangles->resize(count);
-    for (ModelTriangle& triangle : *triangles) {
-        in.U16();   // flags
-        for (int32_t& index : triangle.VertexIndices) {
-            index = in.U16();
-            if (static_cast<size_t>(index) >= vertexCount)
-                return MilkshapeResult::BadVertexIndex;
+    triangles->clear();
+    triangles->reserve(count);
+    const uint8_t* record = in.Here();
+    for (int first = 0; first < count; first += kZeroTriangleBlock) {
+        const int block = std::min(count - first, kZeroTriangleBlock);
+        triangles->insert(triangles->end(), kZeroTriangles, kZeroTriangles + block);
+        for (int t = first; t < first + block; ++t, record += kTriangleRecord) {
+            ModelTriangle& triangle = (*triangles)[t];
+            ReadTriangle(record, &triangle);
+            for (int32_t index : triangle.VertexIndices)
+                if (static_cast<size_t>(index) >= vertexCount)
+                    return MilkshapeResult::BadVertexIndex;
         }
-        for (auto& normal : triangle.Normals)
-            for (float& component : normal)
-                component = in.F32();
-        for (auto& corner : triangle.Uv1)
-            corner[0] = in.F32();
-        for (auto& corner : triangle.Uv1)
-            corner[1] = 1.0f - in.F32();
-        in.Skip(2);   // smoothing group, group index
     }
+    in.Skip(count * kTriangleRecord);
     return MilkshapeResult::Ok;
 }
 

@@ -23,13 +23,7 @@ void LoadMaterialTexture(Texture* texture, const std::string& folder, const std:
         texture->GlName = 0;
         return;
     }
-    const std::string path = folder + name;
-    if (path.size() > kTexturePathLimit) {
-        std::fprintf(stderr, "material texture path longer than %zu characters: %s\n", kTexturePathLimit,
-                     path.c_str());
-        return;
-    }
-    texture->Load(path, kMaterialTexturePreset, false);
+    texture->Load(folder + name, kMaterialTexturePreset, false);   // which refuses over-long paths
 }
 
 } // namespace

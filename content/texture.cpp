@@ -78,59 +78,6 @@ void ExpandToRgba(TgaImage* image)
     image->Components = 4;
 }
 
-long FileSize(FILE* file)
-{
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
-    const long size = std::ftell(file);
-    return std::fseek(file, here, SEEK_SET) == 0 ? size : -1;
-}
-
-// Reads the header and exactly the pixel block the header promises.
-TgaResult ReadTgaFromFile(FILE* file, TgaImage* image)
-{
-    uint8_t header[kTgaHeaderSize];
-    if (std::fread(header, 1, kTgaHeaderSize, file) != kTgaHeaderSize)
-        return TgaResult::Short;
-    TgaHeader parsed;
-    if (const TgaResult result = ParseTgaHeader(header, &parsed); result != TgaResult::Ok)
-        return result;
-    const long size = FileSize(file);
-    if (size < 0 || static_cast<unsigned long>(size) - kTgaHeaderSize < parsed.PixelBytes)
-        return TgaResult::Short;
-    image->Pixels.resize(parsed.PixelBytes);
-    if (std::fread(image->Pixels.data(), 1, parsed.PixelBytes, file) != parsed.PixelBytes)
-        return TgaResult::Short;
-    image->Width = parsed.Width;
-    image->Height = parsed.Height;
-    image->Components = parsed.BytesPerPixel;
-    SwapRedAndBlue(image->Pixels.data(), static_cast<size_t>(parsed.Width) * parsed.Height, parsed.BytesPerPixel);
-    return TgaResult::Ok;
-}
-
-// The .sbt name first, then the path itself. Missing files are silent; a file that opens but
-// is refused gets a line on stderr and loads nothing.
-bool ReadTextureFile(const std::string& path, TgaImage* image)
-{
-    std::string used = PreferredTextureFile(path);
-    FILE* file = std::fopen(used.c_str(), "rb");
-    if (!file) {
-        used = path;
-        file = std::fopen(used.c_str(), "rb");
-    }
-    if (!file)
-        return false;
-    const TgaResult result = ReadTgaFromFile(file, image);
-    std::fclose(file);
-    if (result != TgaResult::Ok) {
-        std::fprintf(stderr, "texture %s refused: %s\n", used.c_str(), TgaResultText(result));
-        *image = TgaImage();
-        return false;
-    }
-    return true;
-}
-
 template <typename Condition>
 void SpinWhile(Condition condition)
 {
@@ -184,6 +131,31 @@ TgaResult ParseTgaHeader(const uint8_t* header, TgaHeader* parsed)
         return TgaResult::TooLarge;
     parsed->PixelBytes = static_cast<size_t>(parsed->Width) * parsed->Height * parsed->BytesPerPixel;
     return TgaResult::Ok;
+}
+
+// The .sbt name first, then the path itself. Missing files are silent; a file that opens but
+// is refused gets a line on stderr and loads nothing. Only the header and the pixel block it
+// promises are read, and the one decoder below decides.
+bool ReadTextureFile(const std::string& path, TgaImage* image)
+{
+    *image = TgaImage();
+    std::string used = PreferredTextureFile(path);
+    if (!PlatformFileExists(used))
+        used = path;
+    if (!PlatformFileExists(used))
+        return false;
+    std::vector<uint8_t> bytes(kTgaHeaderSize);
+    bytes.resize(PlatformReadFileStart(used, bytes.data(), bytes.size()));
+    TgaHeader parsed;
+    if (bytes.size() == kTgaHeaderSize && ParseTgaHeader(bytes.data(), &parsed) == TgaResult::Ok) {
+        bytes.resize(kTgaHeaderSize + parsed.PixelBytes);
+        bytes.resize(PlatformReadFileStart(used, bytes.data(), bytes.size()));
+    }
+    if (const TgaResult result = DecodeTga(bytes.data(), bytes.size(), image); result != TgaResult::Ok) {
+        std::fprintf(stderr, "texture %s refused: %s\n", used.c_str(), TgaResultText(result));
+        return false;
+    }
+    return true;
 }
 
 TgaResult DecodeTga(const uint8_t* data, size_t size, TgaImage* image)

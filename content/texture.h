@@ -73,6 +73,9 @@ struct TgaImage {
 TgaResult ParseTgaHeader(const uint8_t* header, TgaHeader* parsed);   // kTgaHeaderSize bytes
 TgaResult DecodeTga(const uint8_t* data, size_t size, TgaImage* image);
 const char* TgaResultText(TgaResult result);
+// What Texture::Load reads: the .sbt name first, then path; false (and one stderr line unless
+// the file is missing) when nothing usable was read.
+bool ReadTextureFile(const std::string& path, TgaImage* image);
 
 // The writer beside the reader: rgbPixels holds width × height × components bytes (R, G, B,
 // and A for 4), row 0 first; row 0 is the bottom of the picture as GL samples it (t = 0).

@@ -1,14 +1,11 @@
 #include "content/track_points.h"
 
-#include <bit>
 #include <cstddef>
-#include <cstring>
 #include <type_traits>
 
+#include "content/fixed_record_file.h"
 #include "content/track_loading.h"
 #include "platform/files.h"
-
-static_assert(std::endian::native == std::endian::little, "points.pnt is read as little-endian floats");
 
 TrackPoint SpawnPoints[kTrackPointCount];
 
@@ -23,9 +20,7 @@ std::string TrackPointsPath(int track)
 
 void ReadTrackPointsFile(const std::string& path, TrackPoint points[kTrackPointCount])
 {
-    unsigned char bytes[kTrackPointFileSize];
-    const size_t got = PlatformReadFileStart(path, bytes, sizeof bytes);
-    std::memcpy(points, bytes, got / 4 * 4);   // a value cut off by the end of the file is not read
+    ReadFixedRecordFile(path, points, sizeof(TrackPoint), kTrackPointCount);
 }
 
 void LoadTrackPoints(int track)

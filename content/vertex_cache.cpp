@@ -1,5 +1,6 @@
 #include "content/vertex_cache.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include "content/binary_io.h"
 #include "content/model.h"
 #include "platform/files.h"
+
+static_assert(std::endian::native == std::endian::little, "vertex caches hold little-endian values");
 
 namespace {
 
@@ -91,29 +94,31 @@ bool ReadVertexCache(const uint8_t* data, size_t size, Model* model)
     const size_t indexCount = 3 * TotalTriangles(*model);
     if (size < indexCount * 4 + 4)
         return false;
-    ByteReader in(data, size);
+    // Whole blocks of little-endian values: the indices of each mesh, the count, the records.
     std::vector<std::vector<int32_t>> lists(model->Meshes.size());
+    const uint8_t* at = data;
     for (size_t m = 0; m < lists.size(); ++m) {
         lists[m].resize(3 * model->Meshes[m].TriangleList.size());
-        for (int32_t& index : lists[m])
-            index = in.I32();
+        if (!lists[m].empty())
+            std::memcpy(lists[m].data(), at, lists[m].size() * 4);
+        at += lists[m].size() * 4;
     }
-    const int32_t vertexCount = in.I32();
+    int32_t vertexCount;
+    std::memcpy(&vertexCount, at, 4);
+    at += 4;
+    const size_t remaining = size - static_cast<size_t>(at - data);
     if (vertexCount < 0 || static_cast<size_t>(vertexCount) > indexCount ||
-        in.Remaining() != static_cast<size_t>(vertexCount) * kRecordBytes)
+        remaining != static_cast<size_t>(vertexCount) * kRecordBytes)
         return false;
     for (const auto& list : lists)
         for (int32_t index : list)
             if (index < 0 || index >= vertexCount)
                 return false;
     std::vector<float> positions(3 * vertexCount), normals(3 * vertexCount), texCoords(2 * vertexCount);
-    for (int32_t v = 0; v < vertexCount; ++v) {
-        for (int i = 0; i < 3; ++i)
-            positions[3 * v + i] = in.F32();
-        for (int i = 0; i < 3; ++i)
-            normals[3 * v + i] = in.F32();
-        for (int i = 0; i < 2; ++i)
-            texCoords[2 * v + i] = in.F32();
+    for (int32_t v = 0; v < vertexCount; ++v, at += kRecordBytes) {
+        std::memcpy(&positions[3 * v], at, 12);
+        std::memcpy(&normals[3 * v], at + 12, 12);
+        std::memcpy(&texCoords[2 * v], at + 24, 8);
     }
     for (size_t m = 0; m < lists.size(); ++m) {
         model->Meshes[m].VertexIndexCount = static_cast<int32_t>(lists[m].size());

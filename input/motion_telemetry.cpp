@@ -8,6 +8,7 @@
 #include "app/packet_buffer.h"
 #include "platform/message_box.h"
 #include "platform/net.h"
+#include "race/physics_world.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,6 @@ TelemetryPacket TelemetryDatagram = {};
 float TelemetryTimer = 0.0f;
 
 namespace {
-constexpr float kGravityUnits = 24.02192f;      // world units per second squared
 constexpr float kPhysicsTimeScale = 0.78f;      // the rigid bodies advance 0.78 of the step
 constexpr float kSendInterval = 0.025f;
 constexpr float kPi = 3.14159265358979f;
@@ -71,9 +71,9 @@ void ComputeAccelerations(const TelemetryCarState& car, float stepSeconds)
     if (stepSeconds <= 0.0f)
         return;
     const Vector3 a = change * (1.0f / kPhysicsTimeScale / stepSeconds / 1.4f);
-    TelemetryDatagram.LongitudinalAcceleration = Dot(a, Normalised(car.Forward)) / kGravityUnits;
-    TelemetryDatagram.LateralAcceleration = Dot(a, Normalised(car.Side)) / kGravityUnits;
-    TelemetryDatagram.VerticalAcceleration = Dot(a, Normalised(car.Up)) / kGravityUnits;
+    TelemetryDatagram.LongitudinalAcceleration = Dot(a, Normalised(car.Forward)) / Gravity;
+    TelemetryDatagram.LateralAcceleration = Dot(a, Normalised(car.Side)) / Gravity;
+    TelemetryDatagram.VerticalAcceleration = Dot(a, Normalised(car.Up)) / Gravity;
 }
 
 void SendDatagram()

@@ -1,8 +1,11 @@
 #include "platform/files.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string PlatformDocumentsFolder()
@@ -27,6 +30,10 @@ bool PlatformReadFile(const std::string& path, std::vector<unsigned char>* bytes
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
+    // Room for what the file holds now, so that the chunks land without moving the bytes read.
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && status.st_size > 0)
+        bytes->reserve(std::min(static_cast<size_t>(status.st_size), maxBytes));
     bool ok = true;
     unsigned char chunk[65536];
     for (;;) {
@@ -57,20 +64,68 @@ size_t PlatformReadFileStart(const std::string& path, void* buffer, size_t size)
     return got;
 }
 
+void (*AtomicWriteSeam)(const std::string& temporaryPath) = nullptr;
+
+namespace {
+
+// Writes all of data to an open descriptor, however the system splits the writes.
+bool WriteAll(int descriptor, const unsigned char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(descriptor, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Writes data whole into a new temporary file beside path; its name, "" on failure.
+std::string WriteTemporaryBeside(const std::string& path, const void* data, size_t size)
+{
+    // A name of its own in the target's folder: two games writing one file never share it.
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0)
+        return "";
+    fchmod(descriptor, 0644);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    bool ok = WriteAll(descriptor, bytes, size / 2);
+    if (ok && AtomicWriteSeam)
+        AtomicWriteSeam(temporary);
+    ok = ok && WriteAll(descriptor, bytes + size / 2, size - size / 2);
+    ok = ok && fsync(descriptor) == 0;
+    ok = close(descriptor) == 0 && ok;
+    if (!ok) {
+        std::remove(temporary.c_str());
+        return "";
+    }
+    return temporary;
+}
+
+}  // namespace
+
 bool PlatformWriteFileAtomically(const std::string& path, const void* data, size_t size)
 {
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
+    const std::string temporary = WriteTemporaryBeside(path, data, size);
+    if (temporary.empty())
         return false;
-    bool ok = std::fwrite(data, 1, size, file) == size;
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok)
-        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    const bool ok = std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok)
         std::remove(temporary.c_str());
+    return ok;
+}
+
+bool PlatformCreateFileExclusively(const std::string& path, const void* data, size_t size)
+{
+    const std::string temporary = WriteTemporaryBeside(path, data, size);
+    if (temporary.empty())
+        return false;
+    const bool ok = link(temporary.c_str(), path.c_str()) == 0;   // never replaces a file
+    std::remove(temporary.c_str());
     return ok;
 }
 

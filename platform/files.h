@@ -15,9 +15,16 @@ bool PlatformReadFile(const std::string& path, std::vector<unsigned char>* bytes
 // file cannot be opened. Fixed-size records are read from what a short file holds.
 size_t PlatformReadFileStart(const std::string& path, void* buffer, size_t size);
 
-// Writes beside the target and renames over it, so a crash or a full disk never leaves a
-// half-written file where the old one was.
+// Writes a temporary file of its own beside the target and renames it over the target, so a
+// crash or a full disk never leaves a half-written file where the old one was, and two games
+// writing one file at once never spoil each other's copy.
 bool PlatformWriteFileAtomically(const std::string& path, const void* data, size_t size);
+// As above, but only when no file is at path yet: false when one is (or the write failed), and
+// the file there is left as it was.
+bool PlatformCreateFileExclusively(const std::string& path, const void* data, size_t size);
+// For tests: called with the temporary file's path once half the bytes are written (a test
+// stops the writer there to kill it in the middle of a save).
+extern void (*AtomicWriteSeam)(const std::string& temporaryPath);
 
 bool PlatformFileExists(const std::string& path);   // a regular file is there
 // Moves a file to a new name in the same file system, replacing a file already there.

@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/window.h"
 
 namespace {
@@ -196,23 +197,6 @@ uint8_t VirtualKeyOfScancode(int sdlScancode)
     if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES)
         return 0;
     return VirtualKeys[sdlScancode];
-}
-
-uint8_t Cp1251OfCodePoint(uint32_t codePoint)
-{
-    if (codePoint < 0x80)
-        return static_cast<uint8_t>(codePoint);
-    if (codePoint >= 0x0410 && codePoint <= 0x044F)
-        return static_cast<uint8_t>(0xC0 + (codePoint - 0x0410));
-    switch (codePoint) {
-    case 0x0401: return 0xA8;   // Ё
-    case 0x0451: return 0xB8;   // ё
-    case 0x00A0: return 0xA0;
-    case 0x00AB: return 0xAB;
-    case 0x00BB: return 0xBB;
-    case 0x2116: return 0xB9;   // №
-    default: return 0;
-    }
 }
 
 bool PlatformNextWindowMessage(WindowMessage* message)

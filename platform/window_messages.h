@@ -27,8 +27,5 @@ void PlatformAddEventObserver(PlatformEventObserver observer);
 // The virtual-key code of a platform scan code, 0 for keys the game has no code for.
 uint8_t VirtualKeyOfScancode(int sdlScancode);
 
-// Windows-1251 byte of a Unicode code point; 0 when the code page has none.
-uint8_t Cp1251OfCodePoint(uint32_t codePoint);
-
 // Moves the window to the top-left corner with the given outer size and shows it.
 void PlatformPlaceWindow(int width, int height);

@@ -127,6 +127,7 @@ void CSampleCar::Setup(int carIndex, const PxVec3& position, const PxVec3& headi
         std::fprintf(stderr, "car %d: no usable car record, the car gets no body\n", carIndex);
         return;
     }
+    ClampCarTuning(*record);
 
     SetupConstants();
     if (!CreateBody())
@@ -227,6 +228,7 @@ void CSampleCar::ApplyCarTuning()
 {
     if (Record == nullptr || !CheckCarRecord(*Record) || IsEmptyCarSlot(*Record))
         return;
+    ClampCarTuning(*Record);
     FinalDrive = Record->FinalDrive;
     std::copy(std::begin(Record->GearRatios), std::end(Record->GearRatios), GearRatios);
     SteeringRange = Record->SteeringRange;

@@ -14,6 +14,7 @@ void CSteamLeaderboards::FindLeaderboard(const char* name)
 
 void CSteamLeaderboards::OnFindLeaderboard(LeaderboardFindResult_t* result, bool ioFailure)
 {
+    LookupAnswered = true;
     if (!result->Found || ioFailure) {
         PlatformDebugOutput("Leaderboard could not be found\n");
         return;

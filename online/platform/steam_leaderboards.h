@@ -22,6 +22,7 @@ public:
     SteamLeaderboard_t LeaderboardHandle = 0;  // 0 until the lookup has found the board
     int32_t BoardState = kBoardStateIdle;      // where the ghost-match chains stand
     bool BoardFound = false;                   // set once by the lookup, never cleared
+    bool LookupAnswered = false;               // the lookup's answer came, found or not
     int32_t DownloadMode = 0;                  // 0 around the player, 1 global top, 2 friends
     int32_t EntryCount = 0;
     LeaderboardEntry_t BoardEntries[kBoardEntryCapacity] = {};

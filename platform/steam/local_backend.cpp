@@ -13,6 +13,7 @@ namespace {
 // Individual accounts: universe 1, account type 1, instance 1, then the 32-bit account number.
 constexpr uint64_t kIndividualAccountBase = 0x0110000100000000ull;
 constexpr size_t kMaxStateFileBytes = 1 << 20;
+constexpr size_t kIdFileBytes = 64;
 
 // The boards this game looks up: one per track and the version board.
 constexpr const char* kKnownBoards[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
@@ -91,24 +92,47 @@ private:
 
     std::string StatsPath(uint64_t userId) const { return Folder + "/stats-" + std::to_string(userId) + ".txt"; }
 
+    static bool IsIndividualId(unsigned long long id)
+    {
+        return (id & 0xFFFFFFFF00000000ull) == kIndividualAccountBase && (id & 0xFFFFFFFFull) != 0;
+    }
+
+    // The id the file holds; 0 when it holds none. A file longer than an id line is damaged.
+    static uint64_t ReadUserId(const std::string& path, std::string* oldText)
+    {
+        char start[kIdFileBytes + 1] = {};
+        const size_t got = PlatformReadFileStart(path, start, sizeof start);
+        const unsigned long long id = std::strtoull(start, nullptr, 10);
+        *oldText = IsIndividualId(id) ? std::to_string(id) : "none readable";
+        return got <= kIdFileBytes && IsIndividualId(id) ? id : 0;
+    }
+
     bool LoadOrCreateUserId()
     {
         const std::string path = Folder + "/user.id";
-        std::vector<unsigned char> bytes;
-        if (PlatformReadFile(path, &bytes, 64)) {
-            const std::string text(bytes.begin(), bytes.end());
-            const unsigned long long id = std::strtoull(text.c_str(), nullptr, 10);
-            if ((id & 0xFFFFFFFF00000000ull) == kIndividualAccountBase && (id & 0xFFFFFFFFull) != 0) {
-                User = id;
+        std::string oldText;
+        if (PlatformFileExists(path)) {
+            User = ReadUserId(path, &oldText);
+            if (User != 0)
                 return true;
-            }
-            std::fprintf(stderr, "platform: %s is damaged; a new player id is made\n", path.c_str());
         }
         std::random_device entropy;
         const uint32_t account = (entropy() & 0x7FFFFFFFu) | 1u;
-        User = kIndividualAccountBase | account;
-        const std::string text = std::to_string(User) + "\n";
-        return PlatformWriteFileAtomically(path, text.data(), text.size());
+        const uint64_t fresh = kIndividualAccountBase | account;
+        const std::string text = std::to_string(fresh) + "\n";
+        if (!oldText.empty()) {
+            // The player's old profile is named after the old id: the file is kept for them.
+            PlatformRenameFile(path, path + ".bad");
+            std::fprintf(stderr, "platform: %s is damaged (old id %s), kept as user.id.bad; new player id %s\n",
+                         path.c_str(), oldText.c_str(), std::to_string(fresh).c_str());
+        }
+        // Two games started at once on a fresh folder: the first id written is the player's.
+        if (PlatformCreateFileExclusively(path, text.data(), text.size())) {
+            User = fresh;
+            return true;
+        }
+        User = ReadUserId(path, &oldText);
+        return User != 0;
     }
 };
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/gl_work_service.h"
+#include "app/main_loop.h"
 #include "content/car_loading.h"
 #include "content/loading_steps.h"
 #include "content/track_quadtree.h"
@@ -20,6 +21,32 @@ void MarkForUpload(Texture* texture)
     texture->RedMap = {10};
     texture->Preset = 2;
     texture->GpuState = GpuUploadPending;
+}
+
+// A big picture waiting for its upload: serving a row of them keeps a walk busy for a while.
+void MarkLargeForUpload(Texture* texture)
+{
+    constexpr int kSide = 1024;
+    texture->Width = texture->Height = kSide;
+    texture->Components = 3;
+    texture->Pixels.assign(size_t(kSide) * kSide * 3, 77);
+    texture->RedMap.assign(size_t(kSide) * kSide, 77);
+    texture->Preset = 2;
+    texture->GpuState = GpuUploadPending;
+}
+
+// Marks every world and landscape texture, which the walk serves after the base textures.
+void MarkRowsAfterTheBaseTextures()
+{
+    for (Texture& texture : WorldTextures)
+        MarkLargeForUpload(&texture);
+    for (Texture& texture : LandscapeTextures)
+        MarkLargeForUpload(&texture);
+}
+
+bool RowsAfterTheBaseTexturesServed()
+{
+    return LandscapeTextures[kLandscapeTextureCount - 1].GpuState == GpuUploaded;
 }
 
 // A model of one triangle with its buffer data, waiting for its upload.
@@ -77,7 +104,10 @@ protected:
             texture.Destroy();
         for (Texture& texture : WorldTextures)
             texture.Destroy();
+        for (Texture& texture : LandscapeTextures)
+            texture.Destroy();
         GlWorkPending = 0;
+        QuitRequested = 0;
         GlNodeWorkActive = 0;
     }
     static void RaiseFlagAndServe()
@@ -243,6 +273,89 @@ TEST_F(GlWorkServiceGl, AWorkerRequestIsServedByTheNextFrame)
     destroyer.join();
     EXPECT_FALSE(glIsBuffer(positions));
     EXPECT_EQ(ObjectModel->MeshCount(), 0);
+}
+
+// A requester whose object was served still waits for the walk: it may free what the walk is
+// going through next.
+TEST_F(GlWorkServiceGl, AServedRequesterWaitsForTheWalkToEnd)
+{
+    ServeGlWork();
+    MarkForUpload(&BaseTextures[9]);
+    BaseTextures[9].GpuState = GpuEmpty;
+    MarkRowsAfterTheBaseTextures();
+    std::atomic<bool> walkOverOnReturn{false};
+    std::thread loader([&] {
+        RequestGlWork(BaseTextures[9].GpuState, GpuUploadPending);
+        walkOverOnReturn = RowsAfterTheBaseTexturesServed();
+    });
+    while (BaseTextures[9].GpuState != GpuUploadPending)
+        std::this_thread::yield();
+    ServeGlWork();
+    loader.join();
+    EXPECT_EQ(BaseTextures[9].GpuState, GpuUploaded);
+    EXPECT_TRUE(walkOverOnReturn);
+}
+
+// Every wait gives up once the game quits: before the walk serves the object, and while the
+// served requester waits for the walk.
+TEST_F(GlWorkServiceGl, ARequesterGivesUpWhenTheGameQuits)
+{
+    ServeGlWork();
+    MarkForUpload(&BaseTextures[9]);
+    BaseTextures[9].GpuState = GpuEmpty;
+    std::atomic<int> result{-1};
+    std::thread unserved([&] { result = RequestGlWork(BaseTextures[9].GpuState, GpuUploadPending); });
+    while (!GlWorkPending)
+        std::this_thread::yield();
+    QuitRequested = 1;
+    unserved.join();
+    EXPECT_EQ(result, 0);
+
+    QuitRequested = 0;
+    BaseTextures[9].GpuState = GpuEmpty;
+    MarkRowsAfterTheBaseTextures();
+    std::atomic<bool> walkOverOnReturn{true};
+    std::thread waiting([&] {
+        result = RequestGlWork(BaseTextures[9].GpuState, GpuUploadPending);
+        walkOverOnReturn = RowsAfterTheBaseTexturesServed();
+    });
+    std::thread quitter([] {
+        while (BaseTextures[9].GpuState != GpuUploaded)
+            std::this_thread::yield();
+        QuitRequested = 1;   // the object is served, the walk goes on
+    });
+    while (BaseTextures[9].GpuState != GpuUploadPending)
+        std::this_thread::yield();
+    ServeGlWork();
+    quitter.join();
+    waiting.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walkOverOnReturn);
+}
+
+// A walk that passed the object's row before the request came lowers the flag; the waiting
+// requester raises it again, or nothing would ever serve it.
+TEST_F(GlWorkServiceGl, AStrandedRequestRaisesTheFlagAgain)
+{
+    ServeGlWork();
+    MarkForUpload(&BaseTextures[9]);
+    BaseTextures[9].GpuState = GpuEmpty;
+    std::atomic<bool> served{false};
+    std::thread loader([&] { served = RequestGlWork(BaseTextures[9].GpuState, GpuUploadPending); });
+    while (!GlWorkPending)
+        std::this_thread::yield();
+    GlWorkPending = 0;   // as the end of a walk that found nothing to serve
+    bool raisedAgain = false;
+    for (int poll = 0; poll < 2000000 && !raisedAgain; ++poll) {
+        raisedAgain = GlWorkPending != 0;
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(raisedAgain);
+    if (!raisedAgain)
+        QuitRequested = 1;   // let the loader go
+    ServeGlWork();
+    loader.join();
+    EXPECT_EQ(served.load(), raisedAgain);
 }
 
 } // namespace

@@ -16,14 +16,21 @@ namespace {
 struct FakeTrack {
     bool Playing = false;
     bool Loaded = true;
-    int Plays = 0, Stops = 0, Unloads = 0;
+    bool Unreadable = false;   // every file fails to load
+    int Plays = 0, Stops = 0, Unloads = 0, Loads = 0;
     float Gain = -1.0f;
     std::string Path;
 };
 FakeTrack Fake[3];
 
 bool FakeIsPlaying(MusicTrack t) { return Fake[t].Playing && Fake[t].Loaded; }
-void FakeLoad(MusicTrack t, const char* path) { Fake[t].Loaded = true; Fake[t].Path = path; }
+bool FakeLoad(MusicTrack t, const char* path)
+{
+    Fake[t].Path = path;
+    ++Fake[t].Loads;
+    Fake[t].Loaded = !Fake[t].Unreadable;
+    return Fake[t].Loaded;
+}
 void FakePlay(MusicTrack t) { Fake[t].Playing = Fake[t].Loaded; ++Fake[t].Plays; }
 void FakeStop(MusicTrack t) { Fake[t].Playing = false; ++Fake[t].Stops; }
 void FakeUnload(MusicTrack t) { Fake[t].Loaded = false; Fake[t].Playing = false; ++Fake[t].Unloads; }
@@ -94,6 +101,31 @@ TEST_F(MusicMachine, MenuTrackStartsAndIsReplacedOnlyOutsideTheRaceScreens)
     EXPECT_EQ(MusicState.load(), MusicMenuFaded);
     EXPECT_EQ(Fake[MenuTrack].Unloads, 0);
     EXPECT_FLOAT_EQ(MusicFade, 0.0f);
+}
+
+// A missing or damaged menu track plays nothing; the machine must not load one every frame.
+TEST_F(MusicMachine, AnUnreadableMenuTrackIsNotTriedAgainForASecond)
+{
+    Fake[MenuTrack].Unreadable = true;
+    Fake[MenuTrack].Loaded = false;
+    RunMusicStateMachine();
+    EXPECT_EQ(Fake[MenuTrack].Loads, 1);
+    auto loadsAfter = [](int frames) {
+        for (int frame = 0; frame < frames; ++frame)
+            RunMusicStateMachine();
+        return Fake[MenuTrack].Loads;
+    };
+    EXPECT_EQ(loadsAfter(90), 1);   // 0.9 s at 100 frames a second
+    EXPECT_EQ(loadsAfter(20), 2);
+    SetFrame(0.5);                  // long frames count by their real length
+    EXPECT_EQ(loadsAfter(8), 6);
+    EXPECT_EQ(Fake[MenuTrack].Plays, 1);   // a track that did not load is not played
+
+    Fake[MenuTrack].Unreadable = false;    // a readable track plays, and the next follows at once
+    EXPECT_EQ(loadsAfter(2), 7);
+    EXPECT_TRUE(FakeIsPlaying(MenuTrack));
+    Fake[MenuTrack].Playing = false;
+    EXPECT_EQ(loadsAfter(1), 8);
 }
 
 TEST_F(MusicMachine, PreviewScreensKeepTheMenuTrackSilent)

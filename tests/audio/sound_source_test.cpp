@@ -154,7 +154,7 @@ TEST_F(SoundSourceAl, FreshSourceHasTheGameDefaults)
 {
     for (uint8_t loop : {0, 1}) {
         SoundSource sound;
-        sound.Load(WriteTone("fresh.sbs", 2205).c_str(), loop);
+        EXPECT_TRUE(sound.Load(WriteTone("fresh.sbs", 2205).c_str(), loop));
         ASSERT_TRUE(alIsSource(sound.Source));
         EXPECT_EQ(sound.SourceCopy, sound.Source);
         EXPECT_EQ(sound.Data, nullptr);
@@ -219,7 +219,8 @@ TEST_F(SoundSourceAl, UnreadableFilesGiveSilentSourcesThatTakeEveryCall)
     for (const std::string& path : {std::string("base/sound/no_such_sound.sbs"), truncated, garbage, noFormat, huge, empty}) {
         SoundSource sound;
         testing::internal::CaptureStderr();
-        sound.Load(path.c_str(), 1);
+        EXPECT_FALSE(sound.Load(path.c_str(), 1)) << path;
+        EXPECT_FALSE(sound.Load(path.c_str(), 1)) << path;   // a file is reported once
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_NE(printed.find(path), std::string::npos) << path;
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;

@@ -75,9 +75,16 @@ TEST_F(CarRecordCheckTest, EmptySlotsPassAndTuningIsPulledIntoRange)
     car.FrontTirePressure = 0.0f;
     car.VinylLayers[0].VinylCode = 12999;
     std::memset(car.VinylLayers[0].Text, 'A', sizeof car.VinylLayers[0].Text);   // no NUL: allowed
+    const CarRecord before = car;
     EXPECT_TRUE(CheckCarRecord(car));
+    EXPECT_EQ(std::memcmp(&car, &before, sizeof car), 0);   // the check writes nothing
+    ClampCarTuning(car);
     EXPECT_EQ(car.FrontRideHeight, 1.0f);
     EXPECT_EQ(car.FrontTirePressure, 1.8f);
+    // A list's usable records are clamped with the check.
+    CarRecord list[1] = {before};
+    EXPECT_EQ(EmptyDamagedCarRecords(list, 1), 0);
+    EXPECT_EQ(list[0].FrontRideHeight, 1.0f);
 }
 
 TEST_F(CarRecordCheckTest, DamagedRecordsOfAListAreEmptied)

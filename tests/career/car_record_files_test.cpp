@@ -82,13 +82,16 @@ TEST_F(CarRecordFilesTest, MissingShortAndDamagedFilesLoadSafely)
     EXPECT_EQ(GetMaskedInt(&PcCars[2].ModelId), 2);
     EXPECT_TRUE(IsEmptyCarSlot(PcCars[3]));
 
-    // Not a whole number of records: nothing is taken from it.
-    const std::vector<unsigned char> ragged(sizeof(CarRecord) + 5, 0);
+    // Not a whole number of records: nothing is taken from it, not even its whole valid records.
+    std::vector<unsigned char> ragged(sizeof(CarRecord) * 2 + 5, 0);
+    std::memcpy(ragged.data(), &cars[0], sizeof(CarRecord));
+    std::memcpy(ragged.data() + sizeof(CarRecord), &cars[2], sizeof(CarRecord));
     WriteBytes("base/opc.inf", ragged.data(), ragged.size());
     testing::internal::CaptureStderr();
     LoadOpcCars();
-    testing::internal::GetCapturedStderr();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("base/opc.inf"), std::string::npos);
     EXPECT_TRUE(IsEmptyCarSlot(OpcCars[0]));
+    EXPECT_TRUE(IsEmptyCarSlot(OpcCars[1]));
 
     // An empty file is a file of no cars (the sanitizer run checks that its empty storage is not read).
     WriteBytes("base/opc.inf", nullptr, 0);

@@ -22,17 +22,27 @@ bool FailingWriter(const std::string&, const void*, size_t)
     return false;
 }
 
-// Plays a crash in the middle of a save: half the new profile reaches the temporary file beside
-// the old one, then the process is killed.
-bool WriterKilledHalfWay(const std::string& path, const void* data, size_t size)
+// The temporary files a save left beside the profile.
+int TemporariesBeside(const std::string& path)
 {
-    FILE* file = std::fopen((path + ".tmp").c_str(), "wb");
-    if (file) {
-        std::fwrite(data, 1, size / 2, file);
-        std::fflush(file);
-    }
-    raise(SIGKILL);
-    return false;
+    int count = 0;
+    const std::filesystem::path target(path);
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
+        if (entry.path() != target && entry.path().string().rfind(path + ".", 0) == 0)
+            ++count;
+    return count;
+}
+
+int PausedWriterSignal = -1;   // the child's end of the pipe that tells the parent it stopped
+
+// Stops the game's own writer half-way through its temporary file, until it is killed.
+void PauseInsideTheSave(const std::string&)
+{
+    const char ready = 1;
+    if (write(PausedWriterSignal, &ready, 1) != 1)
+        _exit(3);
+    for (;;)
+        pause();
 }
 
 }  // namespace
@@ -97,7 +107,7 @@ TEST_F(ProfileFileTest, SavedCareerLoadsBack)
     PlayerProfile.Version = kProfileVersion;
     ASSERT_TRUE(SaveProfile());
     EXPECT_EQ(std::filesystem::file_size(PathOfProfile()), sizeof(Profile));
-    EXPECT_FALSE(std::filesystem::exists(PathOfProfile() + ".tmp"));
+    EXPECT_EQ(TemporariesBeside(PathOfProfile()), 0);
     const auto stored = StoredProfile();
     EXPECT_EQ(stored->AccountPassword[0], '\0') << "the password never reaches the disk";
     EXPECT_STREQ(PlayerProfile.AccountPassword, "secret") << "the running game keeps it";
@@ -115,10 +125,17 @@ TEST_F(ProfileFileTest, AnotherPlayersFileStartsANewCareer)
     SetMaskedInt2(&PlayerProfile.Money, 5);
     PlayerProfile.ProfileSteamId = kTestPlayerId + (uint64_t(1) << 32);   // only the high half differs
     ASSERT_TRUE(SaveProfile());
+    const std::vector<unsigned char> theirs = ReadBytes(PathOfProfile());
     SetMaskedInt2(&PlayerProfile.Money, 7);
+    testing::internal::CaptureStderr();
     LoadProfile();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Money(), 750000u);
     EXPECT_EQ(PlayerProfile.ProfileSteamId, kTestPlayerId);
+    // Their file is kept beside before the new career is saved over its name.
+    EXPECT_NE(said.find(".bad"), std::string::npos) << said;
+    ASSERT_TRUE(SaveProfile());
+    EXPECT_EQ(ReadBytes(PathOfProfile() + ".bad"), theirs);
 }
 
 TEST_F(ProfileFileTest, OlderFilesAreMigratedOnce)
@@ -250,28 +267,40 @@ TEST_F(ProfileFileTest, AKillDuringASaveLeavesThePreviousFile)
     ASSERT_TRUE(SaveProfile());
     const std::vector<unsigned char> before = ReadBytes(PathOfProfile());
 
+    // A crash in the middle of a save: the real writer is stopped inside its temporary file,
+    // and the parent kills it there.
+    int signal[2];
+    ASSERT_EQ(pipe(signal), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        close(signal[0]);
+        PausedWriterSignal = signal[1];
+        AtomicWriteSeam = PauseInsideTheSave;
         SetMaskedInt2(&PlayerProfile.Money, 222);
-        SaveFileWriter = WriterKilledHalfWay;
         SaveProfile();
         _exit(0);
     }
+    close(signal[1]);
+    char ready = 0;
+    const bool stopped = read(signal[0], &ready, 1) == 1;
+    close(signal[0]);
+    kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(stopped) << "the save never reached its temporary file";
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadBytes(PathOfProfile()), before);
-    EXPECT_TRUE(std::filesystem::exists(PathOfProfile() + ".tmp"));
+    EXPECT_EQ(TemporariesBeside(PathOfProfile()), 1);
 
     LoadProfile();
     EXPECT_EQ(Money(), 111u);
-    // The next save replaces the left-over temporary file and the old profile.
+    // The next save replaces the old profile beside the crash's left-over.
     SetMaskedInt2(&PlayerProfile.Money, 333);
     ASSERT_TRUE(SaveProfile());
     LoadProfile();
     EXPECT_EQ(Money(), 333u);
-    EXPECT_FALSE(std::filesystem::exists(PathOfProfile() + ".tmp"));
+    EXPECT_EQ(TemporariesBeside(PathOfProfile()), 1);
 }
 
 TEST_F(ProfileFileTest, FailedSaveIsReportedAndKeepsTheFile)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -169,7 +170,10 @@ TEST_F(SettingsFileTest, PendingGraphicsChoicesAreSavedOnceApplied)
 TEST_F(SettingsFileTest, ChoosesThePlayersCopyUnlessDefaultsAreAsked)
 {
     // The test runs where the content folder's copy is: the built-in settings, 1280 wide.
-    WritePlayerCopy(DefaultImage(4, 1600, true));
+    std::vector<unsigned char> bytes = DefaultImage(4, 1600, true);
+    const uint32_t height = 900;   // 1600 x 900, an entry of the resolution table
+    std::memcpy(bytes.data() + 8, &height, 4);
+    WritePlayerCopy(bytes);
     LoadSettings();
     EXPECT_EQ(ScreenWidth, 1600);
     DefaultSettings = 1;
@@ -216,9 +220,9 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeArePulledIn)
     put(248 + 4 * 13, std::numeric_limits<float>::infinity());     // mouse sensitivity
     WritePlayerCopy(bytes);
     LoadSettings();
-    EXPECT_EQ(ResolutionChoice, 0);
-    EXPECT_EQ(ScreenWidth, 640);
-    EXPECT_EQ(ScreenHeight, 16384);
+    EXPECT_EQ(ResolutionChoice, 1);   // a damaged screen: the content folder's screen values
+    EXPECT_EQ(ScreenWidth, 1280);
+    EXPECT_EQ(ScreenHeight, 720);
     EXPECT_TRUE(std::isfinite(OrthoLeft) && std::isfinite(OrthoTop));
     EXPECT_EQ(SoundVolume, 0.8f);
     EXPECT_EQ(EngineVolume, 1.0f);
@@ -227,6 +231,48 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeArePulledIn)
     EXPECT_EQ(MsaaSamples, 32);
     EXPECT_EQ(FeedbackDevice, 9);
     EXPECT_EQ(ControllerTuning[TuneMouseSensitivity], 1.0f);
+}
+
+// A screen size from a damaged file must not open a giant window or a mode the display lacks:
+// unless it is a listed resolution or a display mode, the content's screen values are used.
+TEST_F(SettingsFileTest, ADamagedScreenSizeFallsBackToTheContentsScreen)
+{
+    const struct { int32_t width, height, fullscreen; bool kept; } cases[] = {
+        {16384, 16384, 0, false}, {16384, 16384, 1, false}, {1234, 567, 1, false}, {-5, 900, 0, false},
+        {1920, 1080, 1, true},   {1024, 768, 0, true},     {800, 600, 0, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bytes = DefaultImage();
+        auto put = [&](size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); };
+        put(0, 7);
+        put(4, c.width);
+        put(8, c.height);
+        put(68, c.fullscreen);
+        WritePlayerCopy(bytes);
+        testing::internal::CaptureStderr();
+        LoadSettings();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const auto complaints = [&] {
+            int lines = 0;
+            for (size_t at = said.find("no resolution"); at != std::string::npos; at = said.find("no resolution", at + 1))
+                ++lines;
+            return lines;
+        };
+        if (c.kept) {
+            EXPECT_EQ(ScreenWidth, c.width) << name;
+            EXPECT_EQ(Fullscreen, c.fullscreen) << name;
+            EXPECT_EQ(complaints(), 0) << said;
+            continue;
+        }
+        EXPECT_EQ(ScreenWidth, 1280) << name;
+        EXPECT_EQ(ScreenHeight, 720) << name;
+        EXPECT_EQ(PendingWidth, 1280) << name;
+        EXPECT_EQ(ResolutionChoice, 1) << name;
+        EXPECT_EQ(Fullscreen, 0) << name;
+        EXPECT_EQ(complaints(), 1) << said;
+        EXPECT_NE(said.find(std::to_string(c.width)), std::string::npos) << said;
+    }
 }
 
 TEST_F(SettingsFileTest, FailedSaveKeepsThePreviousFile)

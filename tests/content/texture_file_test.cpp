@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
 #include "content/texture.h"
 
 namespace {
@@ -100,6 +104,42 @@ TEST(TgaFile, TriesTheSbtNameFirst)
     EXPECT_EQ(PreferredTextureFile("a.tga.tga"), "a.sbt.tga");
     EXPECT_EQ(PreferredTextureFile("base/menu/picture"), "base/menu/picture");
     EXPECT_EQ(PreferredTextureFile("picture.TGA"), "picture.TGA");
+}
+
+// The game's own reading path: from a file through the same decoder, reading no more than the
+// header promises and refusing what the decoder refuses.
+TEST(TgaFile, TheGamesFileReaderUsesTheDecoder)
+{
+    const std::string folder = testing::TempDir() + "/tga-file-reader";
+    std::filesystem::create_directories(folder);
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(folder + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                   static_cast<std::streamsize>(bytes.size()));
+        return folder + "/" + name;
+    };
+    std::vector<uint8_t> withFooter = SmallTga(2, 1, 24);
+    withFooter.insert(withFooter.end(), 26, 'F');   // a TGA 2.0 footer is not read as pixels
+    TgaImage image;
+    ASSERT_TRUE(ReadTextureFile(write("footer.tga", withFooter), &image));
+    EXPECT_EQ(image.Pixels.size(), 6u);
+
+    std::vector<uint8_t> shortFile = SmallTga(4, 4, 32);
+    shortFile.resize(shortFile.size() - 1);
+    const std::string shortPath = write("short.tga", shortFile);
+    std::vector<uint8_t> depth = SmallTga(2, 2, 32);
+    depth[16] = 16;
+    const std::string depthPath = write("depth.tga", depth);
+    for (const auto& [path, why] : {std::pair{shortPath, "shorter"}, std::pair{depthPath, "24 and 32"}}) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ReadTextureFile(path, &image)) << path;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(why), std::string::npos) << said;
+        EXPECT_TRUE(image.Pixels.empty());
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadTextureFile(folder + "/missing.tga", &image));
+    EXPECT_TRUE(testing::internal::GetCapturedStderr().empty());
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <thread>
 
 #include "app/gl_work_service.h"
@@ -18,7 +19,7 @@ const uint8_t kBlue[4] = {0, 0, 255, 128};
 class TextureGl : public GlTest {
 protected:
     TempFolder Files;
-    std::string File(const char* name) const { return Files.Path() + "/" + name; }
+    std::string File(const std::string& name) const { return Files.Path() + "/" + name; }
 
     static GLint Parameter(GLenum name)
     {
@@ -234,10 +235,20 @@ namespace {
 TEST_F(TextureGl, AModelLoadsTheMapsItsMaterialsName)
 {
     WriteSolidTga(File("paint.tga"), 4, 4, 3, kRed);
+    // A picture that is there, but whose path is longer than 255 characters.
+    std::string deep;
+    for (int level = 0; level < 6; ++level)
+        deep += std::string(50, char('a' + level)) + "/";
+    std::filesystem::create_directories(File(deep));
+    WriteSolidTga(File(deep + "far.tga"), 4, 4, 3, kRed);
+    ASSERT_GT(File(deep + "far.tga").size(), 255u);
     MilkshapeModel model;
     AddMaterial(&model, "paint.tga", "");
-    AddMaterial(&model, std::string(300, 'x') + ".tga", "missing.tga");
+    AddMaterial(&model, deep + "far.tga", "missing.tga");
+    testing::internal::CaptureStderr();
     model.LoadTextures(Files.Path() + "/");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("longer than 255"), std::string::npos) << said;
     const ModelMaterial& painted = model.Materials[0];
     EXPECT_EQ(painted.ColourMap.GpuState, 2);
     EXPECT_EQ(painted.ColourMap.Preset, 6);

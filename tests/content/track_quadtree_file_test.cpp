@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST_F(QuadTreeFile, DamagedOrMismatchedFilesAreRefused)
 {
     const std::vector<uint8_t> good = Encoded();
     // Leaf 0 starts at 4; its road block at 20: mesh count, then mesh 0's vertex and index counts.
-    const size_t roadCount = 20, roadVertices = 24, roadIndices = 28;
+    const size_t roadVertices = 24, roadIndices = 28;
     const int32_t vertices = Int32At(good, roadVertices);
     const size_t firstIndex = 32 + size_t(vertices) * 48;
     struct Case {
@@ -154,7 +155,6 @@ TEST_F(QuadTreeFile, DamagedOrMismatchedFilesAreRefused)
     const Case cases[] = {
         {"header 1022", [](auto& b) { SetInt32At(b, 0, 1022); }},
         {"header 1024", [](auto& b) { SetInt32At(b, 0, 1024); }},
-        {"road mesh count unlike the model", [&](auto& b) { SetInt32At(b, roadCount, 3); }},
         {"negative vertex count", [&](auto& b) { SetInt32At(b, roadVertices, -1); }},
         {"vertex count larger than the file", [&](auto& b) { SetInt32At(b, roadVertices, 0x7fffffff); }},
         {"index count larger than the file", [&](auto& b) { SetInt32At(b, roadIndices, 0x40000000); }},
@@ -174,11 +174,18 @@ TEST_F(QuadTreeFile, DamagedOrMismatchedFilesAreRefused)
         EXPECT_TRUE(Read[1023].LayerMeshes[TrackLayerRoad].empty());
     }
 
-    // A track whose layer files gained a material no longer matches its old file.
+    // A track whose layer files gained a material no longer matches its old, otherwise sound file.
     ASSERT_TRUE(WriteBytes(good));
-    Model.Layers[TrackLayerReflections].Materials = std::vector<TrackMaterial>(3);
     std::string error;
-    EXPECT_FALSE(ReadTrackQuadTreeFile(Path, Read.get(), Model, &error));
-    EXPECT_NE(error.find("reflections"), std::string::npos) << error;
+    for (const auto& [layer, name] : {std::pair{int(TrackLayerRoad), "road"},
+                                      std::pair{int(TrackLayerReflections), "reflections"}}) {
+        const size_t materials = Model.Layers[layer].Materials.size();
+        Model.Layers[layer].Materials = std::vector<TrackMaterial>(materials + 1);
+        EXPECT_FALSE(ReadTrackQuadTreeFile(Path, Read.get(), Model, &error)) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_TRUE(Read[0].LayerMeshes[TrackLayerRoad].empty());
+        Model.Layers[layer].Materials = std::vector<TrackMaterial>(materials);
+    }
+    EXPECT_TRUE(ReadTrackQuadTreeFile(Path, Read.get(), Model, &error)) << error;
     EXPECT_FALSE(ReadTrackQuadTreeFile(::testing::TempDir() + "missing.qtl", Read.get(), Model, &error));
 }

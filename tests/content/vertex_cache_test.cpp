@@ -79,7 +79,8 @@ TEST_F(VertexCacheFile, TheFirstLoadWritesTheCacheAndTheNextReadsIt)
     LoadCube(&first, ModelPath());
     const std::string cache = ReadFileText(CachePath());
     ASSERT_EQ(cache.size(), 12u * 12 + 4 + 32u * 24);
-    EXPECT_FALSE(std::filesystem::exists(CachePath() + ".tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CachePath()).parent_path()))
+        EXPECT_EQ(entry.path().string().find(CachePath() + "."), std::string::npos) << entry.path();   // no temporary
 
     // A cache that fits is taken as it stands: change one stored coordinate and read it back.
     std::string edited = cache;

@@ -9,6 +9,8 @@
 
 #include "app/game_main.h"
 #include "app/main_loop.h"
+#include "app/packet_buffer.h"
+#include "audio/sound_device.h"
 #include "app/worker_thread.h"
 #include "career/settings_file.h"
 #include "online/platform/platform_objects.h"
@@ -124,14 +126,22 @@ TEST_F(StartupShutdownEndToEnd, EveryStepRunsInOrderAndShutdownLeavesTheSaves)
     EXPECT_TRUE(profileFound);
 }
 
-TEST_F(StartupShutdownEndToEnd, AVersionBoardThatNeverAnsweredBringsTheUpdateNotice)
+// The notice needs an answer that found nothing: a run that ends before the first frame's
+// callbacks heard nothing and says nothing.
+TEST_F(StartupShutdownEndToEnd, OnlyAVersionBoardAnsweredNotFoundBringsTheUpdateNotice)
 {
-    SaveSettingsForNextStart(640, 480, false);
-    ASSERT_EQ(RunStartup(0, nullptr), StartupResult::Running);
-    testing::internal::CaptureStderr();
-    RunShutdown();   // no frame ran, so no answer arrived
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("Need to update game version"), std::string::npos) << said;
+    for (const bool answered : {false, true}) {
+        SaveSettingsForNextStart(640, 480, false);
+        ASSERT_EQ(RunStartup(0, nullptr), StartupResult::Running);
+        if (answered) {
+            LeaderboardFindResult_t notFound = {};
+            VersionLeaderboard->OnFindLeaderboard(&notFound, false);
+        }
+        testing::internal::CaptureStderr();
+        RunShutdown();   // no frame ran, so no answer of the platform's arrived
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("Need to update game version") != std::string::npos, answered) << said;
+    }
 }
 
 TEST_F(StartupShutdownEndToEnd, WithoutThePlatformStartupStopsWithABox)
@@ -144,11 +154,19 @@ TEST_F(StartupShutdownEndToEnd, WithoutThePlatformStartupStopsWithABox)
     EXPECT_NE(StartupExitCode, 0);
     EXPECT_NE(said.find("Need Steam Client"), std::string::npos) << said;
     EXPECT_FALSE(PlatformWindowIsOpen());
+    StepsRun.clear();
+    RunShutdown();   // only the packet buffer was made
+    EXPECT_EQ(StepsRun, std::vector<std::string>{"drop packet buffer"});
+    EXPECT_EQ(PacketBuffer, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(PlayerFolder() + "/menu24.inf"));
+    SetSteamBackend(nullptr);   // the local backend again for the next test
 }
 
-TEST_F(StartupShutdownEndToEnd, AFullScreenModeTheDisplayLacksClosesTheProgram)
+// A listed resolution the display cannot show full screen: the box, then the shutdown of what
+// was started, with the content's screen values saved so that the next start opens.
+TEST_F(StartupShutdownEndToEnd, AFullScreenModeTheDisplayLacksClosesTheProgramAndTheNextStartOpens)
 {
-    SaveSettingsForNextStart(1234, 567, true);
+    SaveSettingsForNextStart(1024, 768, true);
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunStartup(0, nullptr), StartupResult::Failed);
     const std::string said = testing::internal::GetCapturedStderr();
@@ -156,6 +174,25 @@ TEST_F(StartupShutdownEndToEnd, AFullScreenModeTheDisplayLacksClosesTheProgram)
     EXPECT_NE(StartupExitCode, 0);
     EXPECT_NE(said.find("Program Will Now Close."), std::string::npos) << said;
     EXPECT_FALSE(PlatformWindowIsOpen());
+
+    StepsRun.clear();
+    testing::internal::CaptureStderr();
+    RunShutdown();
+    const std::string shutdownSaid = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> taken = {"unload sounds", "close sound device", "save settings and profile",
+                                            "platform shutdown", "version notice", "drop packet buffer"};
+    EXPECT_EQ(StepsRun, taken);
+    EXPECT_FALSE(SoundDeviceIsOpen());
+    EXPECT_EQ(SteamLobby, nullptr);
+    EXPECT_EQ(shutdownSaid.find("Need to update game version"), std::string::npos) << shutdownSaid;
+
+    StepsRun.clear();
+    ASSERT_EQ(RunStartup(0, nullptr), StartupResult::Running);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(PlatformWindow(), &width, &height);
+    EXPECT_EQ(width, 1280);   // the content's settings
+    EXPECT_EQ(height, 720);
+    RunShutdown();
 }
 
 TEST_F(StartupShutdownEndToEnd, WithoutASoundDeviceTheProgramEndsWithMinusOne)
@@ -167,6 +204,11 @@ TEST_F(StartupShutdownEndToEnd, WithoutASoundDeviceTheProgramEndsWithMinusOne)
     EXPECT_EQ(StepsRun, UpTo(kStartupOrder, "sound device"));
     EXPECT_EQ(StartupExitCode, -1);
     EXPECT_NE(said.find("sound"), std::string::npos) << said;
+    StepsRun.clear();
+    RunShutdown();
+    const std::vector<std::string> taken = {"save settings and profile", "platform shutdown", "version notice",
+                                            "drop packet buffer"};
+    EXPECT_EQ(StepsRun, taken);
 }
 
 TEST_F(StartupShutdownEndToEnd, CommandLineWordsReachTheSettingsAndTheLobby)

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/steam/steam_api.h"
 #include "tests/support/test_home.h"
@@ -69,12 +72,30 @@ TEST_F(SteamApiTest, PlayerIdIsAnIndividualAccountAndKeptAcrossRuns)
     EXPECT_EQ(SteamUser()->GetSteamID(), id);
 }
 
-TEST_F(SteamApiTest, DamagedIdFileGivesANewValidId)
+// The damaged file is kept beside for the player's old profile, and one line names both ids.
+TEST_F(SteamApiTest, DamagedIdFileIsKeptBesideAndGivesANewValidId)
 {
-    SteamAPI_Shutdown();
-    std::ofstream(Documents + "/KESTRAVIN/platform/user.id") << "garbage";
-    ASSERT_TRUE(SteamAPI_Init());
-    EXPECT_EQ(SteamUser()->GetSteamID() >> 32, 0x01100001u);
+    const std::string path = Documents + "/KESTRAVIN/platform/user.id";
+    const std::string oldId = std::to_string(SteamUser()->GetSteamID());
+    const struct { const char* name; std::string text; std::string oldShown; } cases[] = {
+        {"garbage", "garbage", "none readable"},
+        {"over 64 bytes", oldId + std::string(80, ' ') + "\n", oldId},
+    };
+    for (const auto& c : cases) {
+        SteamAPI_Shutdown();
+        std::filesystem::remove(path + ".bad");
+        std::ofstream(path) << c.text;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(SteamAPI_Init()) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        const uint64_t fresh = SteamUser()->GetSteamID();
+        EXPECT_EQ(fresh >> 32, 0x01100001u) << c.name;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("old id " + c.oldShown), std::string::npos) << said;
+        EXPECT_NE(said.find(std::to_string(fresh)), std::string::npos) << said;
+        std::ifstream kept(path + ".bad");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.text) << c.name;
+    }
 }
 
 TEST_F(SteamApiTest, AnswersArriveOnlyInsideTheCallbackRun)

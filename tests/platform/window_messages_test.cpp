@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/code_page.h"
 #include "platform/window_messages.h"
 #include <gtest/gtest.h>
 
@@ -85,13 +86,31 @@ TEST_F(WindowMessagesTest, KeysGoDownAndUpButSystemKeysDoNot)
 
 TEST_F(WindowMessagesTest, TypedTextBecomesWindows1251Bytes)
 {
-    PushText("a\xD0\x96\xD1\x91\xE2\x82\xAC");   // a, Zhe, yo, and a euro sign the game cannot show
+    // a, Zhe, yo; Ukrainian ghe with upturn and yi, Belarusian short u; en and em dash, ellipsis,
+    // low and right double quotes, euro sign, numero sign; then a Greek alpha the page lacks.
+    PushText("a\xD0\x96\xD1\x91" "\xD2\x91\xD1\x97\xD1\x9E" "\xE2\x80\x93\xE2\x80\x94\xE2\x80\xA6");
+    PushText("\xE2\x80\x9E\xE2\x80\x9D\xE2\x82\xAC\xE2\x84\x96" "\xCE\xB1");
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
     std::vector<uint16_t> characters;
     for (const auto& message : Drain())
         if (message.Kind == WindowMessageKind::Char)
             characters.push_back(message.Character);
-    EXPECT_EQ(characters, (std::vector<uint16_t>{'a', 0xC6, 0xB8, 0x08}));
+    EXPECT_EQ(characters, (std::vector<uint16_t>{'a', 0xC6, 0xB8, 0xB4, 0xBF, 0xA2, 0x96, 0x97, 0x85, 0x84, 0x94,
+                                                 0x88, 0xB9, 0x08}));
+}
+
+// The code page both ways: every byte but the unassigned 0x98 has a character and comes back.
+TEST(CodePage, EveryByteRoundTrips)
+{
+    for (int code = 0; code < 256; ++code) {
+        const uint32_t unicode = UnicodeOfCp1251(static_cast<uint8_t>(code));
+        if (code == 0x98) {
+            EXPECT_EQ(unicode, 0u);
+            continue;
+        }
+        EXPECT_EQ(Cp1251OfCodePoint(unicode), code) << code;
+    }
+    EXPECT_EQ(Cp1251OfCodePoint(0x03B1), 0);   // Greek alpha
 }
 
 TEST_F(WindowMessagesTest, FocusLossReleasesHeldKeysThenDeactivates)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "career/car_catalogue.h"
+#include "platform/files.h"
 #include "race/ghost_files.h"
 #include "race/sample_car.h"
 #include "tests/support/test_home.h"
@@ -168,11 +169,14 @@ TEST_F(GhostFilesTest, WritersReportAFolderThatIsNotThere)
 TEST_F(GhostFilesTest, AFailedWriteLeavesTheOldFile)
 {
     ASSERT_TRUE(SaveGhostFrames(kFolder, kName));
-    // The temporary file beside the target cannot be made: a folder stands in its place.
-    std::filesystem::create_directories("base/tracks/3/7.rpl.tmp");
+    // A folder in the temporary file's place makes the rename fail.
+    AtomicWriteSeam = [](const std::string& temporary) {
+        std::filesystem::remove(temporary);
+        std::filesystem::create_directory(temporary);
+    };
     Cars[0].Recording[0].Position[0] = 99.0f;
     EXPECT_FALSE(SaveGhostFrames(kFolder, kName));
-    std::filesystem::remove("base/tracks/3/7.rpl.tmp");
+    AtomicWriteSeam = nullptr;
     ASSERT_TRUE(LoadGhostFrames(kFolder, kName, 1));
     EXPECT_EQ(Cars[1].Recording[0].Position[0], 0.0f);
 }

@@ -115,6 +115,23 @@ protected:
     }
 };
 
+// A race framebuffer that lost its attachments is reported, by name, as not complete.
+TEST_F(RendererStartUpGl, AnIncompleteFramebufferIsReported)
+{
+    ASSERT_EQ(InitRenderer(), 1);
+    EXPECT_TRUE(CheckRenderTargetsComplete());
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceFbo);
+    for (int attachment = 0; attachment < 4; ++attachment)
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT + attachment, GL_TEXTURE_RECTANGLE_ARB,
+                                  0, 0);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(CheckRenderTargetsComplete());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("RaceFbo is not complete"), std::string::npos) << said;
+}
+
 TEST_F(RendererStartUpGl, SingleSampleStartUpMakesEveryTarget)
 {
     ASSERT_EQ(InitRenderer(), 1);
