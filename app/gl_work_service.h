@@ -42,3 +42,18 @@ bool GlWorkServiceIsLive();
 
 // The calling thread holds the game's GL context: GL objects are made and deleted at once.
 bool OnGlThread();
+
+// The slots the walk goes through (model pointers, the track's objects) are written by loaders
+// while the main thread may be walking: a loader publishes a slot with release, the walk reads
+// it with acquire, so a model is whole before the walk can see it.
+template <class T>
+void PublishForGlWork(T*& slot, T* value)
+{
+    std::atomic_ref<T*>(slot).store(value, std::memory_order_release);
+}
+
+template <class T>
+T* PublishedForGlWork(T*& slot)
+{
+    return std::atomic_ref<T*>(slot).load(std::memory_order_acquire);
+}

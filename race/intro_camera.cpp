@@ -1,0 +1,3 @@
+#include "race/intro_camera.h"
+
+int32_t IntroCameraPreset = 0;

@@ -1,0 +1,3 @@
+#include "render/car_drawing.h"
+
+int32_t CarModelLod = 0;
