@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
+#include <pthread.h>
 
 #include "career/car_record.h"
 #include "content/car_loading.h"
@@ -25,6 +26,8 @@ std::condition_variable WakeSignal;
 std::atomic<uint32_t> Wakes{0};
 
 constexpr auto kLongestSleep = std::chrono::milliseconds(1);
+constexpr auto kIdleSleep = std::chrono::milliseconds(2);
+constexpr int kBusyIdlePasses = 250;
 
 void LoadShownCar()
 {
@@ -162,10 +165,17 @@ bool RunWorkerPass()
 void RunWorkerThread()
 {
     SeedGameRandom(static_cast<uint32_t>(std::time(nullptr)));
+    // A pass that found nothing to do sleeps a millisecond, or two once nothing has happened for
+    // a quarter of a second; a flag change that wakes the waiters ends the sleep at once.
+    int idlePasses = 0;
     while (!QuitRequested.load(std::memory_order_acquire)) {
         const uint32_t seen = WakeCount();
-        if (!RunWorkerPass())
-            SleepUntilWoken(seen);
+        if (RunWorkerPass()) {
+            idlePasses = 0;
+            continue;
+        }
+        SleepUntilWoken(seen, idlePasses < kBusyIdlePasses ? kLongestSleep : kIdleSleep);
+        idlePasses = WakeCount() == seen ? idlePasses + 1 : 0;
     }
 }
 
@@ -173,6 +183,8 @@ bool StartWorkerThread()
 {
     try {
         LoadingThreadHandle = std::thread(RunWorkerThread);
+        // Named so that tools listing the game's threads (and its CPU benchmark) can tell it.
+        pthread_setname_np(LoadingThreadHandle.native_handle(), "worker");
     } catch (const std::system_error&) {
         return false;
     }
@@ -217,6 +229,11 @@ uint32_t WakeCount()
 
 void SleepUntilWoken(uint32_t seen)
 {
+    SleepUntilWoken(seen, kLongestSleep);
+}
+
+void SleepUntilWoken(uint32_t seen, std::chrono::microseconds longest)
+{
     std::unique_lock<std::mutex> lock(WakeMutex);
-    WakeSignal.wait_for(lock, kLongestSleep, [seen] { return Wakes.load(std::memory_order_acquire) != seen; });
+    WakeSignal.wait_for(lock, longest, [seen] { return Wakes.load(std::memory_order_acquire) != seen; });
 }

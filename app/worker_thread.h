@@ -8,6 +8,7 @@
 // and a flag nobody announces is still seen within about a millisecond.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -60,8 +61,9 @@ void WakeWaiters();
 // The count of wakes so far: a waiter reads it before it checks its condition and sleeps only
 // while it is unchanged, so a wake between the check and the sleep is never lost.
 uint32_t WakeCount();
-// Sleeps until a wake after seen, or about a millisecond at most.
+// Sleeps until a wake after seen, or about a millisecond (or longest) at most.
 void SleepUntilWoken(uint32_t seen);
+void SleepUntilWoken(uint32_t seen, std::chrono::microseconds longest);
 
 // Waits, sleeping, until done() holds; false when the program is quitting first.
 template <class Condition>

@@ -202,8 +202,10 @@ bool ShowroomMayRebuild(int slot)
 void RequestReload()
 {
     int32_t ready = LoadMenuReady;
-    if (LoadStage.compare_exchange_strong(ready, LoadNothing, std::memory_order_acq_rel))
+    if (LoadStage.compare_exchange_strong(ready, LoadNothing, std::memory_order_acq_rel)) {
         PaintDirty.store(1, std::memory_order_release);
+        WakeWaiters();   // the worker starts the reload at once
+    }
 }
 
 }  // namespace

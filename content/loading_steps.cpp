@@ -51,9 +51,16 @@ std::atomic<int32_t> LoaderHandshake{0};
 
 namespace {
 
+// Once the game is quitting every hand-over gives up at once, so a step only skips what is left.
+bool Quitting()
+{
+    return QuitRequested.load(std::memory_order_acquire) != 0;
+}
+
 void LoadTextureDeferred(Texture& texture, const std::string& path, int32_t preset)
 {
-    texture.Load(path, preset, false);
+    if (!Quitting())
+        texture.Load(path, preset, false);
 }
 
 void ReleaseTextureDeferred(Texture& texture)
@@ -134,7 +141,8 @@ void LoadModelInto(Model*& slot, const std::string& path)
 void LoadHandedOverModel(Model*& slot, const std::string& path)
 {
     LoadModelInto(slot, path);
-    HandModelOver(slot, path);
+    if (!Quitting())
+        HandModelOver(slot, path);
 }
 
 void LoadMenuModelWithTextures(Model*& slot, const std::string& file)

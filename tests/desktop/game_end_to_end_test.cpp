@@ -108,3 +108,27 @@ TEST_F(GameEndToEnd, StartsInItsWindowAndQuitsCleanlyOnTermination)
         }
     EXPECT_EQ(profiles, 1);
 }
+
+// A termination in the middle of the start-up load (the worker waits for a hand-over) and one
+// after it: the worker gives up at once, the game shuts down the orderly way and saves.
+TEST_F(GameEndToEnd, TerminationDuringAndAfterTheStartupLoadEndsCleanly)
+{
+    for (const int ms : {2500, 8000}) {
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t game = fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            setenv("ALSOFT_DRIVERS", "null", 0);
+            setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 0);
+            execl(KESTRAVIN_GAME_BINARY, "kestravin", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const GameProcess running{game};
+        ASSERT_FALSE(WaitForGameWindow(game, std::chrono::seconds(30)).empty()) << ms;
+        std::this_thread::sleep_until(started + std::chrono::milliseconds(ms));
+        ASSERT_EQ(kill(game, SIGTERM), 0);
+        EXPECT_EQ(WaitForExit(game, std::chrono::seconds(5)), 0) << "terminated at " << ms << " ms";
+        const std::filesystem::path folder = std::filesystem::path(Documents) / "KESTRAVIN";
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / "menu24.inf")) << ms;
+    }
+}
