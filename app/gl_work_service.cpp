@@ -21,6 +21,7 @@ namespace {
 std::atomic<bool> ServiceStarted{false};
 std::atomic<std::thread::id> ServiceThread{};
 int ServedInWalk = 0;   // main thread only
+uint64_t ServedInAll = 0;
 // Up while a walk runs. A requester whose object was served waits for the walk to end too,
 // since it may then free the very structures the walk is still going through (a track's
 // leaves, a car's models).
@@ -237,6 +238,7 @@ void ServeGlWork()
 void FinishGlWork()
 {
     ++ServedInWalk;
+    ++ServedInAll;
     GlWorkPending.store(0, std::memory_order_release);
 }
 
@@ -267,6 +269,11 @@ void WaitForGlWorkIdle()
     if (OnServiceThread())
         return;
     SpinWaitUntil([] { return !GlWorkPending.load(std::memory_order_acquire); });
+}
+
+uint64_t GlObjectsServed()
+{
+    return ServedInAll;
 }
 
 bool GlWorkServiceIsLive()

@@ -26,6 +26,8 @@ void ServeGlWork();
 
 // Called by whatever served one object, right after storing the object's new state.
 void FinishGlWork();
+// Objects served since the start (main thread), for the loading benchmark.
+uint64_t GlObjectsServed();
 
 // Off the main thread: marks the object with request (GpuUploadPending or GpuReleasePending),
 // raises GlWorkPending and spins until the main thread has moved the object on. Gives up and
