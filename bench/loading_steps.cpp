@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_main.h"
 #include "app/gl_work_service.h"
 #include "app/main_loop.h"
 #include "app/worker_thread.h"
+#include "bench/game_in_private_home.h"
 #include "career/car_record.h"
-#include "platform/platform.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
 #include "screens/screen_driver.h"
@@ -93,17 +92,9 @@ void Print(const char* name, const Measured& m, double read)
 
 int main()
 {
-    char pattern[] = "/tmp/kestravin-bench-XXXXXX";
-    if (!mkdtemp(pattern))
+    const std::string home = StartGameInPrivateHome();
+    if (home.empty())
         return 1;
-    const std::string home = pattern;
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
-    setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 0);
-    if (!PlatformStart() || RunStartup(0, nullptr) != StartupResult::Running) {
-        std::fprintf(stderr, "the game did not start (is there a display?)\n");
-        return 1;
-    }
 
     MenuLoadTimer.store(2.5f);   // past the start-up screen's two seconds
     const Measured startup = RunUntilStage(LoadMenuReady);
@@ -130,8 +121,6 @@ int main()
     const Measured menu = RunUntilStage(LoadMenuDone);
     Print("menu reload", menu, ReadSeconds({"base/menu", car, "base/cars/wheels"}));
 
-    RunShutdown();
-    PlatformStop();
-    std::filesystem::remove_all(home);
+    StopGameInPrivateHome(home);
     return 0;
 }

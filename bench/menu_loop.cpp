@@ -9,12 +9,11 @@
 #include <string>
 
 #include "app/frame.h"
-#include "app/game_main.h"
 #include "app/main_loop.h"
-#include "platform/platform.h"
 #include "platform/window.h"
 #include "platform/window_messages.h"
 #include "app/window_procedure.h"
+#include "bench/game_in_private_home.h"
 
 namespace {
 
@@ -45,18 +44,9 @@ void TakeMessages()
 
 int main()
 {
-    char pattern[] = "/tmp/kestravin-bench-XXXXXX";
-    if (!mkdtemp(pattern))
+    const std::string home = StartGameInPrivateHome();
+    if (home.empty())
         return 1;
-    const std::string home = pattern;
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
-    setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 0);
-
-    if (!PlatformStart() || RunStartup(0, nullptr) != StartupResult::Running) {
-        std::fprintf(stderr, "the game did not start (is there a display?)\n");
-        return 1;
-    }
     for (int i = 0; i < kWarmUpPasses; ++i)
         RunMainLoopPass();
 
@@ -90,8 +80,6 @@ int main()
     for (const Part& part : parts)
         std::printf("  %-20s %8.4f ms  %5.1f %%\n", part.Name, part.Total / kPasses, 100.0 * part.Total / frame);
 
-    RunShutdown();
-    PlatformStop();
-    std::filesystem::remove_all(home);
+    StopGameInPrivateHome(home);
     return 0;
 }
