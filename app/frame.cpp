@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/clocks.h"
+#include "app/frame_snapshot.h"
 #include "app/gl_work_service.h"
 #include "app/music.h"
 #include "app/platform_identity.h"

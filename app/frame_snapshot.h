@@ -1,5 +1,7 @@
-// The render copies: what the main thread draws a race frame from, copied from the worker's
-// step copies by SnapshotPreviousFrame before each race frame.
+// The main thread's half of the race lock-step: once the worker has finished a step, the frame
+// snapshot copies the step's results into the render copies, lets the worker start the next
+// step and draws the race frame from the copies. Drawing, the HUD, the drift judge and the
+// clipping points read only render copies, never what the running step is changing.
 #pragma once
 #include <cstdint>
 
@@ -7,16 +9,24 @@
 #include "foundation/vector_math.h"
 #include "race/race_records.h"
 
-extern int32_t ShadowLeafCount;
-extern int32_t ShadowLeaves[kQuadTreeLeafCount];
-extern Matrix4 LightProjection;           // the sun's view of the shadow map
+extern QuadTreeLeafList VisibleLeaves;
+extern QuadTreeLeafList ShadowLeaves;
+extern Matrix4 LightProjection;     // kept as they are while shadows are off
 extern Matrix4 LightView;
-extern Vector3 RenderCameraEye;
-extern Vector3 RaceCameraCentre;          // the look-at centre
 extern Vector3 RaceCameraUp;
-extern Vector3 RenderCameraCentre;        // the unit view direction
-extern int32_t CarLod[kMaxRacers];        // -1 culled, 0..3 detail level
-extern float MenuClock;
+extern Vector3 RenderCameraEye;
+extern Vector3 RaceCameraCentre;
+extern Vector3 RenderCameraCentre;  // the view direction (a unit vector), not a place
+extern int32_t CarLod[kMaxRacers];
 extern double RenderSessionElapsed;
-// Seconds since the finish, as the last step left the session's FinishBannerTimer.
+extern double RenderRaceClock;
 extern double RenderFinishBannerTimer;
+
+// One race frame: CopyStepResults, then DrawSnapshotFrame.
+void SnapshotPreviousFrame();
+// The copies, the frame time and MenuClock, then the flip of StepToggleMain that releases the
+// worker; nothing after the flip reads a step copy.
+void CopyStepResults();
+// The cube map when it is dirty, the shadow map, the projection and the race camera, then the
+// race view.
+void DrawSnapshotFrame();

@@ -20,6 +20,7 @@ namespace {
 std::atomic<bool> ServiceStarted{false};
 std::atomic<std::thread::id> ServiceThread{};
 int ServedInWalk = 0;   // main thread only
+uint64_t ServedInAll = 0;
 // Up while a walk runs. A requester whose object was served waits for the walk to end too,
 // since it may then free the very structures the walk is still going through (a track's
 // leaves, a car's models).
@@ -54,24 +55,25 @@ void ForEachCarPartModel(Serve serve)
 {
     for (auto& car : CarPartModels)
         for (auto& level : car)
-            for (Model* part : level)
-                if (part)
+            for (Model*& slot : level)
+                if (Model* part = PublishedForGlWork(slot))
                     serve(part);
 }
 
 void ServeSceneModelTextures()
 {
-    for (Model* model : {ObjectModel, CockpitModel, MenuMapModel, MenuTransModel, MenuShadowsModel, MenuRoadModel})
-        if (model)
+    for (Model** slot : {&ObjectModel, &CockpitModel, &MenuMapModel, &MenuTransModel, &MenuShadowsModel, &MenuRoadModel})
+        if (Model* model = PublishedForGlWork(*slot))
             model->ProcessPendingTextures();
 }
 
 void ServeTrackMaterialTextures()
 {
-    if (!TrackQuadTree || !TrackModel)
+    QuadTreeModel* model = PublishedForGlWork(TrackModel);
+    if (!PublishedForGlWork(TrackQuadTree) || !model)
         return;
     for (int layer = 0; layer < kTrackLayerCount; ++layer)
-        for (TrackMaterial& material : TrackModel->Layers[layer].Materials) {
+        for (TrackMaterial& material : model->Layers[layer].Materials) {
             material.Diffuse.ProcessPending();
             if (layer == TrackLayerRoad)
                 material.Second.ProcessPending();
@@ -169,15 +171,17 @@ void ServeGrassMesh(LeafGrassMesh& grass)
 // Mesh m of leaf layer k exists for m below the material count of the track model's layer k.
 void ServeLeafMeshes()
 {
-    if (!GlNodeWorkActive.load(std::memory_order_acquire) || !TrackLeaves)
+    QuadTreeList* leaves = PublishedForGlWork(TrackLeaves);
+    if (!GlNodeWorkActive.load(std::memory_order_acquire) || !leaves)
         return;
+    QuadTreeModel* model = PublishedForGlWork(TrackModel);
     for (int leaf = 0; leaf < QuadTreeLeafCount; ++leaf) {
-        QuadTreeList& record = TrackLeaves[leaf];
+        QuadTreeList& record = leaves[leaf];
         for (int layer = 0; layer < kLeafMeshLayerCount; ++layer) {
             std::vector<TrackMesh>& meshes = record.LayerMeshes[layer];
             size_t count = meshes.size();
-            if (TrackModel)
-                count = std::min(count, TrackModel->Layers[layer].Materials.size());
+            if (model)
+                count = std::min(count, model->Layers[layer].Materials.size());
             for (size_t m = 0; m < count; ++m)
                 ServeLeafMesh(meshes[m], layer);
         }
@@ -189,8 +193,8 @@ void ServeCarModelBuffers()
 {
     for (auto& car : CarModels)
         for (auto& level : car)
-            for (Model* piece : level)
-                if (piece)
+            for (Model*& slot : level)
+                if (Model* piece = PublishedForGlWork(slot))
                     piece->ProcessGpuState();
 }
 
@@ -206,8 +210,8 @@ void WalkServedObjects()
     ServeLeafMeshes();
     ServeCarModelBuffers();
     ForEachCarPartModel([](Model* part) { part->ProcessGpuState(); });
-    for (Model* model : {ObjectModel, CockpitModel})
-        if (model)
+    for (Model** slot : {&ObjectModel, &CockpitModel})
+        if (Model* model = PublishedForGlWork(*slot))
             model->ProcessGpuState();
 }
 
@@ -223,6 +227,7 @@ void ServeGlWork()
     WalkInProgress.store(true, std::memory_order_release);
     WalkServedObjects();
     WalkInProgress.store(false, std::memory_order_release);
+    WakeWaiters();
     // A request seen by none of the rows (raised after its row was passed) keeps asking; a
     // flag with nothing behind it must not stay up.
     if (ServedInWalk == 0)
@@ -232,6 +237,7 @@ void ServeGlWork()
 void FinishGlWork()
 {
     ++ServedInWalk;
+    ++ServedInAll;
     GlWorkPending.store(0, std::memory_order_release);
 }
 
@@ -241,15 +247,20 @@ bool RequestGlWork(std::atomic<int32_t>& state, int32_t request)
     GlWorkPending.store(1, std::memory_order_release);
     if (OnServiceThread())
         return false;   // waiting here would wait for this very thread
-    const bool served = SpinWaitUntil([&] {
+    const bool served = SpinWaitUntil([&state, request] {
         if (state.load(std::memory_order_acquire) != request)
             return true;
-        // Lowered by a walk that had passed this object's row already: raise it again.
-        if (!GlWorkPending.load(std::memory_order_acquire))
+        // Raised again only for a request the walk passed by: a flag lowered after serving this
+        // very request comes with the new state, and raising it then would start a walk that
+        // nothing orders against what this thread does next.
+        if (!GlWorkPending.load(std::memory_order_acquire) && state.load(std::memory_order_acquire) == request)
             GlWorkPending.store(1, std::memory_order_release);
         return false;
     });
-    return served && SpinWaitUntil([] { return !WalkInProgress.load(std::memory_order_acquire); });
+    if (!served)
+        return false;
+    // The walk ends within the frame, so this wait never outlasts the main loop.
+    return SpinWaitUntil([] { return !WalkInProgress.load(std::memory_order_acquire); });
 }
 
 void WaitForGlWorkIdle()
@@ -257,6 +268,11 @@ void WaitForGlWorkIdle()
     if (OnServiceThread())
         return;
     SpinWaitUntil([] { return !GlWorkPending.load(std::memory_order_acquire); });
+}
+
+uint64_t GlObjectsServed()
+{
+    return ServedInAll;
 }
 
 bool GlWorkServiceIsLive()

@@ -26,6 +26,8 @@ void ServeGlWork();
 
 // Called by whatever served one object, right after storing the object's new state.
 void FinishGlWork();
+// Objects served since the start (main thread), for the loading benchmark.
+uint64_t GlObjectsServed();
 
 // Off the main thread: marks the object with request (GpuUploadPending or GpuReleasePending),
 // raises GlWorkPending and spins until the main thread has moved the object on. Gives up and
@@ -42,3 +44,18 @@ bool GlWorkServiceIsLive();
 
 // The calling thread holds the game's GL context: GL objects are made and deleted at once.
 bool OnGlThread();
+
+// The slots the walk goes through (model pointers, the track's objects) are written by loaders
+// while the main thread may be walking: a loader publishes a slot with release, the walk reads
+// it with acquire, so a model is whole before the walk can see it.
+template <class T>
+void PublishForGlWork(T*& slot, T* value)
+{
+    std::atomic_ref<T*>(slot).store(value, std::memory_order_release);
+}
+
+template <class T>
+T* PublishedForGlWork(T*& slot)
+{
+    return std::atomic_ref<T*>(slot).load(std::memory_order_acquire);
+}

@@ -46,7 +46,7 @@ bool TakeWindowMessage()
         return false;
     QuitMessagePosted = false;
     ExitCode = QuitMessageCode;
-    QuitRequested.store(1, std::memory_order_release);
+    RequestQuit();
     return true;
 }
 
@@ -147,7 +147,7 @@ void RunMainLoopPass()
         return;
     RunFrame();
     if (ExitRequested)
-        QuitRequested.store(1, std::memory_order_release);
+        RequestQuit();
     else
         PlatformSwapBuffers();
     CharTyped = 0;

@@ -30,8 +30,12 @@ int LongFramesInRow = 0;
 constexpr double kFailedLoadPauseSeconds = 1.0;
 double MenuLoadPause = 0.0;
 
+// During a race the worker writes FrameTime and FrameSeconds in every step, so race frames take
+// the snapshot's copy of the step's frame time instead.
 double FadeFrameTime()
 {
+    if (CurrentScreen.load(std::memory_order_acquire) == ScreenRace)
+        return RenderFrameTime;
     if (FrameSeconds <= kLongFrameSeconds) {
         LongFramesInRow = 0;
         return FrameTime;
@@ -48,6 +52,7 @@ int32_t State()
 void SetState(int32_t state)
 {
     MusicState.store(state, std::memory_order_release);
+    WakeWaiters();   // the race loader may be waiting for this state
 }
 
 float MenuGain()

@@ -1,6 +1,7 @@
 #include "app/render_window.h"
 
 #include "career/settings_file.h"
+#include "content/loading_steps.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/bitmap_fonts.h"
@@ -55,6 +56,7 @@ void DestroyRenderWindow()
         DeleteRenderTargets();
         DeleteFont1Lists();
         DeleteFont2Lists();
+        FreeMenuTextures();
     }
     PlatformCloseWindow();
 }

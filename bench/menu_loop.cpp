@@ -10,9 +10,7 @@
 #include <string>
 
 #include "app/frame.h"
-#include "app/game_main.h"
 #include "app/main_loop.h"
-#include "platform/platform.h"
 #include "platform/window.h"
 #include "platform/window_messages.h"
 #include "app/window_procedure.h"
@@ -23,6 +21,7 @@
 #include "ui/menu_rows.h"
 
 #include <GL/glew.h>
+#include "bench/game_in_private_home.h"
 
 namespace {
 
@@ -112,18 +111,9 @@ double TimeBusiestScreen(int lowQuality)
 
 int main()
 {
-    char pattern[] = "/tmp/kestravin-bench-XXXXXX";
-    if (!mkdtemp(pattern))
+    const std::string home = StartGameInPrivateHome();
+    if (home.empty())
         return 1;
-    const std::string home = pattern;
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
-    setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 0);
-
-    if (!PlatformStart() || RunStartup(0, nullptr) != StartupResult::Running) {
-        std::fprintf(stderr, "the game did not start (is there a display?)\n");
-        return 1;
-    }
     for (int i = 0; i < kWarmUpPasses; ++i)
         RunMainLoopPass();
 
@@ -164,8 +154,6 @@ int main()
     std::printf("40 cards and 30 rows at %d x %d: %.3f ms per frame in high quality, %.3f ms in low quality\n",
                 ScreenWidth, ScreenHeight, high, low);
 
-    RunShutdown();
-    PlatformStop();
-    std::filesystem::remove_all(home);
+    StopGameInPrivateHome(home);
     return 0;
 }

@@ -103,11 +103,8 @@ void PlaceScene()
     SetupPassView(SunPass);
     LightProjection = StepLightProjection;
     LightView = StepLightView;
-    QuadTreeLeafList list;
-    list.Count = 0;
-    TrackQuadTree->CollectShadowLeaves(FrustumPlanes, &list);
-    ShadowLeafCount = list.Count;
-    std::copy(list.Leaves, list.Leaves + list.Count, ShadowLeaves);
+    ShadowLeaves.Count = 0;
+    TrackQuadTree->CollectShadowLeaves(FrustumPlanes, &ShadowLeaves);
 }
 
 void StartRenderer(int shadowMapSize)
@@ -149,8 +146,8 @@ void DrawShadowTrianglesPlainly()
     glLoadMatrixf(LightView.m);
     const size_t materials = TrackModel->Layers[TrackLayerShadows].Materials.size();
     for (size_t m = 0; m < materials; ++m)
-        for (int i = 0; i < ShadowLeafCount; ++i) {
-            const std::vector<TrackMesh>& meshes = TrackLeaves[ShadowLeaves[i]].LayerMeshes[TrackLayerShadows];
+        for (int i = 0; i < ShadowLeaves.Count; ++i) {
+            const std::vector<TrackMesh>& meshes = TrackLeaves[ShadowLeaves.Leaves[i]].LayerMeshes[TrackLayerShadows];
             if (m < meshes.size() && meshes[m].VertexArray != 0) {
                 glBindVertexArray(meshes[m].VertexArray);
                 glDrawElements(GL_TRIANGLES, meshes[m].IndexCount, GL_UNSIGNED_INT, nullptr);
@@ -235,7 +232,7 @@ int main()
     LoadContent();
     PlaceScene();
     std::printf("%s, %d x %d, %d shadow leaves\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), kWidth,
-                kHeight, ShadowLeafCount);
+                kHeight, ShadowLeaves.Count);
     for (int size : {1024, 2048}) {
         StartRenderer(size);
         CurrentSession.RacerCount = kMaxRacers;

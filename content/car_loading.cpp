@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/gl_work_service.h"
 #include "app/worker_thread.h"
 #include "career/car_record_check.h"
 #include "content/loading_steps.h"
@@ -57,17 +58,20 @@ std::string CarFolder(int id)
     return "base/cars/" + std::to_string(id) + "/";
 }
 
-void DeleteModel(Model*& model)
+// The model stays in its slot while it is destroyed: the GL work walk finds its buffers' release
+// there.
+void DeleteModel(Model*& slot)
 {
-    delete model;
-    model = nullptr;
+    delete slot;
+    PublishForGlWork<Model>(slot, nullptr);
 }
 
 // The main thread serves the models it finds in the slots, so the model goes into its slot first.
 void LoadHandedOver(Model*& slot, const std::string& path)
 {
-    slot = LoadModelFile(path);
-    HandModelOver(slot, path);
+    Model* model = LoadModelFile(path);
+    PublishForGlWork(slot, model);
+    HandModelOver(model, path);
 }
 
 void LoadEngineSoundFor(int slot, CarRecord& record)
@@ -198,8 +202,10 @@ bool ShowroomMayRebuild(int slot)
 void RequestReload()
 {
     int32_t ready = LoadMenuReady;
-    if (LoadStage.compare_exchange_strong(ready, LoadNothing, std::memory_order_acq_rel))
+    if (LoadStage.compare_exchange_strong(ready, LoadNothing, std::memory_order_acq_rel)) {
         PaintDirty.store(1, std::memory_order_release);
+        WakeWaiters();   // the worker starts the reload at once
+    }
 }
 
 }  // namespace

@@ -251,7 +251,9 @@ bool DecodeTrackQuadTrees(const uint8_t* data, size_t size, QuadTreeList* leaves
         for (int leaf = 0; leaf < kQuadTreeLeafCount; ++leaf) leaves[leaf] = QuadTreeList();
         return false;
     }
-    LeafCounter = lastLeaf;
+    // Several threads of the content builder check their tracks' files at once with the counter
+    // already at 1023: written only when it changes, the global is never written under them.
+    if (LeafCounter != lastLeaf) LeafCounter = lastLeaf;
     return true;
 }
 

@@ -244,3 +244,69 @@ void CSampleCar::ApplyCarTuning()
     DiffLockPower = Record->DiffPower;
     DiffLockCoast = Record->DiffCoast;
 }
+
+void CSampleCar::TakeStepCopies()
+{
+    StepPose = Pose;
+    StepLinearVelocity = LinearVelocity;
+    StepForwardAxis = ForwardAxis;
+    StepLimiterLevel = LimiterLevel;
+    StepBlowOffLevel = BlowOffLevel;
+    for (int i = 0; i < kCarWheelCount; ++i) {
+        StepWheelDrop[i] = WheelDrop[i];
+        StepWheelRotation[i] = WheelRotation[i];
+        TrackHeadStep[i] = TrackHead[i];
+        StepWheelMountsWorld[i] = WheelMountsWorld[i];
+    }
+    StepEmitterPoints[4] = EmitterPoints[4];
+    StepEmitterPoints[5] = EmitterPoints[5];
+    StepSteerAngleLeft = SteerAngleLeft;
+    StepSteerAngleRight = SteerAngleRight;
+    StepReverseLight = ReverseLight;
+    StepRunningLight = RunningLight;
+    StepBrakeLight = BrakeLight;
+    StepEngineLoad = EngineLoad;
+    StepEngineSoundLoad = EngineSoundLoad;
+    StepGear = Gear;
+    StepSpeed = Speed;
+    StepEngineSpeedShown = EngineSpeedShown;
+    StepRpmSmoothed = RpmSmoothed;
+    StepThrottle = Throttle;
+    StepBrake = Brake;
+    StepHandbrake = Handbrake;
+    StepSteering = Steering;
+}
+
+// The order of the snapshot's table: pose, velocity, forward axis, limiter, blow-off, then the
+// per-wheel values wheel by wheel.
+void CSampleCar::TakeRenderCopies()
+{
+    RenderPose = StepPose;
+    RenderLinearVelocity = StepLinearVelocity;
+    RenderForwardAxis = StepForwardAxis;
+    RenderLimiterLevel = StepLimiterLevel;
+    RenderBlowOffLevel = StepBlowOffLevel;
+    for (int i = 0; i < kCarWheelCount; ++i) {
+        RenderWheelDrop[i] = StepWheelDrop[i];
+        RenderWheelRotation[i] = StepWheelRotation[i];
+        TrackHeadRender[i] = TrackHeadStep[i];
+        RenderWheelMountsWorld[i] = StepWheelMountsWorld[i];
+    }
+    RenderEmitterPoints[4] = StepEmitterPoints[4];
+    RenderEmitterPoints[5] = StepEmitterPoints[5];
+    RenderSteerAngleLeft = StepSteerAngleLeft;
+    RenderSteerAngleRight = StepSteerAngleRight;
+    RenderReverseLight = StepReverseLight;
+    RenderRunningLight = StepRunningLight;
+    RenderBrakeLight = StepBrakeLight;
+    RenderEngineLoad = StepEngineLoad;
+    RenderEngineSoundLoad = StepEngineSoundLoad;
+    RenderGear = StepGear;
+    RenderSpeed = StepSpeed;
+    RenderEngineSpeedShown = StepEngineSpeedShown;
+    RenderRpmSmoothed = StepRpmSmoothed;
+    RenderThrottle = StepThrottle;
+    RenderBrake = StepBrake;
+    RenderHandbrake = StepHandbrake;
+    RenderSteering = StepSteering;
+}

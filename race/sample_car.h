@@ -67,6 +67,11 @@ public:
     CSampleCar(const CSampleCar&) = delete;
     CSampleCar& operator=(const CSampleCar&) = delete;
 
+    // Worker, at the very end of a world step: the live values the drawing reads into the step
+    // copies. Main thread, in the frame snapshot: the step copies into the render copies.
+    void TakeStepCopies();
+    void TakeRenderCopies();
+
     // Makes the car's body in the current physics world at position, facing heading, from record
     // (which must outlive the car's use of it) and the car's loaded models, and resets the
     // driving state. A record that is empty or fails the record check gets no body.
@@ -130,13 +135,30 @@ public:
     PxVec3 EmitterPoints[kCarEmitterCount];
     PxVec3 EmitterVelocities[kCarEmitterCount];
     PxVec3 WheelMountsWorld[kCarWheelCount];
-    PxVec3 RenderEmitterPoints[kCarEmitterCount];      // entries 4 and 5, as of the frame's snapshot
-    PxVec3 RenderWheelMountsWorld[kCarWheelCount];
     uint8_t DrivenByPlayer = 0, DrivenByNetwork = 0, DrivenByGhost = 0;
     CarRecord* Record = nullptr;
     float WheelDrop[kCarWheelCount] = {};
     float StepWheelDrop[kCarWheelCount] = {};
     float RenderWheelDrop[kCarWheelCount] = {};
+
+    // Copies of what the judge, the clipping points, the HUD and the car drawing read as of the
+    // snapshot, beside the live values the next step changes meanwhile. Of the emitter points
+    // only the front (4) and rear (5) points are copied.
+    PxVec3 StepWheelMountsWorld[kCarWheelCount], RenderWheelMountsWorld[kCarWheelCount];
+    PxVec3 StepEmitterPoints[kCarEmitterCount], RenderEmitterPoints[kCarEmitterCount];
+    float StepSteerAngleLeft = 0.0f, RenderSteerAngleLeft = 0.0f;
+    float StepSteerAngleRight = 0.0f, RenderSteerAngleRight = 0.0f;
+    float StepReverseLight = 0.0f, RenderReverseLight = 0.0f;
+    float StepRunningLight = 0.0f, RenderRunningLight = 0.0f;
+    float StepBrakeLight = 0.0f, RenderBrakeLight = 0.0f;
+    int32_t StepGear = 0, RenderGear = 0;
+    float StepSpeed = 0.0f, RenderSpeed = 0.0f;
+    float StepEngineSpeedShown = 0.0f, RenderEngineSpeedShown = 0.0f;
+    float StepRpmSmoothed = 0.0f, RenderRpmSmoothed = 0.0f;
+    float StepThrottle = 0.0f, RenderThrottle = 0.0f;
+    float StepBrake = 0.0f, RenderBrake = 0.0f;
+    float StepHandbrake = 0.0f, RenderHandbrake = 0.0f;
+    float StepSteering = 0.0f, RenderSteering = 0.0f;
 
     // Engine, gearbox and wheel constants
     float WheelWidth = 0.0f;
@@ -175,12 +197,6 @@ public:
     float RecoveryTimer = 0.0f;
     float LimiterLevel = 0.0f, StepLimiterLevel = 0.0f, RenderLimiterLevel = 0.0f;
     float BlowOffLevel = 0.0f, StepBlowOffLevel = 0.0f, RenderBlowOffLevel = 0.0f;
-    // Copies of what the car passes draw that the next step rewrites while a frame is drawn.
-    float StepSteerAngleLeft = 0.0f, RenderSteerAngleLeft = 0.0f;
-    float StepSteerAngleRight = 0.0f, RenderSteerAngleRight = 0.0f;
-    float StepReverseLight = 0.0f, RenderReverseLight = 0.0f;
-    float StepRunningLight = 0.0f, RenderRunningLight = 0.0f;
-    float StepBrakeLight = 0.0f, RenderBrakeLight = 0.0f;
     float StepEngineLoad = 0.0f, RenderEngineLoad = 0.0f;
     float StepEngineSoundLoad = 0.0f, RenderEngineSoundLoad = 0.0f;
 

@@ -37,3 +37,18 @@ void WriteSmokeParticle(int car, int wheel, int entry, const SmokeParticle& part
     if (InPool(car, wheel, entry, kSmokeEntries))
         SmokeParticles[SmokeParticleIndex(car, wheel, entry)] = particle;
 }
+
+void ClearSmokeParticles()
+{
+    for (SmokeParticle& particle : SmokeParticles)
+        particle.Alive = 0;
+}
+
+void ClearTireTracks()
+{
+    const PxVec3 far(kUnusedMarkCorner, kUnusedMarkCorner, kUnusedMarkCorner);
+    for (TireTrackSegment& segment : TireTrackRing) {
+        segment.NewLeft = segment.NewRight = segment.OldRight = segment.OldLeft = far;
+        segment.NewAlpha = segment.OldAlpha = 0.0f;
+    }
+}

@@ -11,6 +11,7 @@ constexpr int kTireTrackEntries = 400;          // per wheel
 constexpr int kSmokeEntries = 1000;             // per wheel
 constexpr int kTireTrackRingSize = 8000;        // 5 cars × 4 wheels × 400
 constexpr int kSmokeParticleCount = 20000;      // 5 cars × 4 wheels × 1000
+constexpr float kUnusedMarkCorner = 100000.0f;  // far outside every track
 
 // One quad of a tyre mark.
 struct TireTrackSegment {
@@ -39,3 +40,6 @@ int SmokeParticleIndex(int car, int wheel, int entry);
 // The only writers of the pools; a car, wheel or entry outside the pool writes nothing.
 void WriteTireTrackSegment(int car, int wheel, int entry, const TireTrackSegment& segment);
 void WriteSmokeParticle(int car, int wheel, int entry, const SmokeParticle& particle);
+// The race loader's clears: no particle alive; every mark segment far away and invisible.
+void ClearSmokeParticles();
+void ClearTireTracks();

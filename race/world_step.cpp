@@ -31,6 +31,9 @@ Vector3 SnapshotRaceCameraUp(0.0f, 1.0f, 0.0f);
 Vector3 SnapshotCameraEye;
 Vector3 SnapshotRaceCameraCentre;
 Vector3 SnapshotCameraCentre;
+double StepSessionElapsed = 0.0;
+double StepRaceClock = 0.0;
+double StepFinishBannerTimer = 0.0;
 
 namespace {
 
@@ -38,10 +41,6 @@ constexpr float kLongestSimulatedStep = 0.1f;
 constexpr float kKitTimeShare = 0.78f;
 constexpr int kShadowsOff = 16;
 constexpr float kFarthestLeafDistance = 2.0e9f;   // an eye far off the track stays a valid int
-
-// The step's working leaf lists; the step copies take them whole at the end.
-QuadTreeLeafList VisibleLeaves = {};
-QuadTreeLeafList ShadowLeaves = {};
 
 int RacersInUse()
 {
@@ -136,14 +135,14 @@ void ReadBackCars()
 void CollectVisibleLeaves()
 {
     SetupPassView(CameraPass);
-    VisibleLeaves.Count = 0;
+    WorkerVisibleLeaves.Count = 0;
     if (TrackQuadTree == nullptr)
         return;
-    TrackQuadTree->CollectVisibleLeaves(FrustumPlanes, &VisibleLeaves);
+    TrackQuadTree->CollectVisibleLeaves(FrustumPlanes, &WorkerVisibleLeaves);
     // The eye the drawing uses: the previous step's, as the snapshot copied it.
     const Vector3 eye = RenderCameraEye;
-    for (int i = 0; i < VisibleLeaves.Count; ++i) {
-        const int32_t leaf = VisibleLeaves.Leaves[i];
+    for (int i = 0; i < WorkerVisibleLeaves.Count; ++i) {
+        const int32_t leaf = WorkerVisibleLeaves.Leaves[i];
         if (TrackLeaves == nullptr || leaf < 0 || leaf >= kQuadTreeLeafCount)
             continue;
         QuadTreeList& record = TrackLeaves[leaf];
@@ -172,43 +171,9 @@ void CollectShadowLeaves()
     if (ShadowMapSize <= kShadowsOff)
         return;
     SetupPassView(SunPass);
-    ShadowLeaves.Count = 0;
+    WorkerShadowLeaves.Count = 0;
     if (TrackQuadTree != nullptr)
-        TrackQuadTree->CollectShadowLeaves(FrustumPlanes, &ShadowLeaves);
-}
-
-void WriteStepCopies()
-{
-    WorkerVisibleLeaves = VisibleLeaves;
-    WorkerShadowLeaves = ShadowLeaves;
-    if (ShadowMapSize > kShadowsOff) {
-        WorkerLightProjection = StepLightProjection;
-        WorkerLightView = StepLightView;
-    }
-    SnapshotRaceCameraUp = CameraUp;
-    SnapshotCameraEye = CameraEye;
-    SnapshotRaceCameraCentre = CameraCentre;
-    SnapshotCameraCentre = CameraViewDirection;
-    for (int k = 0; k < RacersInUse(); ++k) {
-        CSampleCar& car = Cars[k];
-        car.StepPose = car.Pose;
-        car.StepLinearVelocity = car.LinearVelocity;
-        car.StepForwardAxis = car.ForwardAxis;
-        car.StepLimiterLevel = car.LimiterLevel;
-        car.StepBlowOffLevel = car.BlowOffLevel;
-        car.StepSteerAngleLeft = car.SteerAngleLeft;
-        car.StepSteerAngleRight = car.SteerAngleRight;
-        car.StepReverseLight = car.ReverseLight;
-        car.StepRunningLight = car.RunningLight;
-        car.StepBrakeLight = car.BrakeLight;
-        car.StepEngineLoad = car.EngineLoad;
-        car.StepEngineSoundLoad = car.EngineSoundLoad;
-        for (int wheel = 0; wheel < kCarWheelCount; ++wheel) {
-            car.StepWheelDrop[wheel] = car.WheelDrop[wheel];
-            car.StepWheelRotation[wheel] = car.WheelRotation[wheel];
-            car.TrackHeadStep[wheel] = car.TrackHead[wheel];
-        }
-    }
+        TrackQuadTree->CollectShadowLeaves(FrustumPlanes, &WorkerShadowLeaves);
 }
 
 }  // namespace
@@ -254,6 +219,23 @@ void RunGarageSimulationStep(float stepSeconds)
     PhysicsSubsteps = SubstepCount(stepSeconds);
     ApplyTestLift();
     RunSubsteps(PhysicsSubsteps, stepSeconds, false);
+}
+
+void WriteStepCopies()
+{
+    if (ShadowMapSize > kShadowsOff) {
+        WorkerLightProjection = StepLightProjection;
+        WorkerLightView = StepLightView;
+    }
+    SnapshotRaceCameraUp = CameraUp;
+    SnapshotCameraEye = CameraEye;
+    SnapshotRaceCameraCentre = CameraCentre;
+    SnapshotCameraCentre = CameraViewDirection;
+    for (int k = 0; k < RacersInUse(); ++k)
+        Cars[k].TakeStepCopies();
+    StepSessionElapsed = CurrentSession.SessionElapsed;
+    StepRaceClock = CurrentSession.RaceClock;
+    StepFinishBannerTimer = CurrentSession.FinishBannerTimer;
 }
 
 void UpdateWorldStep()

@@ -21,6 +21,10 @@ extern Vector3 SnapshotRaceCameraUp;
 extern Vector3 SnapshotCameraEye;
 extern Vector3 SnapshotRaceCameraCentre;
 extern Vector3 SnapshotCameraCentre;             // the camera's unit view direction
+// The session's clocks as of the step.
+extern double StepSessionElapsed;
+extern double StepRaceClock;
+extern double StepFinishBannerTimer;
 
 // Sub-steps of a step of s seconds: 8 at 0, 10 at 1/60, 24 at 0.1.
 int SubstepCount(float stepSeconds);
@@ -30,3 +34,6 @@ int CarDetailLevel(float distance, bool cubeVisible);
 void UpdateWorldStep();
 void RunSimulationStep(float stepSeconds);
 void RunGarageSimulationStep(float stepSeconds);
+// The step's last act: the light matrices, camera vectors, every racer's car and the session
+// clocks into their step copies (the leaf lists are collected straight into theirs).
+void WriteStepCopies();

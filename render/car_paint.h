@@ -12,3 +12,8 @@ constexpr int kPaintSlots = 5;
 extern std::atomic<uint8_t> PaintDirty;
 extern float ComposedZoneColor[kPaintSlots][kPaintZoneCount][3];
 extern float ComposedZoneMaterial[kPaintSlots][kPaintZoneCount];
+
+// Main thread: composes slot's paint maps from record's paint and vinyls and the slot's paint
+// sources, records what it used (the zone colours and materials, part value 4 in
+// LoadedPartValues) and clears PaintDirty.
+void ComposeCarPaint(int slot, const CarRecord& record);

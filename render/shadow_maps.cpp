@@ -95,14 +95,14 @@ void DrawTrackShadowCasters()
     if (!TrackQuadTree || !TrackModel || !TrackLeaves)
         return;
     const std::vector<TrackMaterial>& materials = TrackModel->Layers[TrackLayerShadows].Materials;
-    const int leafCount = std::clamp(ShadowLeafCount, 0, kQuadTreeLeafCount);
+    const int leafCount = std::clamp(ShadowLeaves.Count, 0, kQuadTreeLeafCount);
     for (size_t m = 0; m < materials.size(); ++m) {
         if (materials[m].Diffuse.GlName != 0)
             glBindTexture(GL_TEXTURE_2D, materials[m].Diffuse.GlName);
         for (int i = 0; i < leafCount; ++i) {
-            if (!IsShadowLeaf(ShadowLeaves[i]))
+            if (!IsShadowLeaf(ShadowLeaves.Leaves[i]))
                 continue;
-            const std::vector<TrackMesh>& meshes = TrackLeaves[ShadowLeaves[i]].LayerMeshes[TrackLayerShadows];
+            const std::vector<TrackMesh>& meshes = TrackLeaves[ShadowLeaves.Leaves[i]].LayerMeshes[TrackLayerShadows];
             if (m >= meshes.size() || meshes[m].VertexArray == 0)
                 continue;
             glBindVertexArray(meshes[m].VertexArray);

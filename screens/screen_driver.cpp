@@ -3,11 +3,15 @@
 #include <GL/glew.h>
 
 #include "app/clocks.h"
+#include "screens/paint_handshake.h"
 
 std::atomic<int32_t> CurrentScreen{0};
 std::atomic<int32_t> TargetScreen{0};
 std::atomic<float> ScreenFade{0.0f};
 std::atomic<float> MenuLoadTimer{0.0f};
+std::atomic<float> LoadingBarAlpha{0.0f};
+std::atomic<float> StartupBarAlpha{0.0f};
+float MenuClock = 0.0f;
 uint8_t ExitRequested = 0;
 int32_t SelectedRow = 0;
 int32_t SelectedColumn = 0;
@@ -34,4 +38,5 @@ void DrawMenuScreens()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (CurrentScreen.load(std::memory_order_relaxed) == ScreenStartup)
         DrawStartupScreen();
+    AnswerPaintHandshake();
 }

@@ -32,6 +32,11 @@ extern std::atomic<int32_t> TargetScreen;
 extern std::atomic<float> ScreenFade;
 // Seconds the start-up screen has been shown; the worker starts loading the menus past 2 s.
 extern std::atomic<float> MenuLoadTimer;
+// The fades of the loading screens' busy indicator and start-up bar; the race loader (worker) resets both.
+extern std::atomic<float> LoadingBarAlpha;
+extern std::atomic<float> StartupBarAlpha;
+// Seconds of menu animation; race frames advance it with the frame snapshot.
+extern float MenuClock;
 // Raised once a quit screen has faded in; the main loop then ends the program.
 extern uint8_t ExitRequested;
 

@@ -8,6 +8,7 @@
 #include "race/race_records.h"
 
 int32_t TachometerStyle = 0;
+int32_t CountdownStep = 0;
 
 void DrawHud()
 {

@@ -226,3 +226,20 @@ TEST_F(MusicMachine, LoaderWaitEndsWhenTheMachineAnswersOrTheGameQuits)
     stuck.join();
     EXPECT_FALSE(reached);
 }
+
+// In a race the worker writes FrameTime and FrameSeconds in every step; a race frame fades by the
+// snapshot's copy of the step's frame time, whatever the worker is writing meanwhile.
+TEST_F(MusicMachine, RaceFramesFadeByTheSnapshotsFrameTime)
+{
+    RunMusicStateMachine();
+    MusicState.store(MusicRaceBStart);
+    RunMusicStateMachine();
+    MusicFade = 1.0f;
+    MusicState.store(MusicRaceBFadeOut);
+    CurrentScreen.store(ScreenRace);
+    RenderFrameTime = 10.0;
+    SetFrame(0.5);   // what a long world step left behind
+    RunMusicStateMachine();
+    EXPECT_FLOAT_EQ(MusicFade, 1.0f - 0.075f);
+    CurrentScreen.store(ScreenMainMenu);
+}

@@ -271,3 +271,19 @@ TEST_F(GameEndToEnd, AWindowThatCannotOpenIsNotTriedAgainAtTheNextStart)
     ASSERT_EQ(kill(game, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(game, std::chrono::seconds(30)), 0);
 }
+// A termination in the middle of the start-up load (the worker waits for a hand-over) and one
+// after it: the worker gives up at once, the game shuts down the orderly way and saves.
+TEST_F(GameEndToEnd, TerminationDuringAndAfterTheStartupLoadEndsCleanly)
+{
+    for (const int ms : {2500, 8000}) {
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t game = StartGame();
+        ASSERT_GE(game, 0);
+        const GameProcess running{game};
+        ASSERT_FALSE(WaitForGameWindow(game, std::chrono::seconds(30)).empty()) << ms;
+        std::this_thread::sleep_until(started + std::chrono::milliseconds(ms));
+        ASSERT_EQ(kill(game, SIGTERM), 0);
+        EXPECT_EQ(WaitForExit(game, std::chrono::seconds(5)), 0) << "terminated at " << ms << " ms";
+        EXPECT_TRUE(std::filesystem::is_regular_file(PlayerFolder() + "/menu24.inf")) << ms;
+    }
+}

@@ -391,7 +391,7 @@ SceneImage CarSceneGl::DrawScene(const SceneOptions& options)
     CameraUp = Vector3(0, 1, 0);
     RenderCameraEye = eye;
     SetSceneLighting();   // the sun of the preset, before the sun's view is built
-    ShadowLeafCount = 0;
+    ShadowLeaves.Count = 0;
     if (options.Shadows) {
         SetupPassView(SunPass);
         LightProjection = StepLightProjection;
