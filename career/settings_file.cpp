@@ -75,6 +75,7 @@ namespace {
 const char kContentSettingsPath[] = "base/menu24.inf";
 
 constexpr int32_t kMinScreenWidth = 640, kMinScreenHeight = 480;
+constexpr int32_t kMaxScreenSide = 16384;
 constexpr int32_t kMaxMsaaSamples = 32;
 constexpr int32_t kControllerSlots = 10;
 constexpr int32_t kNoBinding = -1;
@@ -215,6 +216,9 @@ constexpr ScreenSize kBuiltInScreen = {1280, 720};
 // size the display can hold.
 bool ScreenSizeIsSound(int32_t width, int32_t height, bool fullscreen)
 {
+    // Some video drivers (a headless one among them) list a mode of no size at all.
+    if (width < kMinScreenWidth || height < kMinScreenHeight || width > kMaxScreenSide || height > kMaxScreenSide)
+        return false;
     if (IsResolutionEntry(width, height) || (width == kBuiltInScreen.Width && height == kBuiltInScreen.Height))
         return true;
     ScreenSize largest = {0, 0};
@@ -227,8 +231,7 @@ bool ScreenSizeIsSound(int32_t width, int32_t height, bool fullscreen)
     if (largest.Width == 0)   // no display to ask: the largest entries bound a window
         for (const ScreenSize& entry : ResolutionTable)
             largest = {std::max(largest.Width, entry.Width), std::max(largest.Height, entry.Height)};
-    return !fullscreen && width >= kMinScreenWidth && height >= kMinScreenHeight && width <= largest.Width &&
-           height <= largest.Height;
+    return !fullscreen && width <= largest.Width && height <= largest.Height;
 }
 
 void FillCompanionsAndDerived()
