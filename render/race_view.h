@@ -7,3 +7,6 @@
 extern Matrix4 ModelViewMatrix;       // the previous race frame's GL modelview
 extern Matrix4 ProjectionMatrix;      // and projection
 extern Matrix4 ModelViewProjection;   // ProjectionMatrix x the modelview of what is drawn next
+
+// Renders every racer's name-tag texture (main thread, while the race loading is asked for).
+void RenderRacerNameTags();

@@ -1,0 +1,7 @@
+// The session logic every race runs, online or not: the wait for every racer, the countdown,
+// the session clock, the finish with its last drifts banked, and the hand-over to the
+// finishing screen.
+#pragma once
+
+// The session and its five racers in their empty state, and the player's race inputs cleared.
+void ResetOnlineRace();
