@@ -285,7 +285,7 @@ SteamAPICall_t ISteamMatchmaking::RequestLobbyList()
             state.LobbyList.push_back(lobby);
     }
     state.ListFilters.clear();
-    QueueAnswer(LobbyMatchList_t{static_cast<uint32_t>(state.LobbyList.size())}, call);
+    QueueAnswer(LobbyMatchList_t{static_cast<uint32_t>(state.LobbyList.size())});
     return call;
 }
 
@@ -302,7 +302,7 @@ SteamAPICall_t ISteamMatchmaking::CreateLobby(ELobbyType, int maxMembers)
     const SteamAPICall_t call = NextCall();
     std::lock_guard guard(state.Lock);
     const uint64_t lobby = state.Backend->CreateLobby(maxMembers);
-    QueueAnswer(LobbyCreated_t{lobby ? k_EResultOK : k_EResultFail, CSteamID(lobby)}, call);
+    QueueAnswer(LobbyCreated_t{lobby ? k_EResultOK : k_EResultFail, CSteamID(lobby)});
     if (lobby)
         QueueAnswer(LobbyEnter_t{CSteamID(lobby), 0, 0, 1});
     return call;

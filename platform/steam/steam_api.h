@@ -318,7 +318,7 @@ enum EChatEntryType : int32_t {
     k_EChatEntryTypeChatMsg = 1,
 };
 
-// Lobbies with data and chat. Results arrive through the pump: a list as LobbyMatchList_t, a
+// Lobbies with data and chat. Results arrive through the pump, as broadcasts to every binding: a list as LobbyMatchList_t, a
 // creation as LobbyCreated_t and then LobbyEnter_t, a join as LobbyEnter_t; every member (the
 // one who made it too) sees data changes as LobbyDataUpdate_t and chat entries as LobbyChatMsg_t.
 class ISteamMatchmaking {
