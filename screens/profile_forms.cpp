@@ -147,7 +147,7 @@ void DrawNamePanel()
     if (SelectedRow != 1)
         return;
     BeginCardLift(0.0f, -50.0f, h);
-    PrintText3D(145.0f, 20.5f, 0.0f, 0, (0.5f + 0.75f * std::sin(NameCursorPhase)) * FadeEase, 2, 0.75f, false, 2,
+    PrintText(145.0f, 20.5f, 0, (0.5f + 0.75f * std::sin(NameCursorPhase)) * FadeEase, 2, 0.75f, false, 2,
                 "_");
     EndCardLift();
 }

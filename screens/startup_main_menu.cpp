@@ -355,7 +355,7 @@ void DrawChatHistory()
         const char* name = SteamLobby->ChatNames[i];
         const char* text = SteamLobby->ChatLines[i];
         if (name[0] && text[0])
-            PrintText3D(-95.0f, 84.5f - 8.5f * static_cast<float>(i), 0.0f, 0, FadeEase, 2, 0.6f, false, 0,
+            PrintText(-95.0f, 84.5f - 8.5f * static_cast<float>(i), 0, FadeEase, 2, 0.6f, false, 0,
                         "[%.12s] : %.127s", name, text);
     }
     EndCardLift();
@@ -377,8 +377,8 @@ void DrawTypedChat()
         }
     }
     BeginCardLift(200.0f, -149.999f, ItemHighlight[3][2]);
-    PrintText3D(-95.0f, 7.0f, 0.0f, 0, FadeEase, 2, 0.85f, false, 0, "%s", wrap.Line1);
-    PrintText3D(-95.0f, -6.5f, 0.0f, 0, FadeEase, 2, 0.85f, false, 0, "%s", wrap.Line2);
+    PrintText(-95.0f, 7.0f, 0, FadeEase, 2, 0.85f, false, 0, "%s", wrap.Line1);
+    PrintText(-95.0f, -6.5f, 0, FadeEase, 2, 0.85f, false, 0, "%s", wrap.Line2);
     EndCardLift();
 }
 
@@ -396,8 +396,8 @@ void DrawMainMenu()
     DrawScreenHeader(Cp1251Text("ГЛАВНОЕ МЕНЮ"), Cp1251Text("КАРЬЕРА ПИЛОТА"), Cp1251Text("И НАСТРОЙКИ"), "MAIN MENU", "PILOT CAREER", "& OPTIONS");
     glEnable(GL_DEPTH_TEST);
     DrawMainMenuCards();
+    glDisable(GL_DEPTH_TEST);   // the chat texts lie on their cards
     DrawChatHistory();
     DrawTypedChat();
-    glDisable(GL_DEPTH_TEST);
     EndBoxShrink();
 }
