@@ -41,10 +41,6 @@ int32_t SelectedCatalogItem = 0;
 namespace {
 
 constexpr float kButtonX[kBoxButtons] = {-350.0f, -260.0f, -170.0f};
-// The base value of an engine's top speed by engine id, for the engine swap and the tuning reset.
-constexpr float kEngineBase[10] = {1082.6666f, 1329.8334f, 1161.5f, 1086.0f, 1289.6666f,
-                                   1289.6666f, 831.1667f,  1162.0f, 1162.0f, 1243.3334f};
-
 float Dt()
 {
     return static_cast<float>(FrameTime);
@@ -77,17 +73,11 @@ void CommitActiveCar()
     CopyCarRecord(PlayerProfile.GarageCars[std::clamp(PlayerProfile.CurrentCar, 0, kGarageSlots - 1)], ActiveCar);
 }
 
+// The engine row's top speed, or otherwise for a row outside the table.
 float EngineBaseOf(const CarRecord& record, float otherwise)
 {
     const int32_t engine = GetMaskedInt(&record.PartLevels[Engine]);
-    return engine >= 0 && engine < 10 ? kEngineBase[engine] : otherwise;
-}
-
-void SetEngineTorques(CarRecord& record)
-{
-    const float weight = 15.0f * record.BaseWeight * 0.01f;
-    record.EngineTorque = weight * 1162.0f / record.MaxEngineSpeed;
-    record.EngineDragTorque = weight * 1162.0f / record.MaxEngineSpeed / -8.0f;
+    return engine >= 0 && engine < kEngineCount ? EngineSpecs[engine].MaxEngineSpeed : otherwise;
 }
 
 void RecomputeSwappedEngine(CarRecord& record)
@@ -96,7 +86,7 @@ void RecomputeSwappedEngine(CarRecord& record)
     record.MaxEngineSpeed = EngineBaseOf(record, before);
     if (before != 0.0f)
         record.FinalDrive *= record.MaxEngineSpeed / before;
-    SetEngineTorques(record);
+    DeriveEngineTorque(record);
 }
 
 void ConfirmPurchase()
@@ -159,26 +149,9 @@ void SellCar()
 void ResetTuning(CarRecord& record)
 {
     record.MaxEngineSpeed = EngineBaseOf(record, record.MaxEngineSpeed);
-    record.FinalDrive = 2.483f * record.MaxEngineSpeed / 1162.0f;
-    SetEngineTorques(record);
-    const float gears[kGearCount] = {0.0f, 4.9f, 3.0f, 2.1f, 1.4f, 1.0f, 0.8f, -4.75f};
-    std::copy(gears, gears + kGearCount, record.GearRatios);
-    record.SteeringRange = 1.0f;
-    record.BrakeBalance = 0.7f;
-    record.WeightDistribution = -0.1f;
-    record.FrontCamber = -5.0f;
-    record.FrontToe = 2.0f;
-    record.RearCamber = -2.0f;
-    record.RearToe = 3.0f;
-    record.FrontTirePressure = 2.5f;
-    record.FrontTireAux = 0.5f;
-    record.RearTirePressure = 2.5f;
-    record.RearTireAux = 0.5f;
-    record.FrontRideHeight = 0.5f;
-    record.RearRideHeight = 0.5f;
-    record.Downforce = 0.75f;
-    record.DiffPower = 0.9f;
-    record.DiffCoast = 0.6f;
+    ApplyDefaultGearing(record);
+    DeriveEngineTorque(record);
+    ApplyDefaultTuning(record);
 }
 
 void ChooseLanguage(int32_t language)
