@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "platform/window.h"
 #include "platform/window_messages.h"
 #include "app/window_procedure.h"
+#include "app/worker_thread.h"
+#include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "screens/screen_driver.h"
@@ -108,6 +111,49 @@ double TimeBusiestScreen(int lowQuality)
     return ms;
 }
 
+// The main menu's frame, split into its groups of steps, each finished by the GL.
+void TimeMainMenu()
+{
+    for (int texture = kFirstSceneTexture; texture < kBaseTextureCount; ++texture) {
+        char path[40];
+        std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", texture);
+        if (BaseTextures[texture].GlName == 0)
+            BaseTextures[texture].Load(path, 0, true);
+    }
+    std::strcpy(PlayerProfile.PlayerNickname, "BENCH");
+    CurrentScreen.store(ScreenMainMenu);
+    TargetScreen.store(ScreenMainMenu);
+    ScreenFade.store(1.0f);
+    Part groups[] = {
+        {"showroom", [] { RunShowroomStep(); }},
+        {"3D pass", [] { BeginMenu3DPassStep(); DrawMenu3DBlocksStep(); EndMenu3DPassStep(); }},
+        {"2D blocks", [] { DrawScreenBlocksStep(); }},
+        {"overlay", [] { DrawCommonOverlayStep(); }},
+    };
+    for (int frame = 0; frame < kWidgetFrames; ++frame) {
+        LoadStage.store(LoadMenuReady);   // no worker reloads the shown car here
+        RunScreenEntryStep();
+        RunFadeStep();
+        RunHighlightStep();
+        RunEaseStep();
+        RunBlackoutStep();
+        DrawShowroomImageStep();
+        for (Part& group : groups) {
+            const Clock::time_point start = Clock::now();
+            group.Run();
+            glFinish();
+            group.Total += MillisecondsSince(start);
+        }
+        FinishMenuFrameStep();
+    }
+    double frame = 0.0;
+    for (const Part& group : groups)
+        frame += group.Total;
+    std::printf("main menu at %d x %d, %.3f ms per frame:\n", ScreenWidth, ScreenHeight, frame / kWidgetFrames);
+    for (const Part& group : groups)
+        std::printf("  %-20s %8.4f ms\n", group.Name, group.Total / kWidgetFrames);
+}
+
 } // namespace
 
 int main()
@@ -161,6 +207,7 @@ int main()
     const int savedQuality = LowQualityEffects;
     const double high = TimeBusiestScreen(0), low = TimeBusiestScreen(1);
     LowQualityEffects = savedQuality;
+    TimeMainMenu();
     std::printf("40 cards and 30 rows at %d x %d: %.3f ms per frame in high quality, %.3f ms in low quality\n",
                 ScreenWidth, ScreenHeight, high, low);
 
