@@ -129,7 +129,7 @@ protected:
     static void Xdotool(const std::string& arguments)
     {
         const std::string command =
-            "xdotool search --name '^KESTRAVIN Skid Vector Rally$' windowactivate --sync " + arguments + " >/dev/null 2>&1";
+            "xdotool search --name '^KESTRAVIN Skid Vector Rally$' windowfocus --sync " + arguments + " >/dev/null 2>&1";
         [[maybe_unused]] const int result = std::system(command.c_str());
     }
     static void Key(const char* name)
