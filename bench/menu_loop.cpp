@@ -1,8 +1,9 @@
 // The menu loop's speed: frames per second of whole main-loop passes on the start-up screen,
 // then where one frame's time goes (platform callbacks, GL work service, menu drawing, music,
 // buffer swap), then the widgets of about the busiest screen (40 cards and 30 rows) in high and
-// low quality. Run it under a display (xvfb-run on a machine without one); it starts the game
-// in a private documents folder, so no player's saves are touched.
+// low quality, and the main menu's frame by its parts. Run it under a display (xvfb-run on a
+// machine without one); it starts the game in a private documents folder, so no player's saves
+// are touched.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -156,7 +157,8 @@ void TimeMainMenu()
 
 } // namespace
 
-int main()
+// With a width and a height as arguments the game starts windowed at that size.
+int main(int argc, char** argv)
 {
     char pattern[] = "/tmp/kestravin-bench-XXXXXX";
     if (!mkdtemp(pattern))
@@ -166,6 +168,16 @@ int main()
     setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
     setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 0);
 
+    if (argc == 3) {
+        ApplyDefaultSettings();
+        ScreenWidth = std::atoi(argv[1]);
+        ScreenHeight = std::atoi(argv[2]);
+        FullscreenSetting = 0;
+        if (ScreenWidth <= 0 || ScreenHeight <= 0 || !SaveSettings()) {
+            std::fprintf(stderr, "usage: bench_menu_loop [width height]\n");
+            return 1;
+        }
+    }
     if (!PlatformStart() || RunStartup(0, nullptr) != StartupResult::Running) {
         std::fprintf(stderr, "the game did not start (is there a display?)\n");
         return 1;
