@@ -17,6 +17,8 @@
 #include "career/settings_file.h"
 #include "foundation/number_text.h"
 #include "race/physics_world.h"
+#include "race/race_records.h"
+#include "race/sample_car.h"
 #include "render/car_paint.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
@@ -154,6 +156,21 @@ void ResetTuning(CarRecord& record)
     ApplyDefaultTuning(record);
 }
 
+// Tuning changed from the pause screen goes into the running car of the local racer.
+bool PushTuningIntoTheRace()
+{
+    if (ReturnScreen != ScreenPause)
+        return false;
+    RaceSession& session = CurrentSession;
+    for (int r = 0; r < std::clamp(session.RacerCount, 0, kMaxRacers); ++r)
+        if (session.Racers[r].CarIndex == 0) {
+            CopyCarRecord(session.Racers[r].Car, ActiveCar);
+            Cars[0].ApplyCarTuning();
+            break;
+        }
+    return true;
+}
+
 void ChooseLanguage(int32_t language)
 {
     Language = LanguageSetting = language;
@@ -193,7 +210,8 @@ void PressButton(int box, int button)
         break;
     case 330:
         CommitActiveCar();
-        InitMenuPhysics();
+        if (!PushTuningIntoTheRace())
+            InitMenuPhysics();
         Go(ReturnScreen);
         EntrySelectPending = 1;
         Play(UiSoundClick);
@@ -202,6 +220,7 @@ void PressButton(int box, int button)
     case 331:
         ResetTuning(ActiveCar);
         CommitActiveCar();
+        PushTuningIntoTheRace();
         Play(UiSoundClick);
         Play(DriftBankedSound);
         Close();
