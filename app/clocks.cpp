@@ -1,5 +1,7 @@
 #include "app/clocks.h"
 
+#include "app/trace.h"
+
 #include <atomic>
 
 #include "platform/clock.h"
@@ -59,6 +61,7 @@ void UpdateFrameTiming(bool setRenderFrameTime)
     FrameSeconds = seconds;
     FramesPerSecond = static_cast<float>(1.0 / seconds);
     if (seconds > static_cast<double>(0.2f)) {
+        TraceLine("slow frame %d", static_cast<int>(seconds * 1000.0));
         FrameTime = 0.0;
         FrameSecondsClamped = 0.0;
     } else {

@@ -1,6 +1,9 @@
 #include "app/main_loop.h"
 
+#include <optional>
+
 #include "app/command_line.h"
+#include "app/trace.h"
 #include "audio/car_sounds.h"
 #include "audio/interface_sounds.h"
 #include "app/frame.h"
@@ -35,10 +38,23 @@ constexpr uint8_t kLatchKeys[] = {
 
 // One window message, or the quit message once nothing else waits. True when a message was
 // taken: the pass ends there.
+// A character that arrives while the last one still waits for a frame is held back (and the
+// messages behind it with it), so no typed character replaces another unseen.
+std::optional<WindowMessage> HeldCharacter;
+
 bool TakeWindowMessage()
 {
+    if (HeldCharacter && !CharTyped) {
+        WndProc(*HeldCharacter);
+        HeldCharacter.reset();
+        return true;
+    }
     WindowMessage message;
-    if (PlatformNextWindowMessage(&message)) {
+    if (!HeldCharacter && PlatformNextWindowMessage(&message)) {
+        if (message.Kind == WindowMessageKind::Char && CharTyped) {
+            HeldCharacter = message;
+            return false;
+        }
         WndProc(message);
         return true;
     }
@@ -146,6 +162,7 @@ void RunMainLoopPass()
     if (TakeWindowMessage())
         return;
     RunFrame();
+    TraceScreenChanges();
     if (ExitRequested)
         RequestQuit();
     else

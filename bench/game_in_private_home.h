@@ -9,8 +9,9 @@
 #include "app/game_main.h"
 #include "platform/platform.h"
 
-// The folder, or "" when the game did not start (a message says why).
-inline std::string StartGameInPrivateHome()
+// The folder, or "" when the game did not start (a message says why). prepare, when given, runs
+// in the new folder before the start (to write the settings the game starts with); false stops.
+inline std::string StartGameInPrivateHome(bool (*prepare)() = nullptr)
 {
     char pattern[] = "/tmp/kestravin-bench-XXXXXX";
     if (!mkdtemp(pattern))
@@ -19,6 +20,8 @@ inline std::string StartGameInPrivateHome()
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
     setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 0);
+    if (prepare && !prepare())
+        return "";
     if (!PlatformStart() || RunStartup(0, nullptr) != StartupResult::Running) {
         std::fprintf(stderr, "the game did not start (is there a display?)\n");
         return "";

@@ -1,11 +1,13 @@
 // The menu loop's speed: frames per second of whole main-loop passes on the start-up screen,
 // then where one frame's time goes (platform callbacks, GL work service, menu drawing, music,
 // buffer swap), then the widgets of about the busiest screen (40 cards and 30 rows) in high and
-// low quality. Run it under a display (xvfb-run on a machine without one); it starts the game
-// in a private documents folder, so no player's saves are touched.
+// low quality, and the main menu's frame by its parts. Run it under a display (xvfb-run on a
+// machine without one); it starts the game in a private documents folder, so no player's saves
+// are touched.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +16,8 @@
 #include "platform/window.h"
 #include "platform/window_messages.h"
 #include "app/window_procedure.h"
+#include "app/worker_thread.h"
+#include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "screens/screen_driver.h"
@@ -107,11 +111,76 @@ double TimeBusiestScreen(int lowQuality)
     return ms;
 }
 
+// The main menu's frame, split into its groups of steps, each finished by the GL.
+void TimeMainMenu()
+{
+    for (int texture = kFirstSceneTexture; texture < kBaseTextureCount; ++texture) {
+        char path[40];
+        std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", texture);
+        if (BaseTextures[texture].GlName == 0)
+            BaseTextures[texture].Load(path, 0, true);
+    }
+    std::strcpy(PlayerProfile.PlayerNickname, "BENCH");
+    CurrentScreen.store(ScreenMainMenu);
+    TargetScreen.store(ScreenMainMenu);
+    ScreenFade.store(1.0f);
+    Part groups[] = {
+        {"showroom", [] { RunShowroomStep(); }},
+        {"3D pass", [] { BeginMenu3DPassStep(); DrawMenu3DBlocksStep(); EndMenu3DPassStep(); }},
+        {"2D blocks", [] { DrawScreenBlocksStep(); }},
+        {"overlay", [] { DrawCommonOverlayStep(); }},
+    };
+    for (int frame = 0; frame < kWidgetFrames; ++frame) {
+        LoadStage.store(LoadMenuReady);   // no worker reloads the shown car here
+        RunScreenEntryStep();
+        RunFadeStep();
+        RunHighlightStep();
+        RunEaseStep();
+        RunBlackoutStep();
+        DrawShowroomImageStep();
+        for (Part& group : groups) {
+            const Clock::time_point start = Clock::now();
+            group.Run();
+            glFinish();
+            group.Total += MillisecondsSince(start);
+        }
+        FinishMenuFrameStep();
+    }
+    double frame = 0.0;
+    for (const Part& group : groups)
+        frame += group.Total;
+    std::printf("main menu at %d x %d, %.3f ms per frame:\n", ScreenWidth, ScreenHeight, frame / kWidgetFrames);
+    for (const Part& group : groups)
+        std::printf("  %-20s %8.4f ms\n", group.Name, group.Total / kWidgetFrames);
+}
+
+int RequestedWidth = 0, RequestedHeight = 0;
+
+bool SaveRequestedWindow()
+{
+    if (RequestedWidth == 0)
+        return true;
+    ApplyDefaultSettings();
+    ScreenWidth = RequestedWidth;
+    ScreenHeight = RequestedHeight;
+    FullscreenSetting = 0;
+    return SaveSettings();
+}
+
 } // namespace
 
-int main()
+// With a width and a height as arguments the game starts windowed at that size.
+int main(int argc, char** argv)
 {
-    const std::string home = StartGameInPrivateHome();
+    if (argc == 3) {
+        RequestedWidth = std::atoi(argv[1]);
+        RequestedHeight = std::atoi(argv[2]);
+        if (RequestedWidth <= 0 || RequestedHeight <= 0) {
+            std::fprintf(stderr, "usage: bench_menu_loop [width height]\n");
+            return 1;
+        }
+    }
+    const std::string home = StartGameInPrivateHome(SaveRequestedWindow);
     if (home.empty())
         return 1;
     for (int i = 0; i < kWarmUpPasses; ++i)
@@ -151,6 +220,7 @@ int main()
     const int savedQuality = LowQualityEffects;
     const double high = TimeBusiestScreen(0), low = TimeBusiestScreen(1);
     LowQualityEffects = savedQuality;
+    TimeMainMenu();
     std::printf("40 cards and 30 rows at %d x %d: %.3f ms per frame in high quality, %.3f ms in low quality\n",
                 ScreenWidth, ScreenHeight, high, low);
 

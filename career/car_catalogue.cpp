@@ -1,8 +1,12 @@
 #include "career/car_catalogue.h"
 
+#include "career/car_record.h"
+
 #include <cstring>
 
 CarModel CarCatalogue[kCarModelCount];
+CarRecord StoreCars[kCarModelCount];
+int32_t CarModelCount = kCarModelCount;
 PartRow PartCatalog[kPartTableCount][kPartTableRows];
 
 const EngineSpec EngineSpecs[kEngineCount] = {
@@ -150,6 +154,8 @@ void InitCarCatalogue()
         FillModel(&CarCatalogue[model], kModels[model]);
     for (int table = 0; table < kPartTableCount; ++table)
         FillPartTable(PartCatalog[table], kSlotTables[table]);
+    for (int model = 0; model < CarModelCount; ++model)
+        SetupNewCar(model, StoreCars[model]);
 }
 
 int PartTableRowCount(int slot)

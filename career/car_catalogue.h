@@ -56,6 +56,11 @@ extern CarModel CarCatalogue[kCarModelCount];
 extern PartRow PartCatalog[kPartTableCount][kPartTableRows];
 extern const EngineSpec EngineSpecs[kEngineCount];
 
+// The cars of the stores, one new car of every model, made with the career tables.
+struct CarRecord;
+extern CarRecord StoreCars[kCarModelCount];
+extern int32_t CarModelCount;
+
 void InitCarCatalogue();
 
 // Rows a slot's table really has (40 wheels, 8 tires, ...); 0 for the slots without a table.

@@ -77,38 +77,6 @@ void ClearVinylLayer(VinylLayer& layer)
     layer.GlassOverlay = 1.0f;
 }
 
-void DeriveEngineTorque(CarRecord& record)
-{
-    record.EngineTorque = ((15.0f * record.BaseWeight) * 0.01f) * 1162.0f / record.MaxEngineSpeed;
-    record.EngineDragTorque = record.EngineTorque / -8.0f;
-}
-
-void ApplyDefaultGearing(CarRecord& record)
-{
-    record.FinalDrive = kFinalDriveBase * record.MaxEngineSpeed / kReferenceEngineSpeed;
-    std::memcpy(record.GearRatios, kDefaultGearRatios, sizeof record.GearRatios);
-}
-
-void ApplyDefaultTuning(CarRecord& record)
-{
-    record.SteeringRange = 1.0f;
-    record.BrakeBalance = 0.7f;
-    record.WeightDistribution = -0.1f;
-    record.FrontCamber = -5.0f;
-    record.FrontToe = 2.0f;
-    record.RearCamber = -2.0f;
-    record.RearToe = 3.0f;
-    record.FrontTirePressure = 2.5f;
-    record.FrontTireAux = 0.5f;
-    record.RearTirePressure = 2.5f;
-    record.RearTireAux = 0.5f;
-    record.FrontRideHeight = 0.5f;
-    record.RearRideHeight = 0.5f;
-    record.Downforce = 0.75f;
-    record.DiffPower = 0.9f;
-    record.DiffCoast = 0.6f;
-}
-
 void CopyMasked(MaskedInt* destination, const MaskedInt* source)
 {
     SetMaskedInt(destination, GetMaskedInt(source));
@@ -151,6 +119,38 @@ void ConvertOldVinylLayer(VinylLayer& layer, const uint8_t* old)
 }
 
 }  // namespace
+
+void DeriveEngineTorque(CarRecord& record)
+{
+    record.EngineTorque = ((15.0f * record.BaseWeight) * 0.01f) * 1162.0f / record.MaxEngineSpeed;
+    record.EngineDragTorque = record.EngineTorque / -8.0f;
+}
+
+void ApplyDefaultGearing(CarRecord& record)
+{
+    record.FinalDrive = kFinalDriveBase * record.MaxEngineSpeed / kReferenceEngineSpeed;
+    std::memcpy(record.GearRatios, kDefaultGearRatios, sizeof record.GearRatios);
+}
+
+void ApplyDefaultTuning(CarRecord& record)
+{
+    record.SteeringRange = 1.0f;
+    record.BrakeBalance = 0.7f;
+    record.WeightDistribution = -0.1f;
+    record.FrontCamber = -5.0f;
+    record.FrontToe = 2.0f;
+    record.RearCamber = -2.0f;
+    record.RearToe = 3.0f;
+    record.FrontTirePressure = 2.5f;
+    record.FrontTireAux = 0.5f;
+    record.RearTirePressure = 2.5f;
+    record.RearTireAux = 0.5f;
+    record.FrontRideHeight = 0.5f;
+    record.RearRideHeight = 0.5f;
+    record.Downforce = 0.75f;
+    record.DiffPower = 0.9f;
+    record.DiffCoast = 0.6f;
+}
 
 void ApplyEngineSpecs(CarRecord& record, int engineRow)
 {

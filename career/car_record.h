@@ -125,6 +125,13 @@ CarRecord& ConvertOldGarageCar(CarRecord& destination, const uint8_t* old);
 // The four engine constants of an engine row; a row outside 0..9 leaves them as they are.
 void ApplyEngineSpecs(CarRecord& record, int engineRow);
 
+// The engine torques from the base weight and MaxEngineSpeed.
+void DeriveEngineTorque(CarRecord& record);
+// The final drive for MaxEngineSpeed and the factory gear ratios.
+void ApplyDefaultGearing(CarRecord& record);
+// The factory set-up: steering, brakes, weight, wheels, ride height, downforce, differential.
+void ApplyDefaultTuning(CarRecord& record);
+
 // Re-derives an older record's engine values: torque from the stored MaxEngineSpeed, then
 // MaxEngineSpeed from the engine row, the final drive and the default gear ratios.
 void RederiveEngineValues(CarRecord& record);

@@ -1,5 +1,7 @@
 #include "career/profile_file.h"
 
+#include "app/trace.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -152,5 +154,8 @@ bool SaveProfile()
     auto stored = std::make_unique<Profile>(PlayerProfile);
     // The web account's password never reaches the disk in the clear.
     std::memset(stored->AccountPassword, 0, sizeof stored->AccountPassword);
-    return WriteSaveFile(PlayerDataFolder(), ProfilePath(), stored.get(), sizeof(Profile));
+    const bool saved = WriteSaveFile(PlayerDataFolder(), ProfilePath(), stored.get(), sizeof(Profile));
+    if (saved)
+        TraceLine("saved %s %zu", ProfilePath().c_str(), sizeof(Profile));
+    return saved;
 }

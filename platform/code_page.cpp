@@ -38,3 +38,20 @@ uint8_t Cp1251OfCodePoint(uint32_t codePoint)
             return static_cast<uint8_t>(0x80 + i);
     return 0;
 }
+
+uint32_t NextUtf8CodePoint(const unsigned char* bytes, size_t* index)
+{
+    size_t i = *index;
+    uint32_t codePoint = bytes[i++];
+    int extra = 0;
+    if (codePoint >= 0xF0) { codePoint &= 0x07; extra = 3; }
+    else if (codePoint >= 0xE0) { codePoint &= 0x0F; extra = 2; }
+    else if (codePoint >= 0xC0) { codePoint &= 0x1F; extra = 1; }
+    else if (codePoint >= 0x80) { codePoint = 0; }
+    for (int k = 0; k < extra; ++k, ++i) {
+        if ((bytes[i] & 0xC0) != 0x80) { codePoint = 0; break; }
+        codePoint = (codePoint << 6) | (bytes[i] & 0x3F);
+    }
+    *index = i;
+    return codePoint;
+}

@@ -138,17 +138,7 @@ void TranslateText(const char* text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     for (size_t i = 0; bytes[i];) {
-        uint32_t codePoint = bytes[i];
-        int extra = 0;
-        if (codePoint >= 0xF0) { codePoint &= 0x07; extra = 3; }
-        else if (codePoint >= 0xE0) { codePoint &= 0x0F; extra = 2; }
-        else if (codePoint >= 0xC0) { codePoint &= 0x1F; extra = 1; }
-        else if (codePoint >= 0x80) { ++i; continue; }
-        ++i;
-        for (int k = 0; k < extra; ++k, ++i) {
-            if ((bytes[i] & 0xC0) != 0x80) { codePoint = 0; break; }
-            codePoint = (codePoint << 6) | (bytes[i] & 0x3F);
-        }
+        const uint32_t codePoint = NextUtf8CodePoint(bytes, &i);
         if (const uint8_t byte = Cp1251OfCodePoint(codePoint); byte >= 0x20)
             QueueCharacter(byte);
     }

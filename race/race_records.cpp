@@ -59,10 +59,10 @@ void ResetRaceSession(RaceSession& session)
     session.RaceStarted.store(0, std::memory_order_release);
     session.RaceFinished.store(0, std::memory_order_release);
     session.StandingsSorted = 0;
-    SetMaskedInt(&session.SessionCounter1, 0);
+    SetMaskedInt(&session.ScoreChange, 0);
     SetMaskedInt(&session.SessionCounter2, 0);
     SetMaskedInt(&session.SessionMoney, 0);
-    SetMaskedInt(&session.SessionCounter3, 0);
+    SetMaskedInt(&session.FinishPlace, 0);
     session.RacerCount = 0;
     for (RacerRecord& racer : session.Racers)
         ResetRacerRecord(racer);

@@ -121,10 +121,10 @@ struct RaceSession {
     std::atomic<uint8_t> RaceStarted;
     std::atomic<uint8_t> RaceFinished;
     uint8_t StandingsSorted;
-    MaskedInt SessionCounter1;
+    MaskedInt ScoreChange;
     MaskedInt SessionCounter2;
     MaskedInt SessionMoney;
-    MaskedInt SessionCounter3;
+    MaskedInt FinishPlace;
     int32_t MaxRacers;                // 2..5
     int32_t RacerCount;               // slots 0 .. RacerCount − 1 are in use
     RacerRecord Racers[kMaxRacers];

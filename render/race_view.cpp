@@ -17,3 +17,5 @@ void DrawRaceView()
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
+// The name tags come with the race view's drawing; until then there is nothing to render.
+void RenderRacerNameTags() {}

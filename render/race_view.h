@@ -18,3 +18,5 @@ void RenderEnvironmentCubeMap(bool full, const Vector3& eye, const Vector3& cent
                               const Vector3& carPosition);
 // The whole race frame from the render copies, ending with the HUD.
 void DrawRaceView();
+// Renders every racer's name-tag texture (main thread, while the race loading is asked for).
+void RenderRacerNameTags();

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "foundation/masked_int.h"
+
 // Screen ids of CurrentScreen and TargetScreen.
 enum MenuScreen : int32_t {
     ScreenQuitOpenWebPageB = -4,
@@ -11,18 +13,26 @@ enum MenuScreen : int32_t {
     ScreenQuitBuyCredits = -2,
     ScreenQuit = -1,
     ScreenRace = 0,
+    ScreenOptions = 3,
     ScreenControls = 6,
     ScreenMainMenu = 12,
+    ScreenOnlinePlayers = 14,
+    ScreenProfile = 21,
     ScreenRaceLoading = 32,
     ScreenRaceFinishing = 33,
     ScreenRaceResults = 34,
     ScreenCompetitionResults = 35,
+    ScreenCompetitions = 40,
+    ScreenRaceLobby = 46,
+    ScreenModification = 50,
     ScreenEngineSwap = 54,
     ScreenExhaust = 55,
     ScreenTurboKit = 56,
     ScreenTuning = 61,
+    ScreenGarage = 70,
     ScreenStartup = 100,
     ScreenPause = 101,
+    ScreenCarView = 502,
 };
 
 // Both threads read the screen ids (the worker steps the race only while both are the race).
@@ -42,6 +52,31 @@ extern uint8_t ExitRequested;
 
 extern int32_t SelectedRow;
 extern int32_t SelectedColumn;
+// Where a dialog or sub-screen goes back to.
+extern int32_t ReturnScreen;
+// When set, the next switch selects EntryRow/EntryColumn and the list entry EntryScroll.
+extern uint8_t EntrySelectPending;
+extern int32_t EntryColumn;
+extern int32_t EntryRow;
+extern int32_t EntryScroll;
+// The highlighted entry of a screen's scrolling list and its highest valid position.
+extern MaskedInt ListPosition;
+extern MaskedInt ListCount;
+extern float SlideOffsetC;                 // ListPosition eased for drawing
+constexpr int kListItemAnimCount = 250;
+extern float ListItemAnim[kListItemAnimCount];
+// The repeat clock of a held list key and its speed term.
+extern float UiPhase;
+extern float UiPulse;
+extern float SceneBlackout;                // alpha of black over the showroom image, 1 at start
+extern float MenuSceneFade;                // alpha of the profile bar
+extern int32_t RandomTip;                  // the showroom camera shot
+extern float ShowroomShotTimer;            // seconds the shot has run
+extern uint8_t PayoutPending;              // the next switch banks the session
+extern int32_t NoticeId;
+extern float NoticeTimer;
+extern const char* StatusText;             // null: none
+extern float StatusTextTimer;              // seconds
 
 constexpr int kItemRows = 20;
 constexpr int kItemColumns = 20;
@@ -55,5 +90,35 @@ extern float ItemHighlight2[kItemRows][kItemColumns];
 // The controls screen's copy of the bindings, the one it shows.
 extern int32_t BindingsEdit[30];
 
-// One menu frame, on the main thread with the GL context current.
-void DrawMenuScreens();
+// One menu frame, on the main thread with the GL context current; returns 0.
+int DrawMenuScreens();
+
+// The frame's steps, in their order (the benchmark times them one by one).
+void RunScreenEntryStep();          // 1: music gain, menu clock
+bool RunStartupStep();              // 2: the start-up screen alone; false once it has run
+void RunFadeStep();                 // 3, 4: fade-in, fade-out and switch
+void RunHighlightStep();            // 5
+void RunEaseStep();                 // 6
+void RunNameTagStep();              // 7
+void RunPaintHandshakeStep();       // 8
+void RunShowroomStep();             // 9
+void RunBlackoutStep();             // 10
+void DrawShowroomImageStep();       // 11
+void BeginMenu3DPassStep();         // 12
+void DrawMenu3DBlocksStep();        // 13
+void EndMenu3DPassStep();           // 14
+void RunMenuSceneFadeStep();        // 15
+void DrawScreenBlocksStep();        // 16
+void DrawCommonOverlayStep();       // 17
+void FinishMenuFrameStep();         // 18
+
+// The conventions the 2D screen blocks share.
+// While a box slides in, the screen lifts and shrinks toward the middle; undone by the end.
+void BeginBoxShrink();
+void EndBoxShrink();
+// The header card with the logo, the title and two subtitle lines, in both languages.
+void DrawScreenHeader(const char* russianTitle, const char* russianLine1, const char* russianLine2,
+                      const char* englishTitle, const char* englishLine1, const char* englishLine2);
+// A card's own contents move with the card's highlight h: to its centre, lifted and zoomed.
+void BeginCardLift(float x, float y, float h);
+void EndCardLift();

@@ -1,6 +1,6 @@
 // The interface's own base textures: tex01 (premium-car mark), tex02 (soft glow, also tiled
-// over panels), tex04 and tex06 (spare patterns), tex05 (side shade), tex07 (the game's
-// emblem) and tex51 (plain white: boxes, bars and panels are drawn with it).
+// over panels), tex04 (the start-up screen's disclaimer plate), tex05 (side shade), tex06 (a
+// spare pattern), tex07 (the game's emblem) and tex51 (plain white: boxes, bars and panels are drawn with it).
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -48,12 +48,21 @@ Picture SoftGlow()
     return p;
 }
 
-Picture GreyChecker()
+// The start-up screen's disclaimer plate (drawn 8:1): a row of plain partner marks, each a
+// framed plate with a roundel, on a clear ground.
+Picture DisclaimerPlate()
 {
-    Picture p(64, 64, {0.55f, 0.55f, 0.55f, 1.0f});
-    for (int row = 0; row < 8; ++row)
-        for (int column = row % 2; column < 8; column += 2)
-            p.FillRect(column * 8.0f, row * 8.0f, column * 8.0f + 8.0f, row * 8.0f + 8.0f, {0.45f, 0.45f, 0.45f, 1.0f});
+    Picture p(512, 64);
+    const Colour plate = {0.22f, 0.22f, 0.24f, 0.85f};
+    const Colour mark = WithAlpha(kWhite, 0.8f);
+    for (int i = 0; i < 5; ++i) {
+        const float x = 16.0f + i * 98.0f;
+        p.FillRoundedRect(x, 10.0f, x + 86.0f, 54.0f, 8.0f, plate);
+        p.FrameRect(x + 3.0f, 13.0f, x + 83.0f, 51.0f, 1.5f, mark);
+        p.Ring(x + 22.0f, 32.0f, 11.0f, 3.0f, mark);
+        p.FillRect(x + 40.0f, 26.0f, x + 76.0f, 30.0f, mark);
+        p.FillRect(x + 40.0f, 35.0f, x + 66.0f, 38.0f, WithAlpha(kWhite, 0.5f));
+    }
     return p;
 }
 
@@ -99,7 +108,7 @@ struct InterfaceTexture {
 bool BuildInterfaceTextureContent(const std::string& baseDir)
 {
     const InterfaceTexture textures[] = {
-        {"tex01", PremiumMark}, {"tex02", SoftGlow}, {"tex04", GreyChecker}, {"tex05", SideShade},
+        {"tex01", PremiumMark}, {"tex02", SoftGlow}, {"tex04", DisclaimerPlate}, {"tex05", SideShade},
         {"tex06", FineLines},   {"tex07", Emblem},   {"tex51", PlainWhite},
     };
     for (const InterfaceTexture& texture : textures) {

@@ -44,11 +44,6 @@ const float kTierColours[kBadgeTierCount][3] = {
 
 const Shade kWhiteShade = {1.0f, 1.0f, 1.0f};
 
-void Bind(int baseTexture)
-{
-    glBindTexture(GL_TEXTURE_2D, BaseTextures[baseTexture].GlName);
-}
-
 // One plate corner: its colour at the given alpha and, when frosted, the scene texel under it.
 struct PlateCorner {
     float Px, Py;
@@ -92,7 +87,7 @@ void DrawTiltedPicture(int texture, const TexRect& tex, float centreX, float wid
     glDepthMask(GL_FALSE);
     glTranslatef(centreX, 0.0f, 0.0f);
     glRotatef(kBadgeTilt, 0.0f, 0.0f, 1.0f);
-    Bind(texture);
+    BindBaseTexture(texture);
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
     DrawTexturedQuad(-width / 2, -height / 2, width / 2, height / 2, tex.U0, tex.U1, tex.V0, tex.V1);
     if (lowerTex) {
@@ -127,7 +122,7 @@ void DrawMenuCardTexts(const CardPlates& p, const char* title, const char* subti
 // The picture over the whole outer plate, from an atlas row.
 void DrawPlatePicture(int texture, const CardPlates& p, const TexRect& tex, float alpha)
 {
-    Bind(texture);
+    BindBaseTexture(texture);
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
     DrawTexturedQuad(-p.OuterX, -p.OuterY, p.OuterX, p.OuterY, tex.U0, tex.U1, tex.V0, tex.V1);
 }

@@ -74,11 +74,6 @@ const BandStyle* BandStyleOf(const BandStyle (&table)[6], int style)
     return style >= 0 && style < 6 ? &table[style] : nullptr;
 }
 
-void Bind(int baseTexture)
-{
-    glBindTexture(GL_TEXTURE_2D, BaseTextures[baseTexture].GlName);
-}
-
 void DrawPlanarQuad(float x0, float y0, float x1, float y1, const BandPattern& p)
 {
     const float xs[4] = {x0, x1, x1, x0};
@@ -105,12 +100,12 @@ void DrawBand(const BandStyle* style, float halfWidth, float bottom, float top, 
         const BandPattern& p = style->Pattern;
         if (p.SparesTargetAlpha)
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        Bind(p.Texture);
+        BindBaseTexture(p.Texture);
         DrawPlanarQuad(-halfWidth, bottom, halfWidth, top, p);
         if (p.SparesTargetAlpha)
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (p.RebindsPlain)
-            Bind(kPlainWhiteTexture);
+            BindBaseTexture(kPlainWhiteTexture);
     }
 }
 
@@ -118,7 +113,7 @@ void Begin3DPlate()
 {
     glEnable(GL_DEPTH_TEST);
     glNormal3f(0.0f, 0.0f, 1.0f);
-    Bind(kPlainWhiteTexture);
+    BindBaseTexture(kPlainWhiteTexture);
 }
 
 void End3DPlate()
@@ -154,7 +149,7 @@ void PrintBarTexts(const BarMeasures& m, float highlight, const char* label, con
 // The bar alone: grey level h, more opaque as the highlight rises.
 void DrawBarPlate(const BarMeasures& m, float highlight)
 {
-    Bind(kPlainWhiteTexture);
+    BindBaseTexture(kPlainWhiteTexture);
     const Shade grey = {highlight, highlight, highlight};
     DrawFlatQuad(-m.HalfWidth, -7.5f, m.HalfWidth, 7.5f, grey, (0.75f * highlight + 0.25f) * FadeEase);
 }
@@ -230,11 +225,11 @@ void DrawStyledBox(float halfWidth, float halfHeight, float, int style, float al
 {
     glEnable(GL_DEPTH_TEST);
     glNormal3f(0.0f, 0.0f, 1.0f);
-    Bind(kStyledBoxTexture);
+    BindBaseTexture(kStyledBoxTexture);
     glColor4f(1.0f, 1.0f, 1.0f, 0.95f * alpha);
     SetStyleColour(style, alpha);
     if (style != 4) {
-        Bind(kPlainWhiteTexture);
+        BindBaseTexture(kPlainWhiteTexture);
         DrawTexturedQuad(-halfWidth, -halfHeight, halfWidth, halfHeight, 0.0f, 1.0f, 0.0f, 1.0f);
     }
     glDisable(GL_DEPTH_TEST);
@@ -247,7 +242,7 @@ void DrawButton(float x, float y, float z, const char* caption, float highlight,
     glRotatef(MenuItemWobbleAngle, 0.0f, 0.0f, 1.0f);
     glTranslatef(MenuItemWobbleX, MenuItemWobbleY, 0.0f);
     glNormal3f(0.0f, 0.0f, 1.0f);
-    Bind(kPlainWhiteTexture);
+    BindBaseTexture(kPlainWhiteTexture);
     const float h = highlight;
     const Shade lower = {ColorDarkGrey[0] - 0.12f + (ColorMidGrey[0] - 0.12f) * h,
                          ColorDarkGrey[1] - 0.12f + (ColorMidGrey[1] - 0.12f) * h,
@@ -277,11 +272,11 @@ void DrawAnimatedCaption(float x, float y, const char* russianLabel, const char*
     const float a = 0.02f * std::sin(p), b = 0.01f * std::sin(0.38f * p);
     const float c = 0.05f * highlight + 0.05f * std::sin(0.15f * p);
     const float row = static_cast<float>(picture) / 16.0f;
-    Bind(kMenuPictureTexture);
+    BindBaseTexture(kMenuPictureTexture);
     glColor4f(1.0f, 1.0f, 1.0f, (0.5f * highlight + 0.5f) * fade);
     DrawTexturedQuad(-80.0f, -40.0f, 80.0f, 40.0f, 0.88f + a - c, 0.12f + a + c, row + 0.006875f + (b + c) / 16.0f,
                      row + 0.055625f + (b - c) / 16.0f);
-    Bind(kPlainWhiteTexture);
+    BindBaseTexture(kPlainWhiteTexture);
     DrawCaptionStrip(20.0f, 40.0f, highlight);
     const char* label = InLanguage(russianLabel, englishLabel);
     const char* value = InLanguage(russianValue, englishValue);
@@ -323,7 +318,7 @@ void DrawMessageBoxButton(float x, float y, const char* russianCaption, const ch
 {
     const float fade = FadeEase;
     glTranslatef(x, y, 0.0f);
-    Bind(kPlainWhiteTexture);
+    BindBaseTexture(kPlainWhiteTexture);
     const float shine[4] = {1.0f, 0.5f, 1.0f, 1.5f};   // lower left, lower right, upper right, upper left
     const float xs[4] = {-40.0f, 40.0f, 40.0f, -40.0f};
     const float ys[4] = {-7.5f, -7.5f, 7.5f, 7.5f};

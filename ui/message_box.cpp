@@ -1,3 +1,418 @@
 #include "ui/message_box.h"
 
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/clocks.h"
+#include "app/window_procedure.h"
+#include "app/worker_thread.h"
+#include "audio/interface_sounds.h"
+#include "career/car_catalogue.h"
+#include "career/car_record.h"
+#include "career/money.h"
+#include "career/profile_file.h"
+#include "career/settings_file.h"
+#include "foundation/number_text.h"
+#include "race/physics_world.h"
+#include "race/race_records.h"
+#include "race/sample_car.h"
+#include "render/car_paint.h"
+#include "render/render_targets.h"
+#include "render/text_printing.h"
+#include "screens/navigation.h"
+#include "screens/screen_driver.h"
+#include "ui/menu_panels.h"
+#include "ui/message_box_catalogue.h"
+#include "ui/widget_quads.h"
+
+int32_t MessageBoxRequest = 0;
+int32_t MessageBoxShown = 0;
 float MessageBoxSlide = 0.0f;
+int32_t MessageBoxHover = 0;
+float MessageBoxHighlight[10] = {};
+MaskedInt PurchasePrice = {kIntegerMask};
+MaskedInt PurchaseItem = {kIntegerMask};
+MaskedInt PurchaseCreditPrice = {kIntegerMask};
+MaskedInt ResearchPrice = {kIntegerMask};
+int32_t CreditsReceived = 0;
+int32_t SelectedCatalogItem = 0;
+
+namespace {
+
+constexpr float kButtonX[kBoxButtons] = {-350.0f, -260.0f, -170.0f};
+float Dt()
+{
+    return static_cast<float>(FrameTime);
+}
+
+void Play(SoundSource& sound)
+{
+    if (SoundVolume > 0.0f)
+        sound.Play();
+}
+
+void Close()
+{
+    MessageBoxRequest = 0;
+}
+
+void CloseAndResetRow()
+{
+    Close();
+    SelectedRow = 0;
+}
+
+void Go(int32_t screen)
+{
+    TargetScreen.store(screen, std::memory_order_release);
+}
+
+void CommitActiveCar()
+{
+    CopyCarRecord(PlayerProfile.GarageCars[std::clamp(PlayerProfile.CurrentCar, 0, kGarageSlots - 1)], ActiveCar);
+}
+
+// The engine row's top speed, or otherwise for a row outside the table.
+float EngineBaseOf(const CarRecord& record, float otherwise)
+{
+    const int32_t engine = GetMaskedInt(&record.PartLevels[Engine]);
+    return engine >= 0 && engine < kEngineCount ? EngineSpecs[engine].MaxEngineSpeed : otherwise;
+}
+
+void RecomputeSwappedEngine(CarRecord& record)
+{
+    const float before = record.MaxEngineSpeed;
+    record.MaxEngineSpeed = EngineBaseOf(record, before);
+    if (before != 0.0f)
+        record.FinalDrive *= record.MaxEngineSpeed / before;
+    DeriveEngineTorque(record);
+}
+
+void ConfirmPurchase()
+{
+    const uint32_t price = GetMaskedInt2(&PurchasePrice);
+    const uint32_t money = GetMaskedInt2(&PlayerProfile.Money);
+    const int32_t back = ReturnScreen;
+    if (price > 0 && price <= money) {
+        SetMaskedInt2(&PlayerProfile.Money, static_cast<int32_t>(money - price));
+        if (back >= 63 && back <= 68) {
+            MarkPartOwned(ActiveCar, SelectedCatalogItem, GetMaskedInt(&PurchaseItem));
+            CommitActiveCar();
+        } else if (back == ScreenGarage) {
+            PlayerProfile.LastGarageSlot += 1;
+        } else if (back == 75) {
+            CommitActiveCar();
+            Go(ScreenGarage);
+            ReturnScreen = ScreenGarage;
+            EntrySelectPending = 1;
+            EntryColumn = EntryRow = 0;
+            EntryScroll = PlayerProfile.CurrentCar;
+            Play(UiSoundMoney);
+        } else if (back >= 51 && back <= 59) {
+            CommitActiveCar();
+            if (back == 51 || back == 53) {
+                EntryColumn = back == 51 ? 0 : 1;
+                EntryRow = 0;
+                Go(ScreenModification);
+                ReturnScreen = ScreenModification;
+                EntrySelectPending = 1;
+            } else if (back == ScreenEngineSwap) {
+                RecomputeSwappedEngine(ActiveCar);
+                CommitActiveCar();
+                InitMenuPhysics();
+            }
+            PaintDirty.store(1, std::memory_order_release);
+        }
+        SaveProfile();
+    }
+    Go(ReturnScreen);
+    Play(UiSoundClick);
+    Play(UiSoundAccept);
+    Close();
+}
+
+void SellCar()
+{
+    const int32_t slot = std::clamp(GetMaskedInt(&ListPosition), 0, kGarageSlots - 1);
+    SetMaskedInt(&PlayerProfile.GarageCars[slot].ModelId, -1);
+    SetMaskedInt(&ActiveCar.ModelId, -1);
+    AddMoney(&PlayerProfile.Money, GetMaskedInt2(&PurchasePrice));
+    SaveProfile();
+    Go(ScreenGarage);
+    Close();
+    SelectedColumn = SelectedRow = 0;
+    Play(UiSoundClick);
+    Play(UiSoundAccept);
+}
+
+void ResetTuning(CarRecord& record)
+{
+    record.MaxEngineSpeed = EngineBaseOf(record, record.MaxEngineSpeed);
+    ApplyDefaultGearing(record);
+    DeriveEngineTorque(record);
+    ApplyDefaultTuning(record);
+}
+
+// Tuning changed from the pause screen goes into the running car of the local racer.
+bool PushTuningIntoTheRace()
+{
+    if (ReturnScreen != ScreenPause)
+        return false;
+    RaceSession& session = CurrentSession;
+    for (int r = 0; r < std::clamp(session.RacerCount, 0, kMaxRacers); ++r)
+        if (session.Racers[r].CarIndex == 0) {
+            CopyCarRecord(session.Racers[r].Car, ActiveCar);
+            Cars[0].ApplyCarTuning();
+            break;
+        }
+    return true;
+}
+
+void ChooseLanguage(int32_t language)
+{
+    Language = LanguageSetting = language;
+}
+
+// ENTER on button `button` of a box with a choice.
+void PressButton(int box, int button)
+{
+    switch (box * 10 + button) {
+    case 50: Close(); ReturnScreen = TargetScreen.load(); Go(10); break;
+    case 80: case 350: Close(); Go(ScreenQuit); break;
+    case 82: Close(); ReturnScreen = TargetScreen.load(); Go(10); break;
+    case 90: Close(); Go(ScreenMainMenu); break;
+    case 91: Close(); Go(9); break;
+    case 140: case 170: case 320: case 321: Close(); break;
+    case 141: SellCar(); break;
+    case 160:
+        if (ReturnScreen == 75 || ReturnScreen == 76) {
+            Close();
+            Go(ReturnScreen);
+            EntryScroll = 0;
+        }
+        break;
+    case 161: Close(); Go(ScreenGarage); EntryScroll = PlayerProfile.CurrentCar; break;
+    case 171: Close(); Go(ScreenQuitOpenWebPageB); break;
+    case 220: ConfirmPurchase(); break;
+    case 280: Close(); Go(ScreenQuitBuyCredits); Play(UiSoundMoney); break;
+    case 300: Close(); ChooseLanguage(1); Go(20); break;
+    case 301: Close(); ChooseLanguage(0); Go(20); break;
+    case 310:
+        if (TargetScreen.load() == 75) {
+            Go(ReturnScreen);
+            Play(UiSoundClick);
+            Play(DriftBankedSound);
+            Close();
+        }
+        break;
+    case 330:
+        CommitActiveCar();
+        if (!PushTuningIntoTheRace())
+            InitMenuPhysics();
+        Go(ReturnScreen);
+        EntrySelectPending = 1;
+        Play(UiSoundClick);
+        Close();
+        break;
+    case 331:
+        ResetTuning(ActiveCar);
+        CommitActiveCar();
+        PushTuningIntoTheRace();
+        Play(UiSoundClick);
+        Play(DriftBankedSound);
+        Close();
+        break;
+    case 360:
+        Close();
+        CopyCarRecord(ActiveCar, PlayerProfile.GarageCars[std::clamp(PlayerProfile.CurrentCar, 0, kGarageSlots - 1)]);
+        Go(ScreenModification);
+        PaintDirty.store(1, std::memory_order_release);
+        EntrySelectPending = 1;
+        EntryColumn = 1;
+        EntryRow = 0;
+        Play(UiSoundMoney);
+        break;
+    default: CloseAndResetRow(); break;
+    }
+}
+
+// Boxes whose YES path plays its own sounds.
+bool ClicksBeforeEnter(int box)
+{
+    return box != 22 && box != 31 && box != 33;
+}
+
+bool BoxKey(uint8_t key)
+{
+    if (!Keys[key] || KeyLatch || MessageBoxSlide < 0.95f || LoadStage.load(std::memory_order_acquire) != LoadMenuReady)
+        return false;
+    KeyLatch = 1;
+    return true;
+}
+
+void MoveSelection(const MessageBoxEntry& entry)
+{
+    const int last = entry.ButtonCount - 1;
+    if (last < 1)
+        return;
+    if (BoxKey(kKeyRight) && MessageBoxHover < last) {
+        MessageBoxHover += 1;
+        if (entry.Id == 30)
+            ChooseLanguage(0);
+        Play(UiSoundMove2);
+    }
+    if (BoxKey(kKeyLeft) && MessageBoxHover > 0) {
+        MessageBoxHover -= 1;
+        if (entry.Id == 30)
+            ChooseLanguage(1);
+        Play(UiSoundMove2);
+    }
+}
+
+void RunBoxKeys()
+{
+    const MessageBoxEntry* entry = FindMessageBox(MessageBoxRequest);
+    if (!entry)
+        return;
+    MoveSelection(*entry);
+    if (BoxKey(kKeyEnter)) {
+        if (ClicksBeforeEnter(entry->Id))
+            Play(UiSoundClick);
+        if (entry->ButtonCount > 1)
+            PressButton(entry->Id, std::clamp(MessageBoxHover, 0, entry->ButtonCount - 1));
+        else if (entry->Id == 11)
+            Close(), Go(ScreenQuitOpenWebPage);
+        else
+            entry->OneButtonKind == 'A' ? CloseAndResetRow() : Close();
+    }
+    if (BoxKey(kKeyEscape)) {
+        Play(UiSoundClick);
+        if (entry->Id == 11)
+            Close(), Go(ScreenQuitOpenWebPage);
+        else
+            entry->OneButtonKind == 'B' ? Close() : CloseAndResetRow();
+    }
+}
+
+void PrintBoxText(float x, float y, int font, float size, const char* text)
+{
+    if (text)
+        PrintText(x, y, 0, 1.0f, font, size, false, 0, "%s", text);
+}
+
+// The title, with the amounts and choices some boxes format at draw time.
+void DrawTitle(const MessageBoxEntry& entry)
+{
+    char title[160];
+    const char* base = BoxTextInLanguage(entry.Title);
+    const uint32_t price = GetMaskedInt2(&PurchasePrice);
+    if (entry.Id == 14 && price > 0) {
+        FormatMoney(price, 0);
+        std::snprintf(title, sizeof title, "SELL THE CAR FOR %s?", MoneyText);
+        base = title;
+    } else if (entry.Id == 14) {
+        base = "YOU CAN REMOVE THIS PREMIUM CAR FROM GARAGE";
+    } else if (entry.Id == 22) {
+        base = ReturnScreen == 63 ? "BUY UPGRADE?" : ReturnScreen == 75 || ReturnScreen == 76 ? "BUY CAR?"
+             : ReturnScreen == ScreenGarage ? "BUY PARKING PLACE?" : "BUY?";
+    } else if (entry.Id == 13) {
+        FormatMoney(static_cast<uint32_t>(CreditsReceived), 0);
+        std::snprintf(title, sizeof title, "%s%s", base, MoneyText);
+        base = title;
+    }
+    PrintBoxText(-390.0f, -145.0f, 3, 1.15f, base);
+}
+
+void DrawLines(const MessageBoxEntry& entry)
+{
+    const float ys[kBoxLines] = {-158.0f, -166.0f, -174.0f};
+    char line[160];
+    for (int i = 0; i < kBoxLines; ++i) {
+        const char* text = BoxTextInLanguage(entry.Lines[i]);
+        if (entry.Id == 22 && i == 0) {
+            const uint32_t price = GetMaskedInt2(&PurchasePrice);
+            text = nullptr;
+            if (price > 0 && price <= GetMaskedInt2(&PlayerProfile.Money)) {
+                FormatMoney(price, 0);
+                std::snprintf(line, sizeof line, "THIS WILL SPEND %s", MoneyText);
+                text = line;
+            }
+        } else if (entry.Id == 14 && i == 0 && GetMaskedInt2(&PurchasePrice) == 0) {
+            text = "DO YOU REALLY WANT TO DELETE THE CAR?";
+        } else if (entry.Id == 31 && i == 0) {
+            std::snprintf(line, sizeof line, "THIS WILL SPEND \xa4%1i", GetMaskedInt(&ResearchPrice));
+            text = line;
+        } else if (entry.Id == 28 && i == 1) {
+            std::snprintf(line, sizeof line, "When paying enter your account ID: %1i",
+                          static_cast<int>(static_cast<uint32_t>(PlayerProfile.ProfileSteamId)));
+            text = line;
+        }
+        PrintBoxText(-390.0f, ys[i], 2, 0.6f, text);
+    }
+}
+
+void DrawBackdrop(float open)
+{
+    const float top = OrthoBottom + 25.0f + 70.0f * open;
+    if (LowQualityEffects) {
+        glDisable(GL_TEXTURE_RECTANGLE);
+        BindBaseTexture(kPlainWhiteTexture);
+        DrawFlatQuad(OrthoLeft, OrthoBottom, OrthoRight, top, Shade{0.5f, 0.5f, 0.5f}, 0.45f * FadeEase);
+        return;
+    }
+    glEnable(GL_TEXTURE_RECTANGLE);
+    glBindTexture(GL_TEXTURE_RECTANGLE, RenderTargetTextures[3]);
+    glColor4f(1.0f, 1.0f, 1.0f, FadeEase);
+    const float height = (70.0f * open + 25.0f) / (2.0f * OrthoTop) * static_cast<float>(ScreenHeight);
+    DrawTexturedQuad(OrthoLeft, OrthoBottom, OrthoRight, top, 0.0f, static_cast<float>(ScreenWidth), 0.0f, height);
+    glDisable(GL_TEXTURE_RECTANGLE);
+}
+
+} // namespace
+
+void UpdateMessageBox()
+{
+    if (MessageBoxRequest > 0) {
+        MessageBoxShown = MessageBoxRequest;
+        MessageBoxSlide = std::min(MessageBoxSlide + 0.05f * Dt(), 1.0f);
+    } else {
+        MessageBoxSlide -= 0.05f * Dt();
+        if (MessageBoxSlide < 0.0f) {
+            MessageBoxSlide = 0.0f;
+            MessageBoxShown = 0;
+        }
+    }
+    for (int k = 0; k < 10; ++k) {
+        const float step = (k == MessageBoxHover ? 0.04f : -0.04f) * Dt();
+        MessageBoxHighlight[k] = std::clamp(MessageBoxHighlight[k] + step, 0.0f, 1.0f);
+    }
+    RunBoxKeys();
+}
+
+void DrawMessageBox()
+{
+    UpdateMessageBox();
+    const float open = std::sin(MessageBoxSlide * 1.57079633f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawBackdrop(open);
+    glPushMatrix();
+    glTranslatef(0.0f, 70.0f * open - 70.0f, 0.0f);
+    BindBaseTexture(kPlainWhiteTexture);
+    DrawFlatQuad(OrthoLeft, -133.0f, OrthoRight, -130.0f, Shifted(ColorAccent, 0.0f), FadeEase);
+    if (const MessageBoxEntry* entry = FindMessageBox(MessageBoxShown)) {
+        DrawTitle(*entry);
+        DrawLines(*entry);
+        for (int k = 0; k < entry->ButtonCount; ++k)
+        {
+            const BoxText& label = entry->Buttons[k];
+            DrawMessageBoxButton(kButtonX[k], -190.0f, Cp1251Text(label.Russian ? label.Russian : label.English),
+                                 Cp1251Text(label.English), MessageBoxHighlight[k]);
+        }
+    }
+    glPopMatrix();
+    glDisable(GL_BLEND);
+}

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "career/settings_file.h"
+#include "content/loading_steps.h"
 #include "render/text_printing.h"
 
 Shade Shifted(const float* rgb, float delta)
@@ -65,4 +66,9 @@ const char* InLanguage(const char* russian, const char* english)
     if (Language == 1)
         return english;
     return nullptr;
+}
+
+void BindBaseTexture(int n)
+{
+    glBindTexture(GL_TEXTURE_2D, BaseTextures[n].GlName);
 }

@@ -22,3 +22,5 @@ void PrintPlainText3D(float x, float y, int style, float alpha, int font, float 
 
 // The text of the current Language: the Russian one for 0, the English one for 1, else null.
 const char* InLanguage(const char* russian, const char* english);
+// Binds picture n of the base textures (tex00 … tex70) on the current unit.
+void BindBaseTexture(int n);

@@ -1,6 +1,119 @@
 #include "online/platform/steam_lobby.h"
 
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "app/trace.h"
+#include "audio/interface_sounds.h"
+#include "career/profile_file.h"
+#include "career/settings_file.h"
+#include "race/race_records.h"
+#include "render/text_printing.h"
+#include "screens/screen_driver.h"
+#include "ui/message_box_catalogue.h"
+
+namespace {
+
+bool IsChatLobby(CSteamID lobby)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    return matchmaking && matchmaking->GetLobbyMemberLimit(lobby) == kChatLobbyMemberLimit;
+}
+
+void SendChatLine(CSteamID lobby, const char* nickname, const char* text)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking)
+        return;
+    uint8_t line[kChatLineBytes] = {};
+    std::memcpy(line, nickname, strnlen(nickname, kChatNameBytes));
+    std::memcpy(line + kChatNameBytes, text, strnlen(text, kChatTextBytes));
+    matchmaking->SendLobbyChatMsg(lobby, line, kChatLineBytes);
+}
+
+float ChatWidth(const char* text)
+{
+    return MeasureTextWidth(2, 0.85f, "%s", text);
+}
+
+int DecimalOf(const char* text)
+{
+    return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+void CopyName(char (&destination)[kChatNameBytes], const char* source)
+{
+    std::memset(destination, 0, sizeof destination);
+    std::memcpy(destination, source, strnlen(source, kChatNameBytes - 1));
+}
+
+bool ChatSoundWanted()
+{
+    if (CurrentScreen.load(std::memory_order_relaxed) == ScreenMainMenu)
+        return true;
+    return TargetScreen.load(std::memory_order_relaxed) == ScreenRace && CurrentSession.GameMode != 0 && ChatVisible;
+}
+
+void PlayChatSound()
+{
+    if (SoundVolume <= 0.0f || !ChatMessageSound.Source)
+        return;
+    ALint state = 0;
+    alGetSourcei(ChatMessageSound.Source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING)
+        ChatMessageSound.Play();
+}
+
+} // namespace
+
+ChatWrap WrapChatText(const char* text)
+{
+    ChatWrap wrap;
+    const size_t length = strnlen(text, kChatTextBytes - 1);
+    size_t cut = 0;
+    for (size_t i = 0; i < length; ++i) {
+        wrap.Line1[i] = text[i];
+        if (ChatWidth(wrap.Line1) <= kChatWrapWidth)
+            continue;
+        size_t k = i + 1;
+        while (k > 0 && text[k - 1] != ' ')
+            --k;
+        if (k > 0) {
+            wrap.Line1[k] = 0;    // the space stays the last character of the first line
+            std::memset(wrap.Line1 + k, 0, kChatTextBytes - k);
+            cut = k;
+        } else {
+            std::memset(wrap.Line1 + i, 0, kChatTextBytes - i);
+            cut = i;
+        }
+        break;
+    }
+    if (cut > 0)
+        std::memcpy(wrap.Line2, text + cut, length - cut);
+    wrap.Line1Width = ChatWidth(wrap.Line1);
+    wrap.Line2Width = ChatWidth(wrap.Line2);
+    return wrap;
+}
+
+void PushChatLines(char lines[kChatHistoryLines][kChatTextBytes], char names[kChatHistoryLines][kChatNameBytes],
+                   const char* nickname, const ChatWrap& wrap)
+{
+    const int entries = wrap.IsOneEntry() ? 1 : 2;
+    std::memmove(lines[0], lines[entries], sizeof(lines[0]) * (kChatHistoryLines - entries));
+    std::memmove(names[0], names[entries], sizeof(names[0]) * (kChatHistoryLines - entries));
+    const char* texts[2] = {wrap.Line1, wrap.Line2};
+    for (int e = 0; e < entries; ++e) {
+        const int line = kChatHistoryLines - entries + e;
+        std::memset(names[line], 0, kChatNameBytes);
+        std::memcpy(names[line], nickname, strnlen(nickname, kChatNameBytes - 1));
+        std::memcpy(lines[line], texts[e], kChatTextBytes);
+        lines[line][kChatTextBytes - 1] = 0;
+    }
+}
 
 CSteamLobby::CSteamLobby()
 {
@@ -35,8 +148,49 @@ void CSteamLobby::ResetLobby()
     TimeLeft = 0.0f;
 }
 
-// Until lobbies can be entered there is no chat lobby to leave and nobody to tell.
-void CSteamLobby::LeaveChatLobby() {}
+void CSteamLobby::FindChatLobbies()
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking)
+        return;
+    SearchingChatLobby = 1;
+    matchmaking->AddRequestLobbyListStringFilter("lobby_type", "chat", k_ELobbyComparisonEqual);
+    matchmaking->RequestLobbyList();
+}
+
+void CSteamLobby::CreateChatLobby()
+{
+    if (ISteamMatchmaking* matchmaking = SteamMatchmaking())
+        matchmaking->CreateLobby(k_ELobbyTypeInvisible, kChatLobbyMemberLimit);
+}
+
+void CSteamLobby::JoinLobby(CSteamID lobby)
+{
+    if (ISteamMatchmaking* matchmaking = SteamMatchmaking())
+        matchmaking->JoinLobby(lobby);
+}
+
+void CSteamLobby::SendGlobalChatInput()
+{
+    ChatInput[kChatTextBytes - 1] = 0;
+    SendChatLine(ChatLobbyId, PlayerProfile.PlayerNickname, ChatInput);
+    std::memset(ChatInput, 0, sizeof ChatInput);
+}
+
+void CSteamLobby::SendGlobalChatText(const char* text)
+{
+    const char* nickname = PlayerProfile.PlayerNickname[0] ? PlayerProfile.PlayerNickname : "new player";
+    SendChatLine(ChatLobbyId, nickname, text ? text : "");
+}
+
+void CSteamLobby::LeaveChatLobby()
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking || !ChatLobbyId.IsValid())
+        return;
+    SendGlobalChatText("[has left the game]");
+    matchmaking->LeaveLobby(ChatLobbyId);
+}
 
 // Until lobbies can be entered there is no race lobby, no racer to part from and nobody to
 // tell; what is left is that the object holds no race lobby afterwards.
@@ -51,12 +205,105 @@ void CSteamLobby::SendPacket(uint64_t steamId, const void* data, uint32_t length
         networking->SendP2PPacket(CSteamID(steamId), data, length, k_EP2PSendUnreliableNoDelay, 0);
 }
 
-void CSteamLobby::OnLobbyMatchList(LobbyMatchList_t*) {}             // comes with the lobby search
-void CSteamLobby::OnLobbyCreated(LobbyCreated_t*) {}                 // comes with lobby creation
-void CSteamLobby::OnLobbyDataUpdate(LobbyDataUpdate_t*) {}           // comes with the lobby refresh
-void CSteamLobby::OnLobbyEntered(LobbyEnter_t*) {}                   // comes with joining lobbies
-void CSteamLobby::OnLobbyChatUpdate(LobbyChatUpdate_t*) {}           // comes with the lobby refresh
-void CSteamLobby::OnLobbyChatMsg(LobbyChatMsg_t*) {}                 // comes with the lobby chat
+// The race-lobby answers come with the online competitions; here the chat-lobby answers.
+void CSteamLobby::OnLobbyMatchList(LobbyMatchList_t* answer)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (matchmaking && SearchingChatLobby) {
+        const int matches = static_cast<int>(answer->LobbiesMatching);
+        LobbyListCount = std::min(matches, kLobbyListCapacity);
+        for (int i = 0; i < matches; ++i) {
+            const CSteamID lobby = matchmaking->GetLobbyByIndex(i);
+            if (std::strcmp(matchmaking->GetLobbyData(lobby, "lobby_type"), "chat") == 0) {
+                ChatLobbyId = lobby;
+                JoinLobby(lobby);
+                break;
+            }
+        }
+        if (matches == 0)
+            CreateChatLobby();
+    }
+    SearchingChatLobby = 0;
+}
+
+void CSteamLobby::OnLobbyCreated(LobbyCreated_t* created)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking || !IsChatLobby(created->Lobby))
+        return;
+    ChatLobbyId = created->Lobby;
+    matchmaking->SetLobbyData(ChatLobbyId, "lobby_type", "chat");
+}
+
+void CSteamLobby::OnLobbyEntered(LobbyEnter_t* entered)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking)
+        return;
+    if (entered->EnterResponse != 1) {
+        InvitedLobbyId = CSteamID();
+        StatusTextTimer = 0.0f;
+        StatusText = Language == 0 ? Cp1251Text("СОРЕВНОВАНИЕ УЖЕ НЕ СУЩЕСТВУЕТ") : "COMPETITION DOES NOT EXIST ANYMORE";
+        return;
+    }
+    if (!IsChatLobby(entered->Lobby))
+        return;
+    ChatLobbyId = entered->Lobby;
+    const char* nickname = PlayerProfile.PlayerNickname[0] ? PlayerProfile.PlayerNickname : "new player";
+    char avatar[12];
+    std::snprintf(avatar, sizeof avatar, "%d", PlayerProfile.ProfileAvatar);
+    matchmaking->SetLobbyMemberData(ChatLobbyId, "nickname", nickname);
+    matchmaking->SetLobbyMemberData(ChatLobbyId, "pic", avatar);
+    ChatLobbyMemberCount = matchmaking->GetNumLobbyMembers(ChatLobbyId);
+    SendGlobalChatText("[in game now]");
+}
+
+void CSteamLobby::OnLobbyDataUpdate(LobbyDataUpdate_t* update)
+{
+    RefreshChatLobby(update->Lobby);
+}
+
+void CSteamLobby::OnLobbyChatUpdate(LobbyChatUpdate_t* update)
+{
+    RefreshChatLobby(update->Lobby);
+}
+
+void CSteamLobby::RefreshChatLobby(CSteamID lobby)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking || !IsChatLobby(lobby))
+        return;
+    ChatLobbyMemberCount = std::clamp(matchmaking->GetNumLobbyMembers(lobby), 0, kChatLobbyMemberLimit);
+    for (int i = 0; i < ChatLobbyMemberCount; ++i) {
+        ChatMemberEntry& member = ChatMembers[i];
+        member.SteamId = matchmaking->GetLobbyMemberByIndex(lobby, i);
+        CopyName(member.Nickname, matchmaking->GetLobbyMemberData(lobby, member.SteamId, "nickname"));
+        member.Pic = DecimalOf(matchmaking->GetLobbyMemberData(lobby, member.SteamId, "pic"));
+    }
+}
+
+void CSteamLobby::OnLobbyChatMsg(LobbyChatMsg_t* message)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking || !IsChatLobby(message->Lobby))
+        return;   // race-lobby messages come with the online competitions
+    ChatLobbyMemberCount = std::clamp(matchmaking->GetNumLobbyMembers(message->Lobby), 0, kChatLobbyMemberLimit);
+    char line[kChatLineBytes + 1] = {};
+    CSteamID sender;
+    EChatEntryType type = k_EChatEntryTypeInvalid;
+    const int size = matchmaking->GetLobbyChatEntry(message->Lobby, static_cast<int>(message->ChatId), &sender, line,
+                                                    kChatLineBytes, &type);
+    if (size != kChatLineBytes)
+        return;   // not a chat line of this game
+    char nickname[kChatNameBytes] = {};
+    std::memcpy(nickname, line, kChatNameBytes - 1);
+    char text[kChatTextBytes] = {};
+    std::memcpy(text, line + kChatNameBytes, kChatTextBytes - 1);
+    PushChatLines(ChatLines, ChatNames, nickname, WrapChatText(text));
+    TraceLine("chat %.12s: %.127s", nickname, text);
+    if (ChatSoundWanted())
+        PlayChatSound();
+}
 
 // A peer's session request is neither accepted nor refused here.
 void CSteamLobby::OnP2PSessionRequest(P2PSessionRequest_t*) {}

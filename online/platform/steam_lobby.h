@@ -49,6 +49,25 @@ struct LobbyListEntry {
     float TimeLeft = 0.0f;
 };
 
+constexpr int kChatLineBytes = 141;            // a chat-lobby line: nickname 13, text 128
+constexpr float kChatWrapWidth = 185.0f;       // interface units, font 2 at size 0.85
+
+// A text wrapped into at most two display lines, with their widths.
+struct ChatWrap {
+    char Line1[kChatTextBytes] = {};
+    char Line2[kChatTextBytes] = {};
+    float Line1Width = 0.0f;
+    float Line2Width = 0.0f;
+    bool IsOneEntry() const { return Line1Width <= kChatWrapWidth && Line2Width == 0.0f; }
+};
+
+// Wraps a text of at most 127 characters at the last space before 185 units (or before the
+// character that crossed it); the second line is never wrapped again.
+ChatWrap WrapChatText(const char* text);
+// Pushes a wrapped text into a 16-line history under one nickname.
+void PushChatLines(char lines[kChatHistoryLines][kChatTextBytes], char names[kChatHistoryLines][kChatNameBytes],
+                   const char* nickname, const ChatWrap& wrap);
+
 struct ChatMemberEntry {
     CSteamID SteamId;
     char Nickname[kChatNameBytes] = {};
@@ -62,6 +81,11 @@ public:
     CSteamLobby& operator=(const CSteamLobby&) = delete;
 
     void ResetLobby();                         // clears the race-lobby part only
+    void FindChatLobbies();
+    void CreateChatLobby();
+    void JoinLobby(CSteamID lobby);
+    void SendGlobalChatInput();                // ChatInput under PlayerNickname, then cleared
+    void SendGlobalChatText(const char* text); // "new player" when the nickname is empty
     void LeaveChatLobby();
     void LeaveRaceLobby();
     // One peer packet to steamId, unreliable without delay on channel 0; whether it left is not
@@ -76,6 +100,8 @@ public:
     void OnLobbyChatMsg(LobbyChatMsg_t* message);
     void OnP2PSessionRequest(P2PSessionRequest_t* request);
     void OnGameLobbyJoinRequested(GameLobbyJoinRequested_t* request);
+    // The chat lobby's member list, from both refresh callbacks.
+    void RefreshChatLobby(CSteamID lobby);
 
     int32_t LobbyStatus = 0;                   // 0 waiting in the lobby, 1 race running
     CSteamID RaceLobbyId;

@@ -1,6 +1,9 @@
 // The local backend: one player on one machine, state kept in KESTRAVIN/platform/ under the
 // documents folder. It has no peers, so a peer packet sent to anyone is dropped and none arrives.
+#include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <map>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -18,6 +21,18 @@ constexpr size_t kIdFileBytes = 64;
 // The boards this game looks up: one per track and the version board.
 constexpr const char* kKnownBoards[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
                                         "10", "11", "12", "13", "14", "141025"};
+
+// Lobby ids: universe 1, account type 8 (chat), instance 0, then a running number.
+constexpr uint64_t kLobbyIdBase = 0x0180000000000000ull;
+
+// The lobbies of this process, in memory: the player is the only member anyone can be.
+struct LocalLobby {
+    int MemberLimit = 0;
+    uint64_t Owner = 0;
+    std::vector<uint64_t> Members;
+    std::map<std::string, std::string> Data;
+    std::map<uint64_t, std::map<std::string, std::string>> MemberValues;
+};
 
 class LocalSteamBackend : public SteamBackend {
 public:
@@ -86,7 +101,139 @@ public:
         return 0;
     }
 
+    std::vector<uint64_t> ListLobbies() override
+    {
+        std::vector<uint64_t> ids;
+        for (const auto& [id, lobby] : Lobbies)
+            if (!lobby.Members.empty())
+                ids.push_back(id);
+        return ids;
+    }
+
+    uint64_t CreateLobby(int memberLimit) override
+    {
+        const uint64_t id = kLobbyIdBase | ++LastLobby;
+        LocalLobby& lobby = Lobbies[id];
+        lobby.MemberLimit = memberLimit;
+        lobby.Owner = User;
+        lobby.Members.push_back(User);
+        return id;
+    }
+
+    bool JoinLobby(uint64_t id) override
+    {
+        LocalLobby* lobby = Find(id);
+        if (!lobby || static_cast<int>(lobby->Members.size()) >= lobby->MemberLimit)
+            return false;
+        if (std::find(lobby->Members.begin(), lobby->Members.end(), User) == lobby->Members.end()) {
+            lobby->Members.push_back(User);
+            Events.push_back({LobbyEvent::MemberChanged, id, User, 1, {}});
+        }
+        return true;
+    }
+
+    void LeaveLobby(uint64_t id) override
+    {
+        LocalLobby* lobby = Find(id);
+        if (!lobby)
+            return;
+        std::erase(lobby->Members, User);
+        lobby->MemberValues.erase(User);
+        if (lobby->Members.empty())
+            Lobbies.erase(id);
+    }
+
+    std::vector<uint64_t> LobbyMembers(uint64_t id) override
+    {
+        const LocalLobby* lobby = Find(id);
+        return lobby ? lobby->Members : std::vector<uint64_t>{};
+    }
+
+    int LobbyMemberLimit(uint64_t id) override
+    {
+        const LocalLobby* lobby = Find(id);
+        return lobby ? lobby->MemberLimit : 0;
+    }
+
+    uint64_t LobbyOwner(uint64_t id) override
+    {
+        const LocalLobby* lobby = Find(id);
+        return lobby ? lobby->Owner : 0;
+    }
+
+    void SetLobbyData(uint64_t id, const std::string& key, const std::string& value) override
+    {
+        if (LocalLobby* lobby = Find(id); lobby && lobby->Owner == User) {
+            lobby->Data[key] = value;
+            Events.push_back({LobbyEvent::DataChanged, id, id, 0, {}});
+        }
+    }
+
+    std::string LobbyData(uint64_t id, const std::string& key) override
+    {
+        const LocalLobby* lobby = Find(id);
+        if (!lobby)
+            return "";
+        const auto found = lobby->Data.find(key);
+        return found == lobby->Data.end() ? "" : found->second;
+    }
+
+    void SetMemberData(uint64_t id, const std::string& key, const std::string& value) override
+    {
+        if (LocalLobby* lobby = Find(id); lobby && IsMember(*lobby)) {
+            lobby->MemberValues[User][key] = value;
+            Events.push_back({LobbyEvent::DataChanged, id, User, 0, {}});
+        }
+    }
+
+    std::string MemberData(uint64_t id, uint64_t member, const std::string& key) override
+    {
+        const LocalLobby* lobby = Find(id);
+        if (!lobby)
+            return "";
+        const auto values = lobby->MemberValues.find(member);
+        if (values == lobby->MemberValues.end())
+            return "";
+        const auto found = values->second.find(key);
+        return found == values->second.end() ? "" : found->second;
+    }
+
+    bool SendLobbyChat(uint64_t id, const void* data, size_t size) override
+    {
+        LocalLobby* lobby = Find(id);
+        if (!lobby || !IsMember(*lobby) || !data || size == 0 || size > kMaxChatEntryBytes)
+            return false;
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        Events.push_back({LobbyEvent::ChatEntry, id, User, 0, std::vector<unsigned char>(bytes, bytes + size)});
+        return true;
+    }
+
+    bool TakeLobbyEvent(LobbyEvent* event) override
+    {
+        if (Events.empty())
+            return false;
+        *event = std::move(Events.front());
+        Events.pop_front();
+        return true;
+    }
+
 private:
+    static constexpr size_t kMaxChatEntryBytes = 4096;
+
+    LocalLobby* Find(uint64_t id)
+    {
+        const auto found = Lobbies.find(id);
+        return found == Lobbies.end() ? nullptr : &found->second;
+    }
+
+    bool IsMember(const LocalLobby& lobby) const
+    {
+        return std::find(lobby.Members.begin(), lobby.Members.end(), User) != lobby.Members.end();
+    }
+
+    std::map<uint64_t, LocalLobby> Lobbies;
+    std::deque<LobbyEvent> Events;
+    uint32_t LastLobby = 0;
     std::string Folder;
     uint64_t User = 0;
 

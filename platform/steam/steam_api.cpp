@@ -33,7 +33,14 @@ struct PlatformState {
     std::deque<QueuedAnswer> Answers;
     std::map<int, std::deque<PeerPacket>> Inbox;   // by channel, taken from the backend one by one
     std::set<uint64_t> KnownPeers;
+    std::vector<uint64_t> LobbyList;
+    std::vector<std::pair<std::string, std::string>> ListFilters;
+    std::map<uint32_t, LobbyEvent> ChatEntries;    // the latest entries by chat id
+    uint32_t LastChatId = 0;
+    std::string TextAnswer;
 };
+
+constexpr size_t kHeldChatEntries = 256;
 
 PlatformState& State()
 {
@@ -46,6 +53,7 @@ ISteamFriends FriendsInterface;
 ISteamUtils UtilsInterface;
 ISteamUserStats UserStatsInterface;
 ISteamNetworking NetworkingInterface;
+ISteamMatchmaking MatchmakingInterface;
 
 template <class Param>
 void QueueAnswer(const Param& param, SteamAPICall_t call = 0, bool ioFailure = false)
@@ -123,6 +131,33 @@ PeerPacket* NextPeerPacket(int channel)
     return &inbox.front();
 }
 
+// Hands the backend's lobby events to the pump as answers.
+void DrainLobbyEvents()
+{
+    PlatformState& state = State();
+    std::lock_guard guard(state.Lock);
+    LobbyEvent event;
+    while (state.Backend->TakeLobbyEvent(&event)) {
+        switch (event.Type) {
+        case LobbyEvent::ChatEntry: {
+            const uint32_t id = ++state.LastChatId;
+            QueueAnswer(LobbyChatMsg_t{CSteamID(event.Lobby), CSteamID(event.Member), k_EChatEntryTypeChatMsg, id});
+            state.ChatEntries[id] = std::move(event);
+            while (state.ChatEntries.size() > kHeldChatEntries)
+                state.ChatEntries.erase(state.ChatEntries.begin());
+            break;
+        }
+        case LobbyEvent::DataChanged:
+            QueueAnswer(LobbyDataUpdate_t{CSteamID(event.Lobby), CSteamID(event.Member), 1});
+            break;
+        case LobbyEvent::MemberChanged:
+            QueueAnswer(LobbyChatUpdate_t{CSteamID(event.Lobby), CSteamID(event.Member), CSteamID(event.Member),
+                                          event.StateChange});
+            break;
+        }
+    }
+}
+
 } // namespace
 
 void SetSteamBackend(std::unique_ptr<SteamBackend> backend)
@@ -170,6 +205,10 @@ void SteamAPI_RunCallbacks()
         std::lock_guard guard(State().Lock);
         if (!State().Running)
             return;
+    }
+    DrainLobbyEvents();
+    {
+        std::lock_guard guard(State().Lock);
         answers.swap(State().Answers);
     }
     for (const QueuedAnswer& answer : answers)
@@ -216,11 +255,158 @@ ISteamFriends* SteamFriends() { return IsRunning() ? &FriendsInterface : nullptr
 ISteamUtils* SteamUtils() { return IsRunning() ? &UtilsInterface : nullptr; }
 ISteamUserStats* SteamUserStats() { return IsRunning() ? &UserStatsInterface : nullptr; }
 ISteamNetworking* SteamNetworking() { return IsRunning() ? &NetworkingInterface : nullptr; }
+ISteamMatchmaking* SteamMatchmaking() { return IsRunning() ? &MatchmakingInterface : nullptr; }
 
 uint64_t ISteamUser::GetSteamID() { return State().UserId; }
 bool ISteamUser::BLoggedOn() { return IsRunning(); }
 const char* ISteamFriends::GetPersonaName() { return State().PersonaName.c_str(); }
 AppId_t ISteamUtils::GetAppID() { return kGameAppId; }
+void ISteamFriends::ActivateGameOverlayToUser(const char*, CSteamID) {}
+
+void ISteamMatchmaking::AddRequestLobbyListStringFilter(const char* key, const char* value, ELobbyComparison)
+{
+    if (!key || !value)
+        return;
+    std::lock_guard guard(State().Lock);
+    State().ListFilters.emplace_back(key, value);
+}
+
+SteamAPICall_t ISteamMatchmaking::RequestLobbyList()
+{
+    PlatformState& state = State();
+    const SteamAPICall_t call = NextCall();
+    std::lock_guard guard(state.Lock);
+    state.LobbyList.clear();
+    for (uint64_t lobby : state.Backend->ListLobbies()) {
+        const bool matches = std::all_of(state.ListFilters.begin(), state.ListFilters.end(), [&](const auto& filter) {
+            return state.Backend->LobbyData(lobby, filter.first) == filter.second;
+        });
+        if (matches)
+            state.LobbyList.push_back(lobby);
+    }
+    state.ListFilters.clear();
+    QueueAnswer(LobbyMatchList_t{static_cast<uint32_t>(state.LobbyList.size())});
+    return call;
+}
+
+CSteamID ISteamMatchmaking::GetLobbyByIndex(int index)
+{
+    std::lock_guard guard(State().Lock);
+    const auto& list = State().LobbyList;
+    return index >= 0 && index < static_cast<int>(list.size()) ? CSteamID(list[index]) : CSteamID();
+}
+
+SteamAPICall_t ISteamMatchmaking::CreateLobby(ELobbyType, int maxMembers)
+{
+    PlatformState& state = State();
+    const SteamAPICall_t call = NextCall();
+    std::lock_guard guard(state.Lock);
+    const uint64_t lobby = state.Backend->CreateLobby(maxMembers);
+    QueueAnswer(LobbyCreated_t{lobby ? k_EResultOK : k_EResultFail, CSteamID(lobby)});
+    if (lobby)
+        QueueAnswer(LobbyEnter_t{CSteamID(lobby), 0, 0, 1});
+    return call;
+}
+
+SteamAPICall_t ISteamMatchmaking::JoinLobby(CSteamID lobby)
+{
+    PlatformState& state = State();
+    const SteamAPICall_t call = NextCall();
+    std::lock_guard guard(state.Lock);
+    const bool entered = state.Backend->JoinLobby(lobby.ConvertToUint64());
+    QueueAnswer(LobbyEnter_t{lobby, 0, 0, entered ? 1u : 2u});
+    return call;
+}
+
+void ISteamMatchmaking::LeaveLobby(CSteamID lobby)
+{
+    std::lock_guard guard(State().Lock);
+    State().Backend->LeaveLobby(lobby.ConvertToUint64());
+}
+
+int ISteamMatchmaking::GetNumLobbyMembers(CSteamID lobby)
+{
+    std::lock_guard guard(State().Lock);
+    return static_cast<int>(State().Backend->LobbyMembers(lobby.ConvertToUint64()).size());
+}
+
+CSteamID ISteamMatchmaking::GetLobbyMemberByIndex(CSteamID lobby, int index)
+{
+    std::lock_guard guard(State().Lock);
+    const std::vector<uint64_t> members = State().Backend->LobbyMembers(lobby.ConvertToUint64());
+    return index >= 0 && index < static_cast<int>(members.size()) ? CSteamID(members[index]) : CSteamID();
+}
+
+int ISteamMatchmaking::GetLobbyMemberLimit(CSteamID lobby)
+{
+    std::lock_guard guard(State().Lock);
+    return State().Backend->LobbyMemberLimit(lobby.ConvertToUint64());
+}
+
+CSteamID ISteamMatchmaking::GetLobbyOwner(CSteamID lobby)
+{
+    std::lock_guard guard(State().Lock);
+    return CSteamID(State().Backend->LobbyOwner(lobby.ConvertToUint64()));
+}
+
+bool ISteamMatchmaking::SetLobbyData(CSteamID lobby, const char* key, const char* value)
+{
+    if (!key || !value)
+        return false;
+    std::lock_guard guard(State().Lock);
+    State().Backend->SetLobbyData(lobby.ConvertToUint64(), key, value);
+    return true;
+}
+
+const char* ISteamMatchmaking::GetLobbyData(CSteamID lobby, const char* key)
+{
+    std::lock_guard guard(State().Lock);
+    State().TextAnswer = key ? State().Backend->LobbyData(lobby.ConvertToUint64(), key) : "";
+    return State().TextAnswer.c_str();
+}
+
+void ISteamMatchmaking::SetLobbyMemberData(CSteamID lobby, const char* key, const char* value)
+{
+    if (!key || !value)
+        return;
+    std::lock_guard guard(State().Lock);
+    State().Backend->SetMemberData(lobby.ConvertToUint64(), key, value);
+}
+
+const char* ISteamMatchmaking::GetLobbyMemberData(CSteamID lobby, CSteamID user, const char* key)
+{
+    std::lock_guard guard(State().Lock);
+    State().TextAnswer = key ? State().Backend->MemberData(lobby.ConvertToUint64(), user.ConvertToUint64(), key) : "";
+    return State().TextAnswer.c_str();
+}
+
+bool ISteamMatchmaking::SendLobbyChatMsg(CSteamID lobby, const void* data, int size)
+{
+    if (!data || size <= 0)
+        return false;
+    std::lock_guard guard(State().Lock);
+    return State().Backend->SendLobbyChat(lobby.ConvertToUint64(), data, static_cast<size_t>(size));
+}
+
+int ISteamMatchmaking::GetLobbyChatEntry(CSteamID lobby, int chatId, CSteamID* user, void* data, int capacity,
+                                         EChatEntryType* type)
+{
+    std::lock_guard guard(State().Lock);
+    const auto found = State().ChatEntries.find(static_cast<uint32_t>(chatId));
+    if (found == State().ChatEntries.end() || found->second.Lobby != lobby.ConvertToUint64()) {
+        if (type)
+            *type = k_EChatEntryTypeInvalid;
+        return 0;
+    }
+    const LobbyEvent& entry = found->second;
+    if (user)
+        *user = CSteamID(entry.Member);
+    if (type)
+        *type = k_EChatEntryTypeChatMsg;
+    if (data && capacity > 0)
+        std::memcpy(data, entry.Bytes.data(), std::min(entry.Bytes.size(), static_cast<size_t>(capacity)));
+    return static_cast<int>(entry.Bytes.size());
+}
 
 bool ISteamUserStats::RequestCurrentStats()
 {

@@ -298,6 +298,51 @@ public:
 class ISteamFriends {
 public:
     const char* GetPersonaName();
+    // There is no overlay here: the call does nothing.
+    void ActivateGameOverlayToUser(const char* dialog, CSteamID user);
+};
+
+enum ELobbyType : int32_t {
+    k_ELobbyTypePrivate = 0,
+    k_ELobbyTypeFriendsOnly = 1,
+    k_ELobbyTypePublic = 2,
+    k_ELobbyTypeInvisible = 3,
+};
+
+enum ELobbyComparison : int32_t {
+    k_ELobbyComparisonEqual = 0,
+};
+
+enum EChatEntryType : int32_t {
+    k_EChatEntryTypeInvalid = 0,
+    k_EChatEntryTypeChatMsg = 1,
+};
+
+// Lobbies with data and chat. Results arrive through the pump, as broadcasts to every binding: a list as LobbyMatchList_t, a
+// creation as LobbyCreated_t and then LobbyEnter_t, a join as LobbyEnter_t; every member (the
+// one who made it too) sees data changes as LobbyDataUpdate_t and chat entries as LobbyChatMsg_t.
+class ISteamMatchmaking {
+public:
+    // Filters the next list request only: lobbies whose data key equals value.
+    void AddRequestLobbyListStringFilter(const char* key, const char* value, ELobbyComparison comparison);
+    SteamAPICall_t RequestLobbyList();
+    CSteamID GetLobbyByIndex(int index);                 // nil outside the last list
+    SteamAPICall_t CreateLobby(ELobbyType type, int maxMembers);
+    SteamAPICall_t JoinLobby(CSteamID lobby);
+    void LeaveLobby(CSteamID lobby);
+    int GetNumLobbyMembers(CSteamID lobby);
+    CSteamID GetLobbyMemberByIndex(CSteamID lobby, int index);
+    int GetLobbyMemberLimit(CSteamID lobby);
+    CSteamID GetLobbyOwner(CSteamID lobby);
+    bool SetLobbyData(CSteamID lobby, const char* key, const char* value);
+    const char* GetLobbyData(CSteamID lobby, const char* key);   // "" when unset; valid until the next call
+    void SetLobbyMemberData(CSteamID lobby, const char* key, const char* value);
+    const char* GetLobbyMemberData(CSteamID lobby, CSteamID user, const char* key);
+    bool SendLobbyChatMsg(CSteamID lobby, const void* data, int size);
+    // Copies entry chatId into data (at most capacity bytes) and returns its whole size; 0 for
+    // an entry that is not (or no longer) held.
+    int GetLobbyChatEntry(CSteamID lobby, int chatId, CSteamID* user, void* data, int capacity,
+                          EChatEntryType* type);
 };
 
 class ISteamUtils {
@@ -336,3 +381,4 @@ ISteamFriends* SteamFriends();
 ISteamUtils* SteamUtils();
 ISteamUserStats* SteamUserStats();
 ISteamNetworking* SteamNetworking();
+ISteamMatchmaking* SteamMatchmaking();

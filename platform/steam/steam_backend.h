@@ -18,6 +18,16 @@ struct PeerPacket {
     std::vector<unsigned char> Bytes;
 };
 
+// Something that happened in a lobby the player is in, drained by the callback pump: a chat
+// entry (with its bytes), a change of lobby or member data, or a member who came or went.
+struct LobbyEvent {
+    enum Kind { ChatEntry, DataChanged, MemberChanged } Type = ChatEntry;
+    uint64_t Lobby = 0;
+    uint64_t Member = 0;                 // the sender, the member whose data changed, or who came or went
+    uint32_t StateChange = 0;            // MemberChanged: 1 entered, 2 left
+    std::vector<unsigned char> Bytes;    // ChatEntry
+};
+
 // What became of a store: every value kept; some refused by the backend's checks while the rest
 // were kept; or nothing kept at all.
 enum class StatsStoreOutcome { Stored, Rejected, Failed };
@@ -38,6 +48,21 @@ public:
         return false;
     }
     virtual bool ReceivePeerPacket(int /*channel*/, PeerPacket* /*packet*/) { return false; }
+    // Lobbies. Every change a member makes, its own chat entries included, comes back to every
+    // member as an event; a backend without lobbies lists none and creates none.
+    virtual std::vector<uint64_t> ListLobbies() { return {}; }
+    virtual uint64_t CreateLobby(int /*memberLimit*/) { return 0; }   // 0 when refused; the creator is in it
+    virtual bool JoinLobby(uint64_t /*lobby*/) { return false; }
+    virtual void LeaveLobby(uint64_t /*lobby*/) {}
+    virtual std::vector<uint64_t> LobbyMembers(uint64_t /*lobby*/) { return {}; }
+    virtual int LobbyMemberLimit(uint64_t /*lobby*/) { return 0; }
+    virtual uint64_t LobbyOwner(uint64_t /*lobby*/) { return 0; }
+    virtual void SetLobbyData(uint64_t /*lobby*/, const std::string& /*key*/, const std::string& /*value*/) {}
+    virtual std::string LobbyData(uint64_t /*lobby*/, const std::string& /*key*/) { return ""; }
+    virtual void SetMemberData(uint64_t /*lobby*/, const std::string& /*key*/, const std::string& /*value*/) {}
+    virtual std::string MemberData(uint64_t /*lobby*/, uint64_t /*member*/, const std::string& /*key*/) { return ""; }
+    virtual bool SendLobbyChat(uint64_t /*lobby*/, const void* /*data*/, size_t /*size*/) { return false; }
+    virtual bool TakeLobbyEvent(LobbyEvent* /*event*/) { return false; }
 };
 
 std::unique_ptr<SteamBackend> MakeLocalSteamBackend();

@@ -1,0 +1,10 @@
+// The test trace: with KESTRAVIN_TRACE set, the game writes one line per event to stderr
+// ("screen <id>", "box <id>", "chat <name>: <text>", "saved <file> <bytes>", "slow frame <ms>").
+// A test aid only; players never need it. Any thread may trace: each line is one write.
+#pragma once
+
+bool TraceEnabled();
+void TraceLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Main thread, once per frame: traces a change of CurrentScreen and of the requested box.
+void TraceScreenChanges();

@@ -1,0 +1,141 @@
+// The message box without drawing: its slide, its keys and what its buttons do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/clocks.h"
+#include "app/window_procedure.h"
+#include "app/worker_thread.h"
+#include "career/profile_file.h"
+#include "career/settings_file.h"
+#include "screens/navigation.h"
+#include "screens/screen_driver.h"
+#include "tests/support/test_home.h"
+#include "ui/message_box.h"
+
+namespace {
+
+class MessageBoxKeys : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ResetProfile();
+        std::fill(std::begin(Keys), std::end(Keys), 0);
+        KeyLatch = 0;
+        LoadStage.store(LoadMenuReady);
+        MessageBoxRequest = 0;
+        MessageBoxSlide = 0.0f;
+        MessageBoxHover = 0;
+        FrameTime = 1.0;
+        TargetScreen.store(ScreenMainMenu);
+        CurrentScreen.store(ScreenMainMenu);
+    }
+    static void Open(int box)
+    {
+        MessageBoxHover = 0;
+        MessageBoxRequest = box;
+        MessageBoxSlide = 1.0f;
+    }
+    static void Press(uint8_t key)
+    {
+        Keys[key] = 1;
+        UpdateMessageBox();
+        Keys[key] = 0;
+        KeyLatch = 0;
+    }
+};
+
+TEST_F(MessageBoxKeys, FirstEnterActsOnlyAfterNineteenFrames)
+{
+    MessageBoxRequest = 35;
+    Keys[kKeyEnter] = 1;
+    int frames = 0;
+    while (MessageBoxRequest == 35 && frames < 100) {
+        UpdateMessageBox();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 19);
+    EXPECT_EQ(TargetScreen.load(), ScreenQuit);
+}
+
+TEST_F(MessageBoxKeys, QuitBoxNoClosesAndResetsTheRow)
+{
+    Open(35);
+    SelectedRow = 3;
+    Press(kKeyRight);
+    EXPECT_EQ(MessageBoxHover, 1);
+    Press(kKeyEnter);
+    EXPECT_EQ(MessageBoxRequest, 0);
+    EXPECT_EQ(SelectedRow, 0);
+    EXPECT_EQ(TargetScreen.load(), ScreenMainMenu);
+}
+
+TEST_F(MessageBoxKeys, PurchaseNeedsAPriceWithinTheMoney)
+{
+    struct Case {
+        uint32_t Price, Money, WantMoney;
+        int WantSlots;
+    };
+    const Case cases[] = {{0, 100, 100, 0}, {101, 100, 100, 0}, {100, 100, 0, 1}};
+    for (const Case& c : cases) {
+        SetMaskedInt2(&PlayerProfile.Money, static_cast<int32_t>(c.Money));
+        SetMaskedInt2(&PurchasePrice, static_cast<int32_t>(c.Price));
+        const int slots = PlayerProfile.LastGarageSlot;
+        ReturnScreen = ScreenGarage;
+        Open(22);
+        Press(kKeyEnter);
+        EXPECT_EQ(GetMaskedInt2(&PlayerProfile.Money), c.WantMoney) << c.Price;
+        EXPECT_EQ(PlayerProfile.LastGarageSlot - slots, c.WantSlots) << c.Price;
+        EXPECT_EQ(TargetScreen.load(), ScreenGarage);
+        EXPECT_EQ(MessageBoxRequest, 0);
+    }
+}
+
+TEST_F(MessageBoxKeys, SaleSaturatesAndEmptiesTheSlot)
+{
+    SetMaskedInt2(&PlayerProfile.Money, static_cast<int32_t>(4294967000u));
+    SetMaskedInt2(&PurchasePrice, 10000);
+    SetMaskedInt(&ListPosition, 0);
+    Open(14);
+    Press(kKeyRight);
+    Press(kKeyEnter);
+    EXPECT_EQ(GetMaskedInt2(&PlayerProfile.Money), 4294967295u);
+    EXPECT_TRUE(IsEmptyCarSlot(PlayerProfile.GarageCars[0]));
+    EXPECT_EQ(TargetScreen.load(), ScreenGarage);
+}
+
+TEST_F(MessageBoxKeys, TuningResetRestoresTheGearsAndStays)
+{
+    std::fill(std::begin(ActiveCar.GearRatios), std::end(ActiveCar.GearRatios), 9.0f);
+    ReturnScreen = ScreenTuning;
+    TargetScreen.store(ScreenTuning);
+    Open(33);
+    Press(kKeyRight);
+    Press(kKeyEnter);
+    const float gears[kGearCount] = {0.0f, 4.9f, 3.0f, 2.1f, 1.4f, 1.0f, 0.8f, -4.75f};
+    for (int g = 0; g < kGearCount; ++g)
+        EXPECT_FLOAT_EQ(ActiveCar.GearRatios[g], gears[g]);
+    EXPECT_EQ(TargetScreen.load(), ScreenTuning);
+    EXPECT_EQ(MessageBoxRequest, 0);
+}
+
+TEST_F(MessageBoxKeys, LanguageBoxSwitchesAsTheSelectionMoves)
+{
+    Language = LanguageSetting = 1;
+    Open(30);
+    Press(kKeyRight);
+    EXPECT_EQ(Language, 0);
+    Press(kKeyLeft);
+    EXPECT_EQ(Language, 1);
+}
+
+TEST_F(MessageBoxKeys, KeysWaitForTheLoadedMenus)
+{
+    Open(35);
+    LoadStage.store(LoadNothing);
+    Press(kKeyEnter);
+    EXPECT_EQ(MessageBoxRequest, 35);
+}
+
+} // namespace
