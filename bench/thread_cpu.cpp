@@ -1,9 +1,11 @@
-// CPU use of the running game split by thread: starts the game at its start-up screen (the only
-// screen the game shows so far; the main menu does not exist yet) and prints, over a 10 s
-// window, the share of one core taken by the main thread, the worker thread and all other
-// threads (the GL driver's, the sound library's, the window system's), from
-// /proc/<pid>/task/*/stat. Run under a display (xvfb-run), from anywhere:
-//   bench_thread_cpu [game binary] [seconds before the window]
+// CPU use of the running game split by thread, from /proc/<pid>/task/*/stat: the share of one
+// core taken by the main thread, the worker thread and all other threads (the GL driver's, the
+// sound library's, the window system's). It starts the game on a fresh documents folder and
+// measures the start-up screen while it waits (the 2 s before the menus load), then names the
+// player on the first-run form with key presses (xdotool) and measures 10 s of the main menu,
+// following the game's trace lines. Run under a display (xvfb-run), from anywhere:
+//   bench_thread_cpu [game binary]
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,54 +81,135 @@ int WorkerTid(pid_t pid, const std::map<int, ThreadTicks>& threads)
     return last;
 }
 
+struct Shares {
+    double Main = 0.0, Worker = 0.0, Rest = 0.0;
+    size_t Threads = 0;
+};
+
+Shares MeasureShares(pid_t game, double windowSeconds)
+{
+    const auto before = SampleThreads(game);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(windowSeconds));
+    const auto after = SampleThreads(game);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Shares shares;
+    if (after.empty())
+        return shares;
+    const int worker = WorkerTid(game, after);
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (const auto& [tid, thread] : after) {
+        const auto was = before.find(tid);
+        const long long used = thread.Ticks - (was == before.end() ? 0 : was->second.Ticks);
+        const double share = 100.0 * used / tick / seconds;
+        (tid == game ? shares.Main : tid == worker ? shares.Worker : shares.Rest) += share;
+    }
+    shares.Threads = after.size();
+    return shares;
+}
+
+void PrintShares(const char* what, double seconds, const Shares& shares)
+{
+    std::printf("%s, %.1f s (%% of one core): main %.1f  worker %.1f  rest %.1f  total %.1f  (%zu threads)\n", what,
+                seconds, shares.Main, shares.Worker, shares.Rest, shares.Main + shares.Worker + shares.Rest,
+                shares.Threads);
+}
+
+// The game's trace lines, read from its stderr without blocking.
+class TraceReader {
+public:
+    explicit TraceReader(int fd) : Fd(fd) { fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK); }
+    bool WaitFor(const std::string& line, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            char buffer[4096];
+            const ssize_t got = read(Fd, buffer, sizeof buffer);
+            if (got > 0)
+                Text.append(buffer, static_cast<size_t>(got));
+            if (Text.find(line + "\n", Seen) != std::string::npos) {
+                Seen = Text.find(line + "\n", Seen) + line.size();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+private:
+    int Fd;
+    std::string Text;
+    size_t Seen = 0;
+};
+
+void PressKey(const char* key)
+{
+    const std::string command = std::string("xdotool search --name '^KESTRAVIN Skid Vector Rally$' windowfocus --sync ") +
+                                "keydown " + key + " sleep 0.1 keyup " + key + " >/dev/null 2>&1";
+    [[maybe_unused]] const int result = std::system(command.c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+void NameThePlayer()
+{
+    PressKey("Return");
+    for (const char* key : {"D", "R", "I", "F", "T", "E", "R"})
+        PressKey(key);
+    PressKey("Return");
+    PressKey("Return");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string binary = std::filesystem::absolute(argc > 1 ? argv[1] : KESTRAVIN_RUN_DIR "/kestravin");
-    const int settle = argc > 2 ? std::atoi(argv[2]) : 8;
     const std::filesystem::path home = std::filesystem::temp_directory_path() / ("kestravin-cpu-" + std::to_string(getpid()));
     std::filesystem::create_directories(home / "Documents");
+    int trace[2];
+    if (pipe(trace) != 0)
+        return 1;
     const pid_t game = fork();
     if (game == 0) {
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", (home / "Documents").c_str(), 1);
         setenv("ALSOFT_DRIVERS", "null", 0);
         setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 0);
+        setenv("KESTRAVIN_TRACE", "1", 1);
+        dup2(trace[1], STDERR_FILENO);
+        close(trace[0]);
         if (chdir(std::filesystem::path(binary).parent_path().c_str()) != 0)
             _exit(127);
         execl(binary.c_str(), "kestravin", static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::seconds(settle));
-    const auto before = SampleThreads(game);
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    const auto after = SampleThreads(game);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    close(trace[1]);
+    TraceReader lines(trace[0]);
+    int result = 0;
+    if (!lines.WaitFor("screen 100", 30.0)) {
+        std::printf("the game did not show its start-up screen\n");
+        result = 1;
+    } else {
+        // The menus load 2 s into the start-up screen: measure the wait before it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        PrintShares("start-up screen", 1.5, MeasureShares(game, 1.5));
+        if (!lines.WaitFor("screen 21", 30.0)) {
+            std::printf("the first-run form did not open\n");
+            result = 1;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));   // the form fades in
+            NameThePlayer();
+            if (!lines.WaitFor("screen 12", 15.0)) {
+                std::printf("the main menu did not open\n");
+                result = 1;
+            } else {
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+                PrintShares("main menu", 10.0, MeasureShares(game, 10.0));
+            }
+        }
+    }
     kill(game, SIGTERM);
     waitpid(game, nullptr, 0);
     std::filesystem::remove_all(home);
-    if (after.empty()) {
-        std::printf("the game did not run\n");
-        return 1;
-    }
-    const int worker = WorkerTid(game, after);
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-    double main = 0.0, work = 0.0, rest = 0.0;
-    for (const auto& [tid, thread] : after) {
-        const auto was = before.find(tid);
-        const long long used = thread.Ticks - (was == before.end() ? 0 : was->second.Ticks);
-        const double share = 100.0 * used / tick / seconds;
-        if (tid == game)
-            main += share;
-        else if (tid == worker)
-            work += share;
-        else
-            rest += share;
-    }
-    std::printf("start-up screen, %.1f s from %d s after launch (%% of one core)\n", seconds, settle);
-    std::printf("main %.1f  worker %.1f  rest %.1f  total %.1f  (%zu threads)\n", main, work, rest,
-                main + work + rest, after.size());
-    return 0;
+    return result;
 }
