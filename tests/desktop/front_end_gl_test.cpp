@@ -1,6 +1,6 @@
 // The front end in the game's own process: the start-up screen, then (the menus loaded) the
 // profile form of a first run and the main menu, driven by the key array as the window
-// procedure fills it. With KESTRAVIN_SCREENSHOTS naming a folder, each screen is saved there
+// procedure fills it. With KESTRAVIN_SCREENSHOT_DIR naming a folder, each screen is saved there
 // as a PPM picture to look at.
 #include <gtest/gtest.h>
 
@@ -139,7 +139,7 @@ protected:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, ScreenWidth, ScreenHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        if (const char* folder = std::getenv("KESTRAVIN_SCREENSHOTS"))
+        if (const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR"))
             SavePpm(std::string(folder) + "/" + name + ".ppm", rgb, ScreenWidth, ScreenHeight);
         int differing = 0;
         for (size_t i = 3; i < rgb.size(); i += 3)
