@@ -12,3 +12,5 @@ int32_t CarLod[kMaxRacers] = {-1, -1, -1, -1, -1};
 float MenuClock = 0.0f;
 double RenderSessionElapsed = 0.0;
 double RenderFinishBannerTimer = 0.0;
+QuadTreeLeafList VisibleLeaves = {};
+int32_t RenderLeafDistances[kQuadTreeLeafCount] = {};

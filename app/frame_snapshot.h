@@ -20,3 +20,8 @@ extern float MenuClock;
 extern double RenderSessionElapsed;
 // Seconds since the finish, as the last step left the session's FinishBannerTimer.
 extern double RenderFinishBannerTimer;
+
+// The worker's visible leaves of the step drawn, and each leaf's squared horizontal distance
+// to the camera as that step left it (the next step rewrites the leaves' own).
+extern QuadTreeLeafList VisibleLeaves;
+extern int32_t RenderLeafDistances[kQuadTreeLeafCount];

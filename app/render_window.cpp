@@ -6,6 +6,7 @@
 #include "render/bitmap_fonts.h"
 #include "render/projection.h"
 #include "render/render_targets.h"
+#include "render/sun_glare.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void DestroyRenderWindow()
 {
     if (PlatformHasCurrentGlContext()) {
         DeleteRenderTargets();
+        DeleteSunOcclusionQuery();
         DeleteFont1Lists();
         DeleteFont2Lists();
     }

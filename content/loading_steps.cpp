@@ -9,10 +9,12 @@ Texture WorldTextures[kWorldTextureCount];
 
 Model* ObjectModel = nullptr;
 Model* CockpitModel = nullptr;
+Model* SkyDomeModel = nullptr;
 Model* MenuMapModel = nullptr;
 Model* MenuTransModel = nullptr;
 Model* MenuShadowsModel = nullptr;
 Model* MenuRoadModel = nullptr;
+Model* MenuTreesModel = nullptr;
 
 Model* LoadModelFile(const std::string& path)
 {

@@ -16,10 +16,12 @@ extern Texture WorldTextures[kWorldTextureCount];           // the menu's or the
 
 extern Model* ObjectModel;        // base/objects/object0.sbm: the clipping-point flag
 extern Model* CockpitModel;       // base/objects/cockpit.sbm
+extern Model* SkyDomeModel;       // base/objects/sky.sbm, drawn from memory
 extern Model* MenuMapModel;       // base/menu/map.sbm
 extern Model* MenuTransModel;     // base/menu/trans.sbm
 extern Model* MenuShadowsModel;   // base/menu/shadows.sbm
 extern Model* MenuRoadModel;      // base/menu/road_0.sbm
+extern Model* MenuTreesModel;     // base/menu/trees.sbm: where the garage trees stand
 
 // The loading steps' two forms. Loading a model creates a MilkshapeModel and reads the file into
 // it (a missing or damaged file leaves it empty); handing it over reads its vertex cache and
