@@ -327,13 +327,13 @@ void CarSceneGl::TearDownTestSuite()
     GroundTexture = 0;
 }
 
-void CarSceneGl::StartRenderer(int msaaSamples)
+void CarSceneGl::StartRenderer(int msaaSamples, int width, int height)
 {
     if (RaceFbo != 0)
         StopRenderer();
-    ScreenWidth = kSceneWidth;
-    ScreenHeight = kSceneHeight;
-    ScreenHeightCopy = kSceneHeight;
+    ScreenWidth = width;
+    ScreenHeight = height;
+    ScreenHeightCopy = height;
     ShadowMapSize = 1024;
     ReflectionMapSize = 1024;
     CubeMapSize = 128;

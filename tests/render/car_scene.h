@@ -33,8 +33,9 @@ public:
     void SetUp() override;
     void TearDown() override;
 
-    // Restarts the renderer with multisampling (0 or 4) and fills the paint maps again.
-    static void StartRenderer(int msaaSamples);
+    // Restarts the renderer with multisampling (0 or 4) at a screen size and fills the paint
+    // maps again.
+    static void StartRenderer(int msaaSamples, int width = kSceneWidth, int height = kSceneHeight);
     // One race frame of the scene; the composite of the opaque and glass layers.
     static SceneImage DrawScene(const SceneOptions& options);
     // The window pixel of a world point in the last frame drawn.
