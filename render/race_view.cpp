@@ -423,7 +423,6 @@ void ReadBackView()   // 24
     glDrawBuffersARB(2, DrawBuffersColorOnly);
     glGetFloatv(GL_MODELVIEW_MATRIX, ModelViewMatrix.m);
     glGetFloatv(GL_PROJECTION_MATRIX, ProjectionMatrix.m);
-    MotionBlurPreviousViewValid.store(1, std::memory_order_release);
 }
 
 void ResolveMultisample()   // 25
@@ -497,8 +496,10 @@ void PresentImage()   // 29
     glEnable(GL_TEXTURE_2D);
 }
 
+// From the next frame on the read-back view is this race's.
 void RestoreFrameState()   // 31
 {
+    MotionBlurPreviousViewValid.store(1, std::memory_order_release);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);

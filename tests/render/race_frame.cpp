@@ -277,14 +277,14 @@ void RaceFrameGl::LaySlidingMarks()
         }
         Cars[0].TrackHeadRender[w] = head;
     }
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 60; ++i) {
         SmokeParticle& p = SmokeParticles[(i % 2 ? 3 : 2) * kSmokeParticlesPerWheel + i / 2];
-        const float back = 0.02f * i;
+        const float back = 0.1f * i;
         const Vector3 q = at - forward * (1.3f + back) + side * ((i % 2 ? 0.8f : -0.8f) + 0.01f * i);
         p.Position = PxVec3(q.x, ground + 0.3f, q.z);
         p.Velocity = PxVec3(0.0f, 1.5f, 0.0f);
-        p.Opacity = 0.5f;
-        p.Age = 0.002f * i;
+        p.Opacity = 0.25f;
+        p.Age = 0.01f * i;
         p.Alive = 1;
     }
     CopyTireEffectsFromStep();

@@ -310,33 +310,44 @@ TEST_F(RaceViewGl, TheFrameEndsInTheStateTheNextFrameExpects)
     }
 }
 
+int PixelsApart(const SceneImage& a, const SceneImage& b)
+{
+    int apart = 0;
+    for (size_t i = 0; i < a.Rgb.size(); i += 3)
+        apart += std::abs(a.Rgb[i] - b.Rgb[i]) > 2;
+    return apart;
+}
+
+int MovingPixels(const SceneImage& velocity)
+{
+    int moving = 0;
+    for (size_t i = 0; i < velocity.Rgb.size(); i += 3)
+        moving += std::abs(velocity.Rgb[i] - 128) > 1 || std::abs(velocity.Rgb[i + 1] - 128) > 1;
+    return moving;
+}
+
 TEST_F(RaceViewGl, AStillCameraBlursNothingAndATurningOneDoes)
 {
     ApplySettings({0, true, false, true, false, false});
+    const int few = kFrameWidth * kFrameHeight / 200;
     ChaseCopies();
+    // A race's first frame: the previous view is another race's (here the identity), and
+    // its velocities say so, but nothing may blur.
     DrawFrame();
-    DrawFrame();   // the second frame's previous view is the first's: no motion
-    const SceneImage velocity = ReadRectTexture(MotionBlurTexture);
-    const SceneImage composite = ReadRectTexture(RenderTargetTextures[5]);
-    const SceneImage still = FinalImage();
-    int moving = 0, differing = 0;
-    for (size_t i = 0; i < velocity.Rgb.size(); i += 3) {
-        moving += std::abs(velocity.Rgb[i] - 128) > 1 || std::abs(velocity.Rgb[i + 1] - 128) > 1;
-        differing += std::abs(still.Rgb[i] - composite.Rgb[i]) > 2;
-    }
-    EXPECT_LT(moving, static_cast<int>(velocity.Rgb.size() / 3 / 200));
-    EXPECT_LT(differing, static_cast<int>(velocity.Rgb.size() / 3 / 200));
+    EXPECT_GT(MovingPixels(ReadRectTexture(MotionBlurTexture)), few);
+    EXPECT_LT(PixelsApart(FinalImage(), ReadRectTexture(RenderTargetTextures[5])), few);
+
+    DrawFrame();   // the previous view is now the same view
+    EXPECT_LT(MovingPixels(ReadRectTexture(MotionBlurTexture)), few);
+    EXPECT_LT(PixelsApart(FinalImage(), ReadRectTexture(RenderTargetTextures[5])), few);
 
     Vector3 eye, centre;
     ChaseView(&eye, &centre);
     const Vector3 side(centre.z - eye.z, 0.0f, eye.x - centre.x);
     TakeStepCopies(eye, centre + side * 0.15f);   // the camera swings between frames
     DrawFrame();
-    const SceneImage turned = ReadRectTexture(MotionBlurTexture);
-    moving = 0;
-    for (size_t i = 0; i < turned.Rgb.size(); i += 3)
-        moving += std::abs(turned.Rgb[i] - 128) > 1;
-    EXPECT_GT(moving, static_cast<int>(turned.Rgb.size() / 3 / 4));
+    EXPECT_GT(MovingPixels(ReadRectTexture(MotionBlurTexture)), kFrameWidth * kFrameHeight / 4);
+    EXPECT_GT(PixelsApart(FinalImage(), ReadRectTexture(RenderTargetTextures[5])), few);
 }
 
 TEST_F(RaceViewGl, SmokeAgesOnlyOutsidePhotoModeAndDiesAtTheEndOfItsLife)
@@ -375,6 +386,7 @@ TEST_F(RaceViewGl, ScreenshotsOfTheDefaultTrack)
     // Behind car 1, so car 2 shows its tag.
     const Vector3 at = ToVector3(Cars[2].RenderPose.p);
     TakeStepCopies(at + (eye - ToVector3(Cars[0].RenderPose.p)) * 2.0f, at);
+    DrawFrame();
     DrawFrame();
     SaveScreenshot(FinalImage(), "race_frame_tag");
     ApplySettings({0, false, false, false, true, true});   // the low-quality defaults
