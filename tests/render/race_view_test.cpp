@@ -301,6 +301,14 @@ TEST_F(RaceViewGl, TheFrameEndsInTheStateTheNextFrameExpects)
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
         EXPECT_TRUE(depthMask);
         if (msaa > 0) {
+            // The resolve blits need the single-sample targets to match the RGBA8 renderbuffers.
+            for (GLuint texture : {RaceSceneTexture, RaceGlassTexture, MotionBlurTexture}) {
+                GLint format = 0;
+                glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
+                glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+                EXPECT_EQ(format, GL_RGBA8);
+            }
+            glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
             glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceMsaaFbo);
             glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
                                                      GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &rbo);
