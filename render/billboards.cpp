@@ -9,6 +9,7 @@
 #include "content/loading_steps.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
+#include "render/projection.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
 #include "screens/screen_driver.h"
@@ -35,12 +36,7 @@ void BeginTagPicture(int slot)
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, NameTagTextures[slot], 0);
     glViewport(0, 0, kNameTagSize, kNameTagSize);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, kNameTagSize, 0, kNameTagSize, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    PushPixelOrtho(kNameTagSize, kNameTagSize);
     glColor4f(1, 1, 1, 1);
     glDisable(GL_DEPTH_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -78,10 +74,7 @@ void EndTagPicture()
 {
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    PopPixelOrtho();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glViewport(0, 0, ScreenWidth, ScreenHeight);
 }

@@ -3,6 +3,7 @@
 #include "app/clocks.h"
 #include "career/settings_file.h"
 #include "input/photo_camera.h"
+#include "render/projection.h"
 #include "render/render_targets.h"
 #include "render/shader_programs.h"
 
@@ -21,12 +22,7 @@ void BeginPass(GLuint fbo, GLuint destination, bool detachDepth, int width, int 
     if (detachDepth)
         glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
     glViewport(0, 0, width, height);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    PushPixelOrtho(width, height);
 }
 
 void DrawPassQuad(GLuint source, int width, int height, const QuadCoords& c)
@@ -47,10 +43,7 @@ void DrawPassQuad(GLuint source, int width, int height, const QuadCoords& c)
 void EndPass()
 {
     glUseProgramObjectARB(0);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    PopPixelOrtho();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glViewport(0, 0, ScreenWidth, ScreenHeight);
 }
@@ -87,6 +80,15 @@ void PostState(const GlslProgram& program, float value)
     glDisable(GL_DEPTH_TEST);
     glUniform1iARB(program.Uniforms[UniformDecal], 0);
     glUniform1fARB(program.Uniforms[UniformValue], value);
+}
+
+// The MenuPost program over the top `height` rows of the screen width.
+void RunGradePass(GLuint source, GLuint destination, float value, int height)
+{
+    BeginPass(OffscreenFbo, destination, true, ScreenWidth, height);
+    PostState(UseProgram(ProgramMenuPost), value);
+    DrawPassQuad(source, ScreenWidth, height, {0, 0, static_cast<float>(ScreenWidth), static_cast<float>(height)});
+    EndPass();
 }
 
 } // namespace
@@ -160,21 +162,14 @@ void RenderBlurMenuPass(GLuint source, GLuint destination, int type)
 
 void RenderMenuPostPass(GLuint source, GLuint destination, float value)
 {
-    BeginPass(OffscreenFbo, destination, true, ScreenWidth, ScreenHeightCopy);
-    PostState(UseProgram(ProgramMenuPost), value);
-    DrawPassQuad(source, ScreenWidth, ScreenHeightCopy,
-                 {0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeightCopy)});
-    EndPass();
+    RunGradePass(source, destination, value, ScreenHeightCopy);
     glEnable(GL_DEPTH_TEST);
 }
 
+// Its caller runs with the depth test off, so it stays off.
 void RenderScreenPostPass(GLuint source, GLuint destination, float value)
 {
-    BeginPass(OffscreenFbo, destination, true, ScreenWidth, ScreenHeight);
-    PostState(UseProgram(ProgramMenuPost), value);
-    DrawPassQuad(source, ScreenWidth, ScreenHeight,
-                 {0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight)});
-    EndPass();
+    RunGradePass(source, destination, value, ScreenHeight);
 }
 
 void RenderMotionBlurPass(GLuint destination, GLuint source)

@@ -45,21 +45,6 @@ float SceneGround = 0.0f;
 Matrix4 LastProjection, LastModelView;
 int LastViewport[4] = {0, 0, kSceneWidth, kSceneHeight};
 
-void LoadOnWorker(void (*job)())
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        job();
-        done.store(true, std::memory_order_release);
-    });
-    while (!done.load(std::memory_order_acquire)) {
-        ServeGlWork();
-        PlatformYield();
-    }
-    worker.join();
-    ServeGlWork();
-}
-
 void LoadSceneContent()
 {
     for (int i = 0; i < kMaxRacers; ++i)
@@ -273,6 +258,21 @@ std::vector<uint8_t> ReadLayer(GLuint texture)
 }
 
 } // namespace
+
+void CarSceneGl::LoadOnWorker(void (*job)())
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        job();
+        done.store(true, std::memory_order_release);
+    });
+    while (!done.load(std::memory_order_acquire)) {
+        ServeGlWork();
+        PlatformYield();
+    }
+    worker.join();
+    ServeGlWork();
+}
 
 // The mean of value(r, g, b) over the 5 x 5 block about (x, y), clipped to the image.
 template <typename Value>

@@ -33,6 +33,8 @@ public:
     void SetUp() override;
     void TearDown() override;
 
+    // Runs job on a thread of its own while this one serves the GL work it hands over.
+    static void LoadOnWorker(void (*job)());
     // Restarts the renderer with multisampling (0 or 4) at a screen size and fills the paint
     // maps again.
     static void StartRenderer(int msaaSamples, int width = kSceneWidth, int height = kSceneHeight);

@@ -1,10 +1,8 @@
 #include "tests/render/race_frame.h"
 
 #include <GL/glew.h>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "app/clocks.h"
 #include "app/frame_snapshot.h"
@@ -15,7 +13,6 @@
 #include "content/track_quadtree.h"
 #include "input/driving_controls.h"
 #include "input/photo_camera.h"
-#include "platform/clock.h"
 #include "race/physics_math.h"
 #include "race/race_camera.h"
 #include "race/race_records.h"
@@ -36,21 +33,6 @@
 namespace {
 
 int CurrentMsaa = -1;
-
-void RunOnWorker(void (*job)())
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        job();
-        done.store(true, std::memory_order_release);
-    });
-    while (!done.load(std::memory_order_acquire)) {
-        ServeGlWork();
-        PlatformYield();
-    }
-    worker.join();
-    ServeGlWork();
-}
 
 void LoadTrackZero()
 {
@@ -120,7 +102,7 @@ void RaceFrameGl::SetUpTestSuite()
 {
     CarSceneGl::SetUpTestSuite();
     SkyDomeModel = LoadModelFile("base/objects/sky.sbm");
-    RunOnWorker(LoadTrackZero);
+    LoadOnWorker(LoadTrackZero);
     LoadFrameTextures();
     CurrentMsaa = -1;
 }
