@@ -31,7 +31,9 @@
 #include "race/race_camera.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
+#include "render/billboards.h"
 #include "render/bitmap_fonts.h"
+#include "render/car_drawing.h"
 #include "render/noise_textures.h"
 #include "render/pass_views.h"
 #include "render/projection.h"
@@ -39,7 +41,12 @@
 #include "render/render_targets.h"
 #include "render/renderer_setup.h"
 #include "render/scene_lighting.h"
+#include "render/post_passes.h"
 #include "render/shadow_maps.h"
+#include "render/sun_glare.h"
+#include "render/tire_effects.h"
+#include "render/vegetation.h"
+#include "ui/hud.h"
 #include "screens/screen_driver.h"
 
 namespace {
@@ -212,6 +219,41 @@ void DrawVisibleTrianglesPlainly()
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
+void BindSceneAndCamera()
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceFbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, RaceSceneTexture, 0);
+    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    ViewDistance = kRaceFarPlane;
+    SetupProjection(ScreenWidth, ScreenHeight);
+    UpdateRaceCamera(CameraCar, 1);
+}
+
+struct NamedPass {
+    const char* Name;
+    void (*Draw)();
+};
+
+// The passes DrawRaceView calls, each alone into the bound scene with the race camera.
+const NamedPass kPasses[] = {
+    {"shadow map", [] { RenderShadowMapWorld(); }},
+    {"sky dome", [] { BindSceneAndCamera(); DrawSkyDome(0, -100, 0); }},
+    {"whole frame without its post pass", [] { LowQualityEffects = 1; DrawSnapshotFrame(); LowQualityEffects = 0; }},
+    {"cars pass 0", [] { BindSceneAndCamera(); DrawCars(0); }},
+    {"cars pass 1 (glass)", [] { BindSceneAndCamera(); DrawCars(1); }},
+    {"tyre marks", [] { BindSceneAndCamera(); DrawTireTracks(); }},
+    {"grass", [] { BindSceneAndCamera(); DrawGrass(); }},
+    {"name tags", [] { BindSceneAndCamera(); DrawRacerNameTags(); }},
+    {"sun glare", [] { BindSceneAndCamera(); DrawSunGlare(); }},
+    {"smoke blur (both directions)", [] {
+         RenderBlurSmokePass(RenderTargetTextures[4], RenderTargetTextures[7], 0);
+         RenderBlurSmokePass(RenderTargetTextures[7], RenderTargetTextures[8], 1);
+     }},
+    {"motion blur", [] { RenderMotionBlurPass(RenderTargetTextures[6], RenderTargetTextures[5]); }},
+    {"screen post pass", [] { RenderScreenPostPass(RenderTargetTextures[5], RenderTargetTextures[6], 1.0f); }},
+    {"HUD", [] { DrawHud(); }},
+};
+
 double MedianMilliseconds(const std::function<void()>& frame)
 {
     frame();
@@ -233,6 +275,7 @@ double MedianMilliseconds(const std::function<void()>& frame)
 int main()
 {
     const int sizes[2][2] = {{1280, 720}, {854, 480}};
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!PlatformStart() || !PlatformOpenTestGlWindow(sizes[0][0], sizes[0][1])) {
         std::fprintf(stderr, "race_view: no GL window (run under a display)\n");
         return 1;
@@ -242,13 +285,13 @@ int main()
     for (int i = 0; i < kMaxRacers; ++i)
         SetupNewCar(models[i], Records[i]);
     const Settings settings[] = {
-        {"full (msaa 4, shadows 2048, all effects)", 4, 2048, 1, 1, 1, 0},
         {"full at msaa 0", 0, 2048, 1, 1, 1, 0},
         {"  without shadows", 0, 16, 1, 1, 1, 0},
         {"  without tyre marks and smoke", 0, 2048, 0, 1, 1, 0},
         {"  without grass", 0, 2048, 1, 0, 1, 0},
         {"  screen pass for motion blur", 0, 2048, 1, 1, 1, 1},
         {"default (low quality, no shadows, msaa 0)", 0, 16, 1, 1, 1, 1},
+        {"full at msaa 4", 4, 2048, 1, 1, 1, 0},
     };
     StartRenderer(sizes[0][0], sizes[0][1], settings[1]);
     LoadContent();
@@ -260,10 +303,21 @@ int main()
         const double plain = MedianMilliseconds(DrawVisibleTrianglesPlainly);
         std::printf("%d x %d: visible triangles in one plain pass %8.2f ms\n", size[0], size[1], plain);
         for (const Settings& s : settings) {
+            if (s.Msaa > 0 && size[0] > 854)
+                continue;   // a multisampled start costs minutes under llvmpipe: once, at the small size
+            const auto start = std::chrono::steady_clock::now();
             StartRenderer(size[0], size[1], s);
+            DrawSnapshotFrame();
+            glFinish();
+            const std::chrono::duration<double> warm = std::chrono::steady_clock::now() - start;
+            std::printf("  %-44s start and first frame %.1f s\n", s.Name, warm.count());
             const double frame = MedianMilliseconds(DrawSnapshotFrame);
             std::printf("  %-44s %8.2f ms   %5.2f x plain\n", s.Name, frame, frame / plain);
         }
+        StartRenderer(size[0], size[1], settings[1]);
+        DrawSnapshotFrame();
+        for (const NamedPass& pass : kPasses)
+            std::printf("    pass %-39s %8.2f ms\n", pass.Name, MedianMilliseconds(pass.Draw));
     }
     return 0;
 }
