@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 #include <algorithm>
+#include <atomic>
 
 #include "app/clocks.h"
 #include "app/worker_thread.h"
@@ -12,12 +13,14 @@
 #include "race/world_step.h"
 #include "render/projection.h"
 #include "render/race_view.h"
+#include "render/tire_effects.h"
 #include "render/render_targets.h"
 #include "render/shadow_maps.h"
 #include "screens/screen_driver.h"
 
 QuadTreeLeafList VisibleLeaves = {};
 QuadTreeLeafList ShadowLeaves = {};
+int32_t RenderLeafDistances[kQuadTreeLeafCount] = {};
 Matrix4 LightProjection;
 Matrix4 LightView;
 Vector3 RaceCameraUp = {0.0f, 1.0f, 0.0f};
@@ -51,6 +54,18 @@ void CopyLeafLists()
 {
     CopyLeafList(WorkerVisibleLeaves, VisibleLeaves);
     CopyLeafList(WorkerShadowLeaves, ShadowLeaves);
+}
+
+void CopyLeafDistances()
+{
+    if (TrackLeaves == nullptr)
+        return;
+    const int count = std::clamp(VisibleLeaves.Count, 0, kQuadTreeLeafCount);
+    for (int i = 0; i < count; ++i) {
+        const int32_t leaf = VisibleLeaves.Leaves[i];
+        if (leaf >= 0 && leaf < kQuadTreeLeafCount)
+            RenderLeafDistances[leaf] = std::atomic_ref<int32_t>(TrackLeaves[leaf].CameraDistance).load(std::memory_order_relaxed);
+    }
 }
 
 void CopyLightMatrices()
@@ -133,9 +148,11 @@ void ComputeCameraBasisIfShadowsOn()
 void CopyStepResults()
 {
     CopyLeafLists();
+    CopyLeafDistances();
     CopyLightMatrices();
     CopyCameraVectors();
     CopyCars();
+    CopyTireEffectsFromStep();
     TakeFrameTime();
     ReleaseWorker();
 }

@@ -10,6 +10,9 @@
 #include "race/race_records.h"
 
 extern QuadTreeLeafList VisibleLeaves;
+// Each visible leaf's squared horizontal distance to the camera as the step left it (the next
+// step rewrites the leaves' own).
+extern int32_t RenderLeafDistances[kQuadTreeLeafCount];
 extern QuadTreeLeafList ShadowLeaves;
 extern Matrix4 LightProjection;     // kept as they are while shadows are off
 extern Matrix4 LightView;

@@ -7,6 +7,7 @@
 #include "render/bitmap_fonts.h"
 #include "render/projection.h"
 #include "render/render_targets.h"
+#include "render/sun_glare.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void DestroyRenderWindow()
 {
     if (PlatformHasCurrentGlContext()) {
         DeleteRenderTargets();
+        DeleteSunOcclusionQuery();
         DeleteFont1Lists();
         DeleteFont2Lists();
         FreeMenuTextures();

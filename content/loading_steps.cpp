@@ -25,7 +25,9 @@
 #include "race/tire_marks.h"
 #include "render/car_drawing.h"
 #include "render/car_paint.h"
-#include "render/grass_trees_water.h"
+#include "render/post_passes.h"
+#include "render/tire_effects.h"
+#include "render/vegetation.h"
 #include "render/race_view.h"
 #include "render/scene_lighting.h"
 #include "screens/screen_driver.h"
@@ -395,6 +397,8 @@ void LoadRace(int track)
     BuildRacePhysics();
     ClearSmokeParticles();
     ClearTireTracks();
+    ClearRenderTireEffects();
+    MotionBlurPreviousViewValid.store(0, std::memory_order_release);
     FadeOutLoadingMusic();
     StartupBarAlpha.store(0.0f, std::memory_order_release);
     LoadingBarAlpha.store(0.0f, std::memory_order_release);

@@ -14,3 +14,8 @@ float ProjectionFarPlane();
 // Viewport and perspective for a client area (a height of 0 counts as 1); leaves the
 // modelview matrix selected and loaded with the identity.
 void SetupProjection(int width, int height);
+
+// A pixel-sized orthographic projection (0..width, 0..height, -1..1) pushed over the current
+// one, and taken off again; both leave the modelview selected and loaded with the identity.
+void PushPixelOrtho(int width, int height);
+void PopPixelOrtho();

@@ -1,21 +1,568 @@
 #include "render/race_view.h"
 
 #include <GL/glew.h>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/frame_snapshot.h"
+#include "career/settings_file.h"
+#include "content/loading_steps.h"
+#include "content/track_quadtree.h"
+#include "input/driving_controls.h"
+#include "race/clipping_points.h"
+#include "race/race_camera.h"
+#include "race/race_records.h"
+#include "render/billboards.h"
+#include "render/car_drawing.h"
+#include "render/noise_textures.h"
+#include "render/post_passes.h"
+#include "render/projection.h"
+#include "render/render_targets.h"
+#include "render/renderer_setup.h"
+#include "render/scene_lighting.h"
+#include "render/shader_programs.h"
+#include "render/shadow_maps.h"
+#include "render/sun_glare.h"
+#include "render/tire_effects.h"
+#include "render/vegetation.h"
+#include "ui/hud.h"
 
 Matrix4 ModelViewMatrix;
 Matrix4 ProjectionMatrix;
 Matrix4 ModelViewProjection;
 
-uint8_t CubeMapDirty = 1;
+namespace {
 
-// The cube map and the race view's passes arrive with the renderer's race drawing; until then a
-// race frame is an empty, cleared frame.
-void RenderEnvironmentCubeMap(bool, const Vector3&, const Vector3&, const Vector3&, const Vector3&) {}
+constexpr float kTreeAmbients[kLightPresetCount] = {0.65f, 0.64f, 0.72f, 0.62f, 0.54f};
+constexpr float kSkyDomeY = -100.0f;
+constexpr float kCutOutAlpha = 0.5f;
+
+enum UniformSetId : int {
+    TransparencyUniforms = 5,
+    MapUniforms = 6,
+    RoadUniforms = 7,
+    TreesUniforms = 12,
+    LandscapeUniforms = 15,
+};
+
+bool Multisampled()
+{
+    return MsaaSamples > 0;
+}
+
+const GlslProgram& UseProgram(ShaderProgramId id)
+{
+    glUseProgramObjectARB(ShaderPrograms[id].Program);
+    return ShaderPrograms[id];
+}
+
+void PassPreviousView(const GlslProgram& program)
+{
+    glUniformMatrix4fvARB(program.Uniforms[UniformMatr], 1, GL_FALSE, ModelViewProjection.m);
+}
+
+void RecomputeModelViewProjection()
+{
+    ModelViewProjection = ProjectionMatrix * ModelViewMatrix;
+}
+
+void EnableUnit2D(int unit, GLuint texture)
+{
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void DisableUnits2D(int from, int downTo)
+{
+    for (int unit = from; unit >= downTo; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void ResetTextureMatrix(int unit)
+{
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// Unit 2 the noise volume, unit 1 the sun's shadow map through its texture matrix.
+void SetupShadowAndNoiseUnits()
+{
+    glActiveTexture(GL_TEXTURE2);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_3D);
+    glBindTexture(GL_TEXTURE_3D, NoiseTexture3D);
+    LoadShadowTextureMatrix(kTrackShadowUnit);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void EndShadowAndNoiseUnits()
+{
+    glActiveTexture(GL_TEXTURE2);
+    glDisable(GL_TEXTURE_3D);
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    ResetTextureMatrix(1);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+bool TrackReady()
+{
+    return TrackQuadTree && TrackModel && TrackLeaves;
+}
+
+void DrawLeafMeshes(int layer, int material)
+{
+    const int count = std::clamp(VisibleLeaves.Count, 0, kQuadTreeLeafCount);
+    for (int i = 0; i < count; ++i) {
+        const int leaf = VisibleLeaves.Leaves[i];
+        if (leaf < 0 || leaf >= kQuadTreeLeafCount)
+            continue;
+        const std::vector<TrackMesh>& meshes = TrackLeaves[leaf].LayerMeshes[layer];
+        if (static_cast<size_t>(material) >= meshes.size() || meshes[material].VertexArray == 0)
+            continue;
+        glBindVertexArray(meshes[material].VertexArray);
+        glDrawElements(GL_TRIANGLES, meshes[material].IndexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+}
+
+// Material-major: one binding per material, then its mesh in every visible leaf.
+void DrawTrackLayer(int layer, MaterialRange range)
+{
+    if (!TrackReady())
+        return;
+    const std::vector<TrackMaterial>& materials = TrackModel->Layers[layer].Materials;
+    const int end = std::min(range.End, static_cast<int>(materials.size()));
+    for (int m = std::max(range.First, 0); m < end; ++m) {
+        if (materials[m].Diffuse.GlName != 0)
+            glBindTexture(GL_TEXTURE_2D, materials[m].Diffuse.GlName);
+        DrawLeafMeshes(layer, m);
+    }
+}
+
+// A road material changes the bindings only when it has both of its textures.
+void DrawRoadLayer()
+{
+    if (!TrackReady())
+        return;
+    const std::vector<TrackMaterial>& materials = TrackModel->Layers[TrackLayerRoad].Materials;
+    for (size_t m = 0; m < materials.size(); ++m) {
+        if (materials[m].Diffuse.GlName != 0 && materials[m].Second.GlName != 0) {
+            EnableUnit2D(5, materials[m].Second.GlName);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, materials[m].Diffuse.GlName);
+        }
+        DrawLeafMeshes(TrackLayerRoad, static_cast<int>(m));
+    }
+}
+
+int LayerMaterialCount(int layer)
+{
+    return TrackModel ? TrackModel->MaterialCount(layer) : 0;
+}
+
+void BindSceneLayer(GLuint singleSample, int msaaRenderbuffer)
+{
+    if (Multisampled()) {
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceMsaaFbo);
+        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                     RaceMsaaRenderbuffers[msaaRenderbuffer]);
+    } else {
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceFbo);
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, singleSample,
+                                  0);
+    }
+}
+
+void PlaceRaceView()
+{
+    ViewDistance = kRaceFarPlane;
+    SetupProjection(ScreenWidth, ScreenHeight);
+    UpdateRaceCamera(CameraCar, 1);
+}
+
+void DrawFullScreenQuad(float width, float height)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(OrthoLeft, OrthoBottom);
+    glTexCoord2f(width, 0);
+    glVertex2f(OrthoRight, OrthoBottom);
+    glTexCoord2f(width, height);
+    glVertex2f(OrthoRight, OrthoTop);
+    glTexCoord2f(0, height);
+    glVertex2f(OrthoLeft, OrthoTop);
+    glEnd();
+}
+
+void DrawScreenImage(GLuint texture)
+{
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
+    DrawFullScreenQuad(static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight));
+}
+
+void BlitRace(GLbitfield buffers)
+{
+    glBlitFramebufferEXT(0, 0, ScreenWidth, ScreenHeight, 0, 0, ScreenWidth, ScreenHeight, buffers, GL_NEAREST);
+}
+
+void AttachBoth(GLenum multisampleRenderbuffer, GLuint texture)
+{
+    glFramebufferRenderbufferEXT(GL_READ_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                 multisampleRenderbuffer);
+    glFramebufferTexture2DEXT(GL_DRAW_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, texture, 0);
+}
+
+// --- the frame's steps -------------------------------------------------------------------
+
+void SetFog()   // 1
+{
+    const float colour[4] = {SceneLightValues.FogColor[0], SceneLightValues.FogColor[1], SceneLightValues.FogColor[2],
+                             1.0f};
+    glFogfv(GL_FOG_COLOR, colour);
+    glFogf(GL_FOG_DENSITY, SceneLightValues.FogDensity);
+}
+
+void BeginSceneLayer()   // 2, 3, 4
+{
+    BindSceneLayer(RaceSceneTexture, 0);
+    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PlaceRaceView();
+}
+
+void DrawSky()   // 5, 6, 7
+{
+    DrawSkyDome(0.0f, kSkyDomeY, 0.0f);
+    glDrawBuffersARB(2, DrawBuffersVelocityOnly);
+    glClearColor(0.5f, 0.5f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    const GlslProgram& sky = UseProgram(ProgramSky);
+    RecomputeModelViewProjection();
+    PassPreviousView(sky);
+    glUniform1fARB(sky.Uniforms[UniformSpeedScale], 1.0f);
+    DrawBackdropBox(0, 0, 0);
+    glUseProgramObjectARB(0);
+}
+
+void DrawMapLayer()   // 8
+{
+    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    const GlslProgram& map = UseProgram(ProgramMap);
+    SetShaderUniforms(MapUniforms);
+    PassPreviousView(map);
+    SetupShadowAndNoiseUnits();
+    DrawTrackLayer(TrackLayerMap, {0, LayerMaterialCount(TrackLayerMap)});
+}
+
+// The flags draw with the Map program still bound, their matrices through its "matr".
+void DrawClippingFlags()   // 9
+{
+    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    MatrUniform = ShaderPrograms[ProgramMap].Uniforms[UniformMatr];
+    UpdateClippingPointFlags();
+    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glUseProgramObjectARB(0);
+}
+
+void DrawRoad()   // 10
+{
+    const GlslProgram& road = UseProgram(ProgramRoad);
+    SetShaderUniforms(RoadUniforms);
+    RecomputeModelViewProjection();
+    PassPreviousView(road);
+    EnableUnit2D(3, LandscapeTextures[0].GlName);
+    EnableUnit2D(4, LandscapeTextures[1].GlName);
+    glActiveTexture(GL_TEXTURE0);
+    DrawRoadLayer();
+}
+
+void DrawLand()   // 11
+{
+    const GlslProgram& land = UseProgram(ProgramLandscape);
+    SetShaderUniforms(LandscapeUniforms);
+    PassPreviousView(land);
+    EnableUnit2D(5, LandscapeTextures[1].GlName);
+    EnableUnit2D(4, LandscapeTextures[3].GlName);
+    EnableUnit2D(3, LandscapeTextures[2].GlName);
+    glActiveTexture(GL_TEXTURE0);
+    DrawTrackLayer(TrackLayerLand, {0, LayerMaterialCount(TrackLayerLand)});
+}
+
+void EndTrackUnits()   // 12
+{
+    glUseProgramObjectARB(0);
+    DisableUnits2D(5, 2);
+    glActiveTexture(GL_TEXTURE2);
+    glDisable(GL_TEXTURE_3D);
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    glDisable(GL_TEXTURE_2D);
+    ResetTextureMatrix(1);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void DrawOpaqueCars()   // 13
+{
+    DrawCars(0);
+    RecomputeModelViewProjection();
+}
+
+void DrawMarks()   // 14
+{
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    if (TireEffectsEnabled)
+        DrawTireTracks();
+    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void BeginCutOuts()   // 15
+{
+    if (Multisampled())
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE_ARB);
+    else
+        glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GEQUAL, kCutOutAlpha);
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_CULL_FACE);
+    if (GrassEnabled)
+        DrawGrass();
+}
+
+void DrawTransparentParts()   // 16, 17, 18
+{
+    DisableUnits2D(7, 2);
+    SetupShadowAndNoiseUnits();
+    const GlslProgram& trans = UseProgram(ProgramTransparency);
+    SetShaderUniforms(TransparencyUniforms);
+    PassPreviousView(trans);
+    DrawTrackLayer(TrackLayerTrans, TransparentPartMaterials(LayerMaterialCount(TrackLayerTrans)));
+    glUseProgramObjectARB(0);
+    EndShadowAndNoiseUnits();
+}
+
+void DrawTrees()   // 19
+{
+    const GlslProgram& trees = UseProgram(ProgramTrees);
+    SetShaderUniforms(TreesUniforms);
+    float ambient = 0.0f;
+    if (TreeAmbient(CurrentSession.LightPreset, &ambient))
+        glUniform1fARB(trees.Uniforms[UniformMatAmbient], ambient);
+    PassPreviousView(trees);
+    DrawTrackLayer(TrackLayerTrans, TreeMaterials(LayerMaterialCount(TrackLayerTrans)));
+}
+
+void EndCutOuts()   // 20
+{
+    glUseProgramObjectARB(0);
+    glActiveTexture(GL_TEXTURE2);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_3D);
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    ResetTextureMatrix(1);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE_ARB);
+}
+
+void DrawOverlays()   // 21
+{
+    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    if (NameTagsVisible)
+        DrawRacerNameTags();
+    DrawSunGlare();
+    DrawExhaustFlames();
+}
+
+void DrawSmokeLayer()   // 22
+{
+    if (!TireEffectsEnabled)
+        return;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
+                              RenderTargetTextures[4], 0);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                 RaceDepthRenderbuffer);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawTireSmoke();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_RECTANGLE_ARB);
+    RenderBlurSmokePass(RenderTargetTextures[4], RenderTargetTextures[7], 0);
+    RenderBlurSmokePass(RenderTargetTextures[7], RenderTargetTextures[8], 1);
+    glDisable(GL_TEXTURE_RECTANGLE_ARB);
+    glEnable(GL_TEXTURE_2D);
+}
+
+// The glass is depth-tested against the whole scene, so only its colour is cleared.
+void DrawGlassLayer()   // 23
+{
+    BindSceneLayer(RaceGlassTexture, 1);
+    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    PlaceRaceView();
+    DrawCars(1);
+}
+
+void ReadBackView()   // 24
+{
+    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    glGetFloatv(GL_MODELVIEW_MATRIX, ModelViewMatrix.m);
+    glGetFloatv(GL_PROJECTION_MATRIX, ProjectionMatrix.m);
+}
+
+void ResolveMultisample()   // 25
+{
+    if (!Multisampled())
+        return;
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, RaceMsaaFbo);
+    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, RaceFbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT1_EXT);
+    glDrawBuffer(GL_COLOR_ATTACHMENT1_EXT);
+    BlitRace(GL_COLOR_BUFFER_BIT);
+    AttachBoth(RaceMsaaRenderbuffers[1], RaceGlassTexture);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    BlitRace(GL_COLOR_BUFFER_BIT);
+    AttachBoth(RaceMsaaRenderbuffers[0], RaceSceneTexture);
+    BlitRace(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void BeginScreenSpace()   // 26
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+    glColor4f(1, 1, 1, 1);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(OrthoLeft, OrthoRight, OrthoBottom, OrthoTop, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void CompositeLayers()   // 27
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceFbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
+                              RenderTargetTextures[5], 0);
+    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_RECTANGLE_ARB);
+    glDisable(GL_BLEND);
+    DrawScreenImage(RaceSceneTexture);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawScreenImage(RaceGlassTexture);
+    if (TireEffectsEnabled) {
+        glDisable(GL_ALPHA_TEST);
+        glColor4f(1, 1, 1, 1);
+        glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, RenderTargetTextures[8]);
+        DrawFullScreenQuad(static_cast<float>(SmallTargetWidth), static_cast<float>(SmallTargetHeight));
+    }
+    glDisable(GL_BLEND);
+}
+
+void RunPostPass()   // 28
+{
+    if (LowQualityEffects)
+        RenderScreenPostPass(RenderTargetTextures[5], RenderTargetTextures[6], 1.0f);
+    else
+        RenderMotionBlurPass(RenderTargetTextures[6], RenderTargetTextures[5]);
+}
+
+void PresentImage()   // 29
+{
+    DrawScreenImage(RenderTargetTextures[6]);
+    glDisable(GL_TEXTURE_RECTANGLE_ARB);
+    glEnable(GL_TEXTURE_2D);
+}
+
+// From the next frame on the read-back view is this race's.
+void RestoreFrameState()   // 31
+{
+    MotionBlurPreviousViewValid.store(1, std::memory_order_release);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+} // namespace
+
+bool TreeAmbient(int preset, float* ambient)
+{
+    if (preset < 0 || preset >= kLightPresetCount)
+        return false;
+    *ambient = kTreeAmbients[preset];
+    return true;
+}
+
+MaterialRange TransparentPartMaterials(int materialCount)
+{
+    return {0, std::max(0, materialCount - 2)};
+}
+
+MaterialRange TreeMaterials(int materialCount)
+{
+    return {std::max(0, materialCount - 2), std::max(0, materialCount)};
+}
 
 void DrawRaceView()
 {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SetFog();
+    BeginSceneLayer();
+    DrawSky();
+    DrawMapLayer();
+    DrawClippingFlags();
+    DrawRoad();
+    DrawLand();
+    EndTrackUnits();
+    DrawOpaqueCars();
+    DrawMarks();
+    BeginCutOuts();
+    DrawTransparentParts();
+    DrawTrees();
+    EndCutOuts();
+    DrawOverlays();
+    DrawSmokeLayer();
+    DrawGlassLayer();
+    ReadBackView();
+    ResolveMultisample();
+    BeginScreenSpace();
+    CompositeLayers();
+    RunPostPass();
+    PresentImage();
+    DrawHud();
+    RestoreFrameState();
 }
-// The name tags come with the race view's drawing; until then there is nothing to render.
-void RenderRacerNameTags() {}
+
+int CheckGLError()
+{
+    LastGlError = 0;
+    LastGlError = static_cast<int>(glGetError());
+    if (LastGlError == GL_NO_ERROR)
+        return 0;
+    std::fprintf(stderr, "GL error 0x%04x\n", static_cast<unsigned>(LastGlError));
+    return LastGlError;
+}

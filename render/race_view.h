@@ -1,22 +1,32 @@
-// The race frame's view, kept between frames: the matrices read back at the end of the scene
+// The race frame as the main thread draws it from the render copies of the frame snapshot:
+// the opaque scene with its velocity image, a smoke layer blurred small and a glass layer,
+// joined at the end, then the motion blur (or the plain screen pass) and the HUD.
+//
+// The race frame's view is kept between frames: the matrices read back at the end of the scene
 // drawing are the previous view of the next frame, from which the scene programs write the
 // screen motion of every fragment.
 #pragma once
-#include <cstdint>
-
 #include "foundation/vector_math.h"
+#include "render/sky_and_reflections.h"
 
 extern Matrix4 ModelViewMatrix;       // the previous race frame's GL modelview
 extern Matrix4 ProjectionMatrix;      // and projection
 extern Matrix4 ModelViewProjection;   // ProjectionMatrix x the modelview of what is drawn next
 
-// Set by the race loader: the next race frame renders the reflection cube map once.
-extern uint8_t CubeMapDirty;
+constexpr float kRaceFarPlane = 15000.0f;
 
-// Renders all six faces of the reflection cube map around carPosition.
-void RenderEnvironmentCubeMap(bool full, const Vector3& eye, const Vector3& centre, const Vector3& up,
-                              const Vector3& carPosition);
-// The whole race frame from the render copies, ending with the HUD.
+// The tree pass's ambient for a preset; false leaves what the uniform loader set.
+bool TreeAmbient(int preset, float* ambient);
+// The transparency layer's materials drawn as plain transparent parts ([first, end)) and as
+// trees: the last two are the trees, and a layer of fewer has only trees.
+struct MaterialRange {
+    int First, End;
+};
+MaterialRange TransparentPartMaterials(int materialCount);
+MaterialRange TreeMaterials(int materialCount);
+
+// The whole race frame, ending with the HUD. Main thread, after the snapshot's copies.
 void DrawRaceView();
-// Renders every racer's name-tag texture (main thread, while the race loading is asked for).
-void RenderRacerNameTags();
+
+// The GL error state into LastGlError; reports a real error on stderr and returns it, else 0.
+int CheckGLError();

@@ -58,6 +58,16 @@ const char* MissingGlEntryPoint()
         {"glUniform1iARB", reinterpret_cast<const void*>(glUniform1iARB)},
         {"glUniform1fARB", reinterpret_cast<const void*>(glUniform1fARB)},
         {"glUniformMatrix4fvARB", reinterpret_cast<const void*>(glUniformMatrix4fvARB)},
+        {"glUniform2fARB", reinterpret_cast<const void*>(glUniform2fARB)},
+        {"glUniform3fARB", reinterpret_cast<const void*>(glUniform3fARB)},
+        {"glGenQueriesARB", reinterpret_cast<const void*>(glGenQueriesARB)},
+        {"glBeginQueryARB", reinterpret_cast<const void*>(glBeginQueryARB)},
+        {"glEndQueryARB", reinterpret_cast<const void*>(glEndQueryARB)},
+        {"glGetQueryObjectuivARB", reinterpret_cast<const void*>(glGetQueryObjectuivARB)},
+        {"glDeleteQueriesARB", reinterpret_cast<const void*>(glDeleteQueriesARB)},
+        {"glBindVertexArray", reinterpret_cast<const void*>(glBindVertexArray)},
+        {"glGenVertexArrays", reinterpret_cast<const void*>(glGenVertexArrays)},
+        {"glDeleteVertexArrays", reinterpret_cast<const void*>(glDeleteVertexArrays)},
     };
     for (const GlEntryPoint& entry : entryPoints)
         if (!entry.Address)

@@ -17,6 +17,7 @@
 #include "foundation/number_text.h"
 #include "render/garage_scene.h"
 #include "render/projection.h"
+#include "render/billboards.h"
 #include "render/race_view.h"
 #include "render/render_targets.h"
 #include "render/scene_lighting.h"

@@ -45,21 +45,6 @@ float SceneGround = 0.0f;
 Matrix4 LastProjection, LastModelView;
 int LastViewport[4] = {0, 0, kSceneWidth, kSceneHeight};
 
-void LoadOnWorker(void (*job)())
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        job();
-        done.store(true, std::memory_order_release);
-    });
-    while (!done.load(std::memory_order_acquire)) {
-        ServeGlWork();
-        PlatformYield();
-    }
-    worker.join();
-    ServeGlWork();
-}
-
 void LoadSceneContent()
 {
     for (int i = 0; i < kMaxRacers; ++i)
@@ -274,6 +259,21 @@ std::vector<uint8_t> ReadLayer(GLuint texture)
 
 } // namespace
 
+void CarSceneGl::LoadOnWorker(void (*job)())
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        job();
+        done.store(true, std::memory_order_release);
+    });
+    while (!done.load(std::memory_order_acquire)) {
+        ServeGlWork();
+        PlatformYield();
+    }
+    worker.join();
+    ServeGlWork();
+}
+
 // The mean of value(r, g, b) over the 5 x 5 block about (x, y), clipped to the image.
 template <typename Value>
 float BlockMean(const SceneImage& image, int x, int y, Value value)
@@ -327,13 +327,13 @@ void CarSceneGl::TearDownTestSuite()
     GroundTexture = 0;
 }
 
-void CarSceneGl::StartRenderer(int msaaSamples)
+void CarSceneGl::StartRenderer(int msaaSamples, int width, int height)
 {
     if (RaceFbo != 0)
         StopRenderer();
-    ScreenWidth = kSceneWidth;
-    ScreenHeight = kSceneHeight;
-    ScreenHeightCopy = kSceneHeight;
+    ScreenWidth = width;
+    ScreenHeight = height;
+    ScreenHeightCopy = height;
     ShadowMapSize = 1024;
     ReflectionMapSize = 1024;
     CubeMapSize = 128;

@@ -33,8 +33,11 @@ public:
     void SetUp() override;
     void TearDown() override;
 
-    // Restarts the renderer with multisampling (0 or 4) and fills the paint maps again.
-    static void StartRenderer(int msaaSamples);
+    // Runs job on a thread of its own while this one serves the GL work it hands over.
+    static void LoadOnWorker(void (*job)());
+    // Restarts the renderer with multisampling (0 or 4) at a screen size and fills the paint
+    // maps again.
+    static void StartRenderer(int msaaSamples, int width = kSceneWidth, int height = kSceneHeight);
     // One race frame of the scene; the composite of the opaque and glass layers.
     static SceneImage DrawScene(const SceneOptions& options);
     // The window pixel of a world point in the last frame drawn.

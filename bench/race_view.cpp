@@ -1,0 +1,302 @@
+// Prints, under the GL in use, the cost of a whole race frame (the snapshot's drawing and
+// DrawRaceView) on track 0 with five cars chased from behind car 0, at 1280 x 720 and
+// 854 x 480, at the full and the default low-quality settings, with each costly setting taken
+// off in turn, beside the frame's visible track and car triangles drawn once plainly. Each
+// figure is the median of its frames, with glFinish between frames. Run it from the folder
+// that holds base/ (the build's run folder).
+#include <GL/glew.h>
+#include <GL/glu.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "app/clocks.h"
+#include "app/frame_snapshot.h"
+#include "app/gl_work_service.h"
+#include "career/car_catalogue.h"
+#include "career/car_record.h"
+#include "career/settings_file.h"
+#include "content/car_loading.h"
+#include "content/loading_steps.h"
+#include "content/track_loading.h"
+#include "content/track_points.h"
+#include "input/driving_controls.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "race/physics_math.h"
+#include "race/race_camera.h"
+#include "race/race_records.h"
+#include "race/sample_car.h"
+#include "render/billboards.h"
+#include "render/bitmap_fonts.h"
+#include "render/car_drawing.h"
+#include "render/noise_textures.h"
+#include "render/pass_views.h"
+#include "render/projection.h"
+#include "render/race_view.h"
+#include "render/render_targets.h"
+#include "render/renderer_setup.h"
+#include "render/scene_lighting.h"
+#include "render/post_passes.h"
+#include "render/shadow_maps.h"
+#include "render/sun_glare.h"
+#include "render/tire_effects.h"
+#include "render/vegetation.h"
+#include "ui/hud.h"
+#include "screens/screen_driver.h"
+
+namespace {
+
+constexpr int kFrames = 30;
+CarRecord Records[kMaxRacers];
+
+struct Settings {
+    const char* Name;
+    int Msaa, ShadowMap, TireEffects, Grass, NameTags, LowQuality;
+};
+
+void RunOnWorker(const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done.store(true, std::memory_order_release);
+    });
+    while (!done.load(std::memory_order_acquire)) {
+        ServeGlWork();
+        std::this_thread::yield();
+    }
+    worker.join();
+    ServeGlWork();
+}
+
+void LoadContent()
+{
+    TrackLeaves = new QuadTreeList[kQuadTreeLeafCount];
+    TrackModel = new QuadTreeModel;
+    TrackQuadTree = new QuadTree(0, 0, 0, kTrackHalfSize);
+    RunOnWorker([] {
+        LoadTrack(TrackQuadTree, kQuadTreeDepth, TrackLeaves, TrackModel, 0);
+        GlNodeWorkActive.store(1);
+        for (int leaf = 0; leaf < QuadTreeLeafCount; ++leaf)
+            TrackLeaves[leaf].UploadBuffers();
+        GlNodeWorkActive.store(0);
+        for (int i = 0; i < kMaxRacers; ++i)
+            LoadCar(i, Records[i]);
+    });
+    SkyDomeModel = LoadModelFile("base/objects/sky.sbm");
+    char path[64];
+    for (int n = kFirstSceneTexture; n < kBaseTextureCount; ++n) {
+        std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", n);
+        BaseTextures[n].Load(path, 0, true);
+    }
+    for (int k = 0; k < kLandscapeTextureCount; ++k) {
+        std::snprintf(path, sizeof path, "base/tracks/0/landscape0%d.tga", k);
+        LandscapeTextures[k].Load(path, 6, true);
+    }
+    for (int k = 0; k < kWorldTextureCount; ++k) {
+        std::snprintf(path, sizeof path, "base/tracks/0/world0%d.tga", k);
+        WorldTextures[k].Load(path, k == 0 ? 8 : k == 1 ? 4 : 3, true);
+    }
+}
+
+void PlaceScene()
+{
+    LoadTrackPoints(0);
+    const TrackPoint& slot = SpawnPoints[0];
+    Vector3 forward = slot.Heading;
+    forward.Normalize();
+    for (int i = 0; i < kMaxRacers; ++i) {
+        CSampleCar& car = Cars[i];
+        car.Setup(i, PxVec3(0, 0, 0), PxVec3(1, 0, 0), &Records[i]);
+        const Vector3 place = slot.Position + forward * (7.0f * i) + Vector3(0.0f, 0.4f, 0.0f);
+        car.RenderPose = PxTransform(ToPxVec3(place), HeadingRotation(ToPxVec3(slot.Heading)));
+        for (int k = 0; k < 4; ++k)
+            car.RenderWheelDrop[k] = car.WheelWidth + 0.1f;
+        car.RenderRunningLight = 1.0f;
+        CarLod[i] = 0;
+        CurrentSession.Racers[i].CarIndex = i;
+    }
+    CurrentSession.RacerCount = kMaxRacers;
+    CameraEye = slot.Position - forward * 9.0f + Vector3(0.0f, 4.5f, 0.0f);
+    CameraCentre = slot.Position + forward * 12.0f;
+    CameraUp = Vector3(0, 1, 0);
+    RenderCameraEye = CameraEye;
+    RaceCameraCentre = CameraCentre;
+    RaceCameraUp = RenderCameraUp = CameraUp;
+    RenderCameraCentre = forward;
+    CurrentScreen = ScreenRace;
+    TargetScreen = ScreenRace;
+    RenderFrameTime = 1.0;
+    SetSceneLighting();
+    SetupPassView(CameraPass);
+    VisibleLeaves.Count = 0;
+    TrackQuadTree->CollectVisibleLeaves(FrustumPlanes, &VisibleLeaves);
+    for (int leaf = 0; leaf < kQuadTreeLeafCount; ++leaf) {
+        const float dx = TrackLeaves[leaf].CentreX - CameraEye.x, dz = TrackLeaves[leaf].CentreZ - CameraEye.z;
+        RenderLeafDistances[leaf] = static_cast<int32_t>(std::min(dx * dx + dz * dz, 2.0e9f));
+    }
+    SetupPassView(SunPass);
+    LightProjection = StepLightProjection;
+    LightView = StepLightView;
+    ShadowLeaves.Count = 0;
+    TrackQuadTree->CollectShadowLeaves(FrustumPlanes, &ShadowLeaves);
+}
+
+void StartRenderer(int width, int height, const Settings& s)
+{
+    if (RaceFbo != 0) {
+        DeleteRenderTargets();
+        DeleteFont1Lists();
+        DeleteFont2Lists();
+        glDeleteTextures(1, &NoiseTexture3D);
+        NoiseTexture3D = 0;
+    }
+    ScreenWidth = width;
+    ScreenHeight = ScreenHeightCopy = height;
+    ComputeOrthoBounds(width, height);
+    ShadowMapSize = s.ShadowMap;
+    MsaaSamples = s.Msaa;
+    CubeMapSize = 128;
+    InitRenderer();
+    TireEffectsEnabled = s.TireEffects;
+    GrassEnabled = s.Grass;
+    NameTagsVisible = static_cast<uint8_t>(s.NameTags);
+    LowQualityEffects = s.LowQuality;
+    CubeMapDirty = 1;
+}
+
+// The visible leaves of every drawn layer and the cars' bodies and wheels, no program, one pass.
+void DrawVisibleTrianglesPlainly()
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceFbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, RaceSceneTexture, 0);
+    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ViewDistance = kRaceFarPlane;
+    SetupProjection(ScreenWidth, ScreenHeight);
+    gluLookAt(CameraEye.x, CameraEye.y, CameraEye.z, CameraCentre.x, CameraCentre.y, CameraCentre.z, 0, 1, 0);
+    for (int layer : {TrackLayerMap, TrackLayerRoad, TrackLayerLand, TrackLayerTrans})
+        for (int i = 0; i < VisibleLeaves.Count; ++i)
+            for (const TrackMesh& mesh : TrackLeaves[VisibleLeaves.Leaves[i]].LayerMeshes[layer])
+                if (mesh.VertexArray != 0) {
+                    glBindVertexArray(mesh.VertexArray);
+                    glDrawElements(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr);
+                }
+    glBindVertexArray(0);
+    for (int i = 0; i < CurrentSession.RacerCount; ++i) {
+        glPushMatrix();
+        glMultMatrixf(PoseMatrix(Cars[i].RenderPose).m);
+        CarModels[i][0][0]->DrawBuffers();
+        CarModels[i][0][1]->DrawBuffers();
+        glPopMatrix();
+    }
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+void BindSceneAndCamera()
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceFbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, RaceSceneTexture, 0);
+    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    ViewDistance = kRaceFarPlane;
+    SetupProjection(ScreenWidth, ScreenHeight);
+    UpdateRaceCamera(CameraCar, 1);
+}
+
+struct NamedPass {
+    const char* Name;
+    void (*Draw)();
+};
+
+// The passes DrawRaceView calls, each alone into the bound scene with the race camera.
+const NamedPass kPasses[] = {
+    {"shadow map", [] { RenderShadowMapWorld(); }},
+    {"sky dome", [] { BindSceneAndCamera(); DrawSkyDome(0, -100, 0); }},
+    {"whole frame without its post pass", [] { LowQualityEffects = 1; DrawSnapshotFrame(); LowQualityEffects = 0; }},
+    {"cars pass 0", [] { BindSceneAndCamera(); DrawCars(0); }},
+    {"cars pass 1 (glass)", [] { BindSceneAndCamera(); DrawCars(1); }},
+    {"tyre marks", [] { BindSceneAndCamera(); DrawTireTracks(); }},
+    {"grass", [] { BindSceneAndCamera(); DrawGrass(); }},
+    {"name tags", [] { BindSceneAndCamera(); DrawRacerNameTags(); }},
+    {"sun glare", [] { BindSceneAndCamera(); DrawSunGlare(); }},
+    {"smoke blur (both directions)", [] {
+         RenderBlurSmokePass(RenderTargetTextures[4], RenderTargetTextures[7], 0);
+         RenderBlurSmokePass(RenderTargetTextures[7], RenderTargetTextures[8], 1);
+     }},
+    {"motion blur", [] { RenderMotionBlurPass(RenderTargetTextures[6], RenderTargetTextures[5]); }},
+    {"screen post pass", [] { RenderScreenPostPass(RenderTargetTextures[5], RenderTargetTextures[6], 1.0f); }},
+    {"HUD", [] { DrawHud(); }},
+};
+
+double MedianMilliseconds(const std::function<void()>& frame)
+{
+    frame();
+    glFinish();
+    std::vector<double> times;
+    for (int i = 0; i < kFrames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        glFinish();
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        times.push_back(spent.count());
+    }
+    std::nth_element(times.begin(), times.begin() + kFrames / 2, times.end());
+    return times[kFrames / 2];
+}
+
+} // namespace
+
+int main()
+{
+    const int sizes[2][2] = {{1280, 720}, {854, 480}};
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!PlatformStart() || !PlatformOpenTestGlWindow(sizes[0][0], sizes[0][1])) {
+        std::fprintf(stderr, "race_view: no GL window (run under a display)\n");
+        return 1;
+    }
+    InitCarCatalogue();
+    const int models[kMaxRacers] = {0, 3, 7, 11, 15};
+    for (int i = 0; i < kMaxRacers; ++i)
+        SetupNewCar(models[i], Records[i]);
+    const Settings settings[] = {
+        {"full at msaa 0", 0, 2048, 1, 1, 1, 0},
+        {"  without shadows", 0, 16, 1, 1, 1, 0},
+        {"  without tyre marks and smoke", 0, 2048, 0, 1, 1, 0},
+        {"  without grass", 0, 2048, 1, 0, 1, 0},
+        {"  screen pass for motion blur", 0, 2048, 1, 1, 1, 1},
+        {"default (low quality, no shadows, msaa 0)", 0, 16, 1, 1, 1, 1},
+        {"full at msaa 4", 4, 2048, 1, 1, 1, 0},
+    };
+    StartRenderer(sizes[0][0], sizes[0][1], settings[1]);
+    LoadContent();
+    PlaceScene();
+    std::printf("%s, track 0, %d cars, %d visible leaves, median of %d frames\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), kMaxRacers, VisibleLeaves.Count, kFrames);
+    for (const auto& size : sizes) {
+        StartRenderer(size[0], size[1], settings[1]);
+        const double plain = MedianMilliseconds(DrawVisibleTrianglesPlainly);
+        std::printf("%d x %d: visible triangles in one plain pass %8.2f ms\n", size[0], size[1], plain);
+        for (const Settings& s : settings) {
+            if (s.Msaa > 0 && size[0] > 854)
+                continue;   // a multisampled start costs minutes under llvmpipe: once, at the small size
+            const auto start = std::chrono::steady_clock::now();
+            StartRenderer(size[0], size[1], s);
+            DrawSnapshotFrame();
+            glFinish();
+            const std::chrono::duration<double> warm = std::chrono::steady_clock::now() - start;
+            std::printf("  %-44s start and first frame %.1f s\n", s.Name, warm.count());
+            const double frame = MedianMilliseconds(DrawSnapshotFrame);
+            std::printf("  %-44s %8.2f ms   %5.2f x plain\n", s.Name, frame, frame / plain);
+        }
+        StartRenderer(size[0], size[1], settings[1]);
+        DrawSnapshotFrame();
+        for (const NamedPass& pass : kPasses)
+            std::printf("    pass %-39s %8.2f ms\n", pass.Name, MedianMilliseconds(pass.Draw));
+    }
+    return 0;
+}

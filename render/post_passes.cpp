@@ -1,0 +1,201 @@
+#include "render/post_passes.h"
+
+#include "app/clocks.h"
+#include "career/settings_file.h"
+#include "input/photo_camera.h"
+#include "render/projection.h"
+#include "render/render_targets.h"
+#include "render/shader_programs.h"
+
+std::atomic<uint8_t> MotionBlurPreviousViewValid{0};
+
+namespace {
+
+struct QuadCoords {
+    float S0, T0, S1, T1;
+};
+
+void BeginPass(GLuint fbo, GLuint destination, bool detachDepth, int width, int height)
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, destination, 0);
+    if (detachDepth)
+        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+    glViewport(0, 0, width, height);
+    PushPixelOrtho(width, height);
+}
+
+void DrawPassQuad(GLuint source, int width, int height, const QuadCoords& c)
+{
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, source);
+    glBegin(GL_QUADS);
+    glTexCoord2f(c.S0, c.T0);
+    glVertex2f(0, 0);
+    glTexCoord2f(c.S1, c.T0);
+    glVertex2f(static_cast<float>(width), 0);
+    glTexCoord2f(c.S1, c.T1);
+    glVertex2f(static_cast<float>(width), static_cast<float>(height));
+    glTexCoord2f(c.S0, c.T1);
+    glVertex2f(0, static_cast<float>(height));
+    glEnd();
+}
+
+void EndPass()
+{
+    glUseProgramObjectARB(0);
+    PopPixelOrtho();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glViewport(0, 0, ScreenWidth, ScreenHeight);
+}
+
+const GlslProgram& UseProgram(ShaderProgramId id)
+{
+    const GlslProgram& program = ShaderPrograms[id];
+    glUseProgramObjectARB(program.Program);
+    return program;
+}
+
+void BlurState(const GlslProgram& program)
+{
+    glColor4f(1, 1, 1, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE_ARB);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUniform1iARB(program.Uniforms[UniformDecal], 0);
+}
+
+void BlurRestore()
+{
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE_ARB);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void PostState(const GlslProgram& program, float value)
+{
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_DEPTH_TEST);
+    glUniform1iARB(program.Uniforms[UniformDecal], 0);
+    glUniform1fARB(program.Uniforms[UniformValue], value);
+}
+
+// The MenuPost program over the top `height` rows of the screen width.
+void RunGradePass(GLuint source, GLuint destination, float value, int height)
+{
+    BeginPass(OffscreenFbo, destination, true, ScreenWidth, height);
+    PostState(UseProgram(ProgramMenuPost), value);
+    DrawPassQuad(source, ScreenWidth, height, {0, 0, static_cast<float>(ScreenWidth), static_cast<float>(height)});
+    EndPass();
+}
+
+} // namespace
+
+bool SmokeBlurOffset(int direction, int screenWidth, float offset[2])
+{
+    switch (direction) {
+    case 0:
+        offset[0] = static_cast<float>(screenWidth / SmallTargetWidth);
+        offset[1] = 0.0f;
+        return true;
+    case 1:
+    case 3:
+        offset[0] = 0.0f;
+        offset[1] = 1.0f;
+        return true;
+    case 2:
+        offset[0] = 1.0f;
+        offset[1] = 0.0f;
+        return true;
+    default:
+        return false;
+    }
+}
+
+float MotionBlurScale(int screenWidth, double frameTime, bool photoMode, bool previousViewValid)
+{
+    if (photoMode || !previousViewValid || !(frameTime > 0.0))
+        return 0.0f;
+    const double f = 1.8 / frameTime;
+    return static_cast<float>(screenWidth * f / 10.0);
+}
+
+void RenderBlurSmokePass(GLuint source, GLuint destination, int direction)
+{
+    BeginPass(OffscreenFbo, destination, true, SmallTargetWidth, SmallTargetHeight);
+    const GlslProgram& program = UseProgram(ProgramBlurSmoke);
+    BlurState(program);
+    float offset[2];
+    if (SmokeBlurOffset(direction, ScreenWidth, offset))
+        glUniform2fARB(program.Uniforms[UniformTexOffset], offset[0], offset[1]);
+    QuadCoords c{0, 0, static_cast<float>(SmallTargetWidth), static_cast<float>(SmallTargetHeight)};
+    if (direction == 100)
+        c = {0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeightCopy)};
+    else if (direction == 0)
+        c = {0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight)};
+    DrawPassQuad(source, SmallTargetWidth, SmallTargetHeight, c);
+    EndPass();
+    BlurRestore();
+}
+
+void RenderBlurMenuPass(GLuint source, GLuint destination, int type)
+{
+    BeginPass(OffscreenFbo, destination, true, ScreenWidth, ScreenHeightCopy);
+    const GlslProgram& program = UseProgram(ProgramBlurMenu);
+    BlurState(program);
+    if (type % 2 == 0)
+        glUniform2fARB(program.Uniforms[UniformTexOffset], 1.0f, 0.0f);
+    else if (type % 2 == 1)
+        glUniform2fARB(program.Uniforms[UniformTexOffset], 0.0f, 1.0f);
+    const float w = static_cast<float>(ScreenWidth), hc = static_cast<float>(ScreenHeightCopy);
+    QuadCoords c{0, 0, w, hc};
+    if (type == 10) {
+        const float o = static_cast<float>(ScreenHeight - ScreenHeightCopy) / 2.0f;
+        c = {0, o, w, static_cast<float>(ScreenHeight) - o};
+    }
+    DrawPassQuad(source, ScreenWidth, ScreenHeightCopy, c);
+    EndPass();
+    BlurRestore();
+}
+
+void RenderMenuPostPass(GLuint source, GLuint destination, float value)
+{
+    RunGradePass(source, destination, value, ScreenHeightCopy);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// Its caller runs with the depth test off, so it stays off.
+void RenderScreenPostPass(GLuint source, GLuint destination, float value)
+{
+    RunGradePass(source, destination, value, ScreenHeight);
+}
+
+void RenderMotionBlurPass(GLuint destination, GLuint source)
+{
+    BeginPass(MotionBlurFbo, destination, false, ScreenWidth, ScreenHeight);
+    const GlslProgram& program = UseProgram(ProgramMotionBlur);
+    glColor4f(1, 1, 1, 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUniform1iARB(program.Uniforms[UniformColorMap], 0);
+    glUniform1iARB(program.Uniforms[UniformVelocityMap], 1);
+    glUniform1fARB(program.Uniforms[UniformScale],
+                   MotionBlurScale(ScreenWidth, RenderFrameTime, PhotoMode != 0,
+                                   MotionBlurPreviousViewValid.load(std::memory_order_acquire) != 0));
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_RECTANGLE_ARB);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, MotionBlurTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_RECTANGLE_ARB);
+    DrawPassQuad(source, ScreenWidth, ScreenHeight,
+                 {0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight)});
+    EndPass();
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_RECTANGLE_ARB);
+    glActiveTexture(GL_TEXTURE0);
+}

@@ -1,0 +1,23 @@
+// Full-screen passes over rectangle textures: the smoke blur, the menus' blur and grade, the
+// race's plain screen pass and its motion blur. Each draws one quad into its destination and
+// leaves framebuffer 0, the W × H viewport, the caller's projection and no program.
+#pragma once
+#include <GL/glew.h>
+#include <atomic>
+#include <cstdint>
+
+// Set once a race frame has read back its view; the race loader clears it, since the first
+// frame of a race would otherwise blur by the last race's camera.
+extern std::atomic<uint8_t> MotionBlurPreviousViewValid;
+
+// texOffset of the smoke blur for a direction and screen width; false leaves it as it was.
+bool SmokeBlurOffset(int direction, int screenWidth, float offset[2]);
+// The motion blur's Scale: none in photo mode, after a stalled frame (frameTime 0) or without
+// a previous view.
+float MotionBlurScale(int screenWidth, double frameTime, bool photoMode, bool previousViewValid);
+
+void RenderBlurSmokePass(GLuint source, GLuint destination, int direction);
+void RenderBlurMenuPass(GLuint source, GLuint destination, int type);
+void RenderMenuPostPass(GLuint source, GLuint destination, float value);
+void RenderScreenPostPass(GLuint source, GLuint destination, float value);
+void RenderMotionBlurPass(GLuint destination, GLuint source);

@@ -1,0 +1,149 @@
+#include "render/sky_and_reflections.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include "career/settings_file.h"
+#include "content/loading_steps.h"
+#include "race/race_records.h"
+#include "render/render_targets.h"
+#include "screens/screen_driver.h"
+
+std::atomic<uint8_t> CubeMapDirty{1};
+
+namespace {
+
+constexpr SkyDomeLook kRaceSkyDomes[5] = {{35.0f, 59}, {-5.0f, 41}, {-50.0f, 57}, {-100.0f, 61}, {-124.0f, 62}};
+constexpr SkyDomeLook kMenuCubeMapDome = {-50.0f, 57};
+constexpr int kMenuSkyTexture = 51;
+constexpr int kCubeGroundTexture = 69;
+
+struct FaceTurn {
+    float Angle, X, Y, Z;
+};
+// +X, -X, +Y, -Y, +Z, -Z; a second turn of angle 0 is none.
+constexpr FaceTurn kFaceTurns[6][2] = {
+    {{90, 0, 1, 0}, {180, 1, 0, 0}}, {{-90, 0, 1, 0}, {180, 1, 0, 0}}, {{-90, 1, 0, 0}, {0, 0, 0, 0}},
+    {{90, 1, 0, 0}, {0, 0, 0, 0}},   {{180, 1, 0, 0}, {0, 0, 0, 0}},   {{180, 0, 0, 1}, {0, 0, 0, 0}},
+};
+
+GLuint BaseTexture(int index)
+{
+    return BaseTextures[index].GlName;
+}
+
+void DrawDome(const SkyDomeLook& look)
+{
+    if (!SkyDomeModel)
+        return;
+    glRotatef(look.Yaw, 0, 1, 0);
+    SkyDomeModel->DrawWithTexture(static_cast<int32_t>(BaseTexture(look.Texture)));
+    glRotatef(-look.Yaw, 0, 1, 0);
+}
+
+void BindCubeFace(int face)
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, CubeMapFaceTargets[face],
+                              EnvironmentCubeMap, 0);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                 CubeMapDepthRenderbuffer);
+    glViewport(0, 0, CubeMapSize, CubeMapSize);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, 1.0, 0.05, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0.4f, 0.4f, 0.4f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glLoadIdentity();
+    for (const FaceTurn& turn : kFaceTurns[face])
+        if (turn.Angle != 0.0f)
+            glRotatef(turn.Angle, turn.X, turn.Y, turn.Z);
+}
+
+void DrawCubeFaceSky()
+{
+    glDisable(GL_CULL_FACE);
+    glScalef(0.01f, 0.01f, 0.01f);
+    DrawDome(TargetScreen.load(std::memory_order_acquire) == ScreenRace ? RaceSkyDome(CurrentSession.LightPreset)
+                                                                        : MenuCubeMapSkyDome());
+    glScalef(100.0f, 100.0f, 100.0f);
+    glEnable(GL_CULL_FACE);
+}
+
+void DrawCubeFaceGround(const Vector3& car)
+{
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D, BaseTexture(kCubeGroundTexture));
+    const float s = 0.03f * car.z, t = -0.03f * car.x;
+    glBegin(GL_QUADS);
+    glTexCoord2f(s + 35, t + 35);
+    glVertex3f(-64, -1, 64);
+    glTexCoord2f(s + 35, t);
+    glVertex3f(64, -1, 64);
+    glTexCoord2f(s, t);
+    glVertex3f(64, -1, -64);
+    glTexCoord2f(s, t + 35);
+    glVertex3f(-64, -1, -64);
+    glEnd();
+}
+
+} // namespace
+
+SkyDomeLook RaceSkyDome(int preset)
+{
+    return preset >= 0 && preset < 5 ? kRaceSkyDomes[preset] : kRaceSkyDomes[2];
+}
+
+SkyDomeLook MenuCubeMapSkyDome()
+{
+    return kMenuCubeMapDome;
+}
+
+void RenderEnvironmentCubeMap(bool, const Vector3&, const Vector3&, const Vector3&, const Vector3& carPosition)
+{
+    for (int face = 0; face < 6; ++face) {
+        BindCubeFace(face);
+        DrawCubeFaceSky();
+        DrawCubeFaceGround(carPosition);
+    }
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glLoadIdentity();
+    glViewport(0, 0, ScreenWidth, ScreenHeight);
+}
+
+void DrawSkyDome(float x, float, float z)
+{
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_CULL_FACE);
+    glTranslatef(x, 0, z);
+    if (CurrentScreen.load(std::memory_order_acquire) == ScreenRace)
+        DrawDome(RaceSkyDome(CurrentSession.LightPreset));
+    else
+        DrawDome({0.0f, kMenuSkyTexture});
+    glTranslatef(-x, 0, -z);
+    glEnable(GL_CULL_FACE);
+}
+
+void DrawBackdropBox(float x, float y, float z)
+{
+    const float x0 = x - 2500, x1 = x + 2500, y0 = y + 200, y1 = y + 1000, z0 = z - 2500, z1 = z + 2500;
+    const float quads[5][4][3] = {
+        {{x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, {x0, y0, z0}},
+        {{x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}},
+        {{x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, {x0, y1, z0}},
+        {{x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, {x0, y0, z0}},
+        {{x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}},
+    };
+    glDisable(GL_TEXTURE_2D);
+    glBegin(GL_QUADS);
+    for (const auto& quad : quads)
+        for (const auto& v : quad)
+            glVertex3fv(v);
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+}

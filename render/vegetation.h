@@ -1,0 +1,36 @@
+// Grass of the race track, the trees' and water's pass set-up, and where the showroom's trees
+// stand (built once from the menu trees model, kept for the whole run).
+#pragma once
+#include <cstdint>
+
+#include "foundation/vector_math.h"
+
+constexpr int kMenuTreeGroups = 8;
+constexpr int32_t kGrassDrawDistance = 40000;   // squared horizontal units to the leaf
+
+struct MenuTreeInstance {
+    float Position[3];
+    float Scale;
+    float Marker[3];
+    float MarkerSize;
+};
+static_assert(sizeof(MenuTreeInstance) == 32);
+
+extern MenuTreeInstance* MenuTreeInstances[kMenuTreeGroups];
+extern int32_t MenuTreeCounts[kMenuTreeGroups];
+extern float TreeWindPhase;
+
+// Half a tuft's width along the view's horizontal right: (0, 1, 0) × view direction, made unit
+// and scaled to 1.45; a view straight up or down gives none.
+Vector3 GrassRightAxis(const Vector3& viewDirection);
+// A leaf's grass is drawn when it is nearer than kGrassDrawDistance.
+bool GrassLeafNear(int32_t squaredDistance);
+
+// Main thread, race view: the visible leaves' grass tufts.
+void DrawGrass();
+// Advances the trees' wind phase and readies the Trees program; draws nothing.
+void SetupTreesPass();
+// Worker thread, once at start-up: the groups of MenuTreesModel into tree instances (a
+// triangle whose first edge is at most 1.5) and markers (the others). Groups past the eighth
+// are not read.
+void BuildMenuTrees();

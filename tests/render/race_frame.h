@@ -1,0 +1,42 @@
+// A whole race frame on the default track: the car scene's cars on track 0 with the track's
+// quadtree, textures and sky loaded as the race loader leaves them, the snapshot's render copies
+// filled from a chase camera behind car 0, then the snapshot's drawing and DrawRaceView.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/render/car_scene.h"
+
+constexpr int kFrameWidth = 1280;
+constexpr int kFrameHeight = 720;
+
+struct FrameSettings {
+    int Msaa = 0;
+    bool Shadows = true;
+    bool TireEffects = true;
+    bool Grass = true;
+    bool NameTags = true;
+    bool LowQuality = false;
+};
+
+class RaceFrameGl : public CarSceneGl {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    // Restarts the renderer when the multisampling changes, and applies the settings.
+    static void ApplySettings(const FrameSettings& settings);
+    // The render copies of a step with the camera at eye looking at centre.
+    static void TakeStepCopies(const Vector3& eye, const Vector3& centre);
+    // The snapshot's drawing of one frame: cube map when dirty, shadow map, race camera,
+    // DrawRaceView.
+    static void DrawFrame();
+    // The finished image before the HUD (the post pass's target), and a layer by texture.
+    static SceneImage ReadRectTexture(unsigned texture);
+    static SceneImage FinalImage();
+    // Car 0 sliding: a curved trail of marks behind each wheel and smoke about its rear wheels,
+    // in the step pools, brought over as the snapshot would.
+    static void LaySlidingMarks();
+};

@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/clocks.h"
+#include "career/settings_file.h"
+#include "content/loading_steps.h"
+#include "content/model.h"
+#include "input/photo_camera.h"
+#include "race/physics_math.h"
+#include "race/race_records.h"
+#include "race/sample_car.h"
+#include "race/tire_marks.h"
+#include "render/billboards.h"
+#include "render/post_passes.h"
+#include "render/race_view.h"
+#include "render/render_targets.h"
+#include "render/sky_and_reflections.h"
+#include "render/sun_glare.h"
+#include "render/tire_effects.h"
+#include "render/vegetation.h"
+#include "tests/render/race_frame.h"
+
+namespace {
+
+TEST(RaceViewRules, TransparencyMaterialsSplitIntoPartsAndTheLastTwoTrees)
+{
+    struct Case {
+        int Count;
+        MaterialRange Parts, Trees;
+    } cases[] = {
+        {0, {0, 0}, {0, 0}}, {1, {0, 0}, {0, 1}}, {2, {0, 0}, {0, 2}}, {3, {0, 1}, {1, 3}}, {6, {0, 4}, {4, 6}},
+    };
+    for (const Case& c : cases) {
+        const MaterialRange parts = TransparentPartMaterials(c.Count), trees = TreeMaterials(c.Count);
+        EXPECT_EQ(parts.First, c.Parts.First) << c.Count;
+        EXPECT_EQ(parts.End, c.Parts.End) << c.Count;
+        EXPECT_EQ(trees.First, c.Trees.First) << c.Count;
+        EXPECT_EQ(trees.End, c.Trees.End) << c.Count;
+    }
+    float ambient = -1.0f;
+    EXPECT_TRUE(TreeAmbient(2, &ambient));
+    EXPECT_FLOAT_EQ(ambient, 0.72f);
+    ambient = -1.0f;
+    EXPECT_FALSE(TreeAmbient(5, &ambient));
+    EXPECT_FALSE(TreeAmbient(-1, &ambient));
+    EXPECT_EQ(ambient, -1.0f);
+}
+
+TEST(RaceViewRules, PostPassOffsetsAndMotionBlurScale)
+{
+    float offset[2] = {7.0f, 7.0f};
+    struct { int Width; float Expected; } widths[] = {{1920, 6}, {1366, 4}, {1280, 4}, {854, 2}};
+    for (const auto& w : widths) {
+        ASSERT_TRUE(SmokeBlurOffset(0, w.Width, offset));
+        EXPECT_EQ(offset[0], w.Expected) << w.Width;
+        EXPECT_EQ(offset[1], 0.0f);
+    }
+    offset[0] = offset[1] = 7.0f;
+    EXPECT_FALSE(SmokeBlurOffset(5, 1280, offset));
+    EXPECT_FALSE(SmokeBlurOffset(100, 1280, offset));
+    EXPECT_EQ(offset[0], 7.0f);   // kept for the program's last value
+
+    EXPECT_FLOAT_EQ(MotionBlurScale(1280, 1.0, false, true), 1280 * 1.8f / 10.0f);
+    EXPECT_FLOAT_EQ(MotionBlurScale(1000, 2.0, false, true), 90.0f);
+    EXPECT_EQ(MotionBlurScale(1280, 0.0, false, true), 0.0f);   // a stalled frame blurs nothing
+    EXPECT_EQ(MotionBlurScale(1280, 1.0, true, true), 0.0f);    // photo mode
+    EXPECT_EQ(MotionBlurScale(1280, 1.0, false, false), 0.0f);  // a race's first frame
+}
+
+TEST(RaceViewRules, FacingQuadsFaceTheEyeAndCollapseWithTheEyeAtTheCentre)
+{
+    const Vector3 centre(10, 2, -4);
+    const FacingQuadCorners q = FacingQuadAt(Vector3(10, 2, 6), centre, Vector3(2, 2, 2));
+    // Eye along +z: R = (-1, 0, 0), U = look x R = (0, -1, 0) scaled by 2.
+    EXPECT_NEAR(q.Corner[0].x, 8.0f, 1e-5f);
+    EXPECT_NEAR(q.Corner[1].y, 4.0f, 1e-5f);
+    EXPECT_NEAR(q.Corner[2].x, 12.0f, 1e-5f);
+    EXPECT_NEAR(q.Corner[3].y, 0.0f, 1e-5f);
+    for (const Vector3& c : FacingQuadAt(centre, centre, Vector3(5, 5, 5)).Corner) {
+        EXPECT_FALSE(std::isnan(c.x) || std::isnan(c.y) || std::isnan(c.z));
+        EXPECT_EQ(c.x, centre.x);
+        EXPECT_EQ(c.y, centre.y);
+        EXPECT_EQ(c.z, centre.z);
+    }
+}
+
+TEST(RaceViewRules, NameTagsOnlyForOtherCarsAndAvatarsInTheAtlas)
+{
+    const int slots[] = {0, 1, 4, 5, -1, 1000};
+    const int expected[] = {-1, 1, 4, -1, -1, -1};
+    for (int i = 0; i < 6; ++i) {
+        CurrentSession.Racers[0].CarIndex = slots[i];
+        EXPECT_EQ(NameTagCarSlot(0), expected[i]) << slots[i];
+    }
+    EXPECT_EQ(NameTagAvatarIcon(31), 31);
+    EXPECT_EQ(NameTagAvatarIcon(32), 0);
+    EXPECT_EQ(NameTagAvatarIcon(-3), 0);
+}
+
+TEST(RaceViewRules, GrassRightAxisAndDistance)
+{
+    const Vector3 right = GrassRightAxis(Vector3(0, 0, 1));
+    EXPECT_NEAR(right.x, 1.45f, 1e-5f);
+    EXPECT_NEAR(right.Length(), 1.45f, 1e-5f);
+    const Vector3 down = GrassRightAxis(Vector3(0, -1, 0));
+    EXPECT_EQ(down.Length(), 0.0f);
+    EXPECT_TRUE(GrassLeafNear(39999));
+    EXPECT_FALSE(GrassLeafNear(40000));
+}
+
+TEST(RaceViewRules, SunGlareSitsLowAndFadesByFrameTime)
+{
+    const Vector3 light(0.3f, 0.9f, 0.3f);
+    const Vector3 p = SunGlarePosition(light, 2);
+    EXPECT_NEAR(p.Length(), 2000.0f, 0.1f);
+    EXPECT_NEAR(p.y / 2000.0f, 0.21f / std::sqrt(0.18f + 0.21f * 0.21f), 1e-4f);
+    EXPECT_NEAR(SunGlarePosition(light, 7).y, 2000.0f * 0.9f / std::sqrt(0.99f), 0.1f);
+    EXPECT_FLOAT_EQ(NextSunGlareIntensity(0.5f, true, 1.0), 0.52f);
+    EXPECT_FLOAT_EQ(NextSunGlareIntensity(0.5f, false, 1.0), 0.49f);
+    EXPECT_FLOAT_EQ(NextSunGlareIntensity(0.5f, true, 0.0), 0.5f);   // frozen
+    EXPECT_FLOAT_EQ(NextSunGlareIntensity(0.99f, true, 5.0), 1.0f);
+    EXPECT_FLOAT_EQ(NextSunGlareIntensity(0.01f, false, 5.0), 0.0f);
+}
+
+TEST(RaceViewRules, SkyDomesByPreset)
+{
+    EXPECT_EQ(RaceSkyDome(0).Texture, 59);
+    EXPECT_EQ(RaceSkyDome(0).Yaw, 35.0f);
+    EXPECT_EQ(RaceSkyDome(3).Texture, 61);
+    EXPECT_EQ(RaceSkyDome(3).Yaw, -100.0f);
+    EXPECT_EQ(RaceSkyDome(9).Texture, 57);
+    EXPECT_EQ(MenuCubeMapSkyDome().Texture, 57);
+}
+
+class TireEffectCopies : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearTireTracks();
+        ClearSmokeParticles();
+        ClearRenderTireEffects();
+    }
+};
+
+TEST_F(TireEffectCopies, EverySegmentWrittenSinceTheLastCopyComesOverEvenPastAWholeRing)
+{
+    // 450 segments in one step on wheel 1 of car 2: the ring wraps and its first 50 are written twice.
+    const int first = 2 * 1600 + 400;
+    for (int k = 0; k < 450; ++k) {
+        TireTrackSegment& s = TireTrackRing[first + k % 400];
+        s.NewLeft = PxVec3(static_cast<float>(k), 0, 0);
+        s.NewAlpha = 0.5f;
+    }
+    CopyTireEffectsFromStep();
+    for (int j = 0; j < 400; ++j) {
+        const float newest = static_cast<float>(j < 50 ? j + 400 : j);
+        EXPECT_EQ(RenderTireTrackRing[first + j].NewLeft.x, newest) << j;
+    }
+    EXPECT_EQ(RenderTireTrackRing[first - 1].NewAlpha, 0.0f);
+    ClearRenderTireEffects();
+    EXPECT_EQ(RenderTireTrackRing[first].NewAlpha, 0.0f);
+    EXPECT_EQ(RenderTireTrackRing[first].NewLeft.x, kUnusedMarkCorner);
+}
+
+TEST_F(TireEffectCopies, SmokeTheDrawingAgedIsNotOverwrittenByAnUnchangedStepPool)
+{
+    SmokeParticles[5] = {PxVec3(1, 2, 3), PxVec3(0, 1, 0), 0.8f, 0.0f, 1};
+    CopyTireEffectsFromStep();
+    ASSERT_EQ(RenderSmokeParticles[5].Alive, 1);
+    RenderSmokeParticles[5].Age = 0.5f;            // what a drawn frame did
+    CopyTireEffectsFromStep();
+    EXPECT_EQ(RenderSmokeParticles[5].Age, 0.5f);
+    SmokeParticles[5].Age = 0.0f;                  // re-emitted into the same slot
+    SmokeParticles[5].Position = PxVec3(4, 5, 6);
+    CopyTireEffectsFromStep();
+    EXPECT_EQ(RenderSmokeParticles[5].Age, 0.0f);
+    EXPECT_EQ(RenderSmokeParticles[5].Position.x, 4.0f);
+}
+
+TEST(RaceViewRules, MarkFadeAndSmokeSize)
+{
+    EXPECT_FLOAT_EQ(TireTrackFade(0), 0.0025f);
+    EXPECT_FLOAT_EQ(TireTrackFade(399), 1.0f);
+    EXPECT_FLOAT_EQ(SmokeHalfSize(0.0f), 0.85f);
+    EXPECT_FLOAT_EQ(SmokeHalfSize(1.0f), 4.85f);
+}
+
+// A model of `groups` groups, each with one tree triangle (first edge `edge`) after one marker.
+MilkshapeModel* MenuTreesFixture(int groups, float edge)
+{
+    auto* model = new MilkshapeModel();
+    for (int g = 0; g < groups; ++g) {
+        ModelMesh mesh;
+        for (float first : {3.0f, edge}) {
+            ModelTriangle t;
+            const int base = static_cast<int>(model->Vertices.size());
+            const float points[3][3] = {{0, 0, float(g)}, {first, 0, float(g)}, {0, 1, float(g)}};
+            for (int v = 0; v < 3; ++v) {
+                ModelVertex vertex;
+                std::copy_n(points[v], 3, vertex.Position);
+                model->Vertices.push_back(vertex);
+                t.VertexIndices[v] = base + v;
+            }
+            mesh.TriangleList.push_back(static_cast<int32_t>(model->Triangles.size()));
+            model->Triangles.push_back(t);
+        }
+        model->Meshes.push_back(mesh);
+    }
+    return model;
+}
+
+TEST(MenuTrees, EdgeOfOneAndAHalfIsATreeAndGroupsPastTheEighthAreSkipped)
+{
+    struct Case { int Groups; float Edge; int Expected; } cases[] = {{9, 1.5f, 1}, {3, 1.6f, 0}};
+    for (const Case& c : cases) {
+        MenuTreesModel = MenuTreesFixture(c.Groups, c.Edge);
+        BuildMenuTrees();
+        for (int g = 0; g < kMenuTreeGroups; ++g) {
+            const int expected = g < c.Groups ? c.Expected : 0;
+            ASSERT_EQ(MenuTreeCounts[g], expected) << g;
+            EXPECT_EQ(MenuTreeInstances[g] != nullptr, expected > 0);
+            if (expected == 0)
+                continue;
+            const MenuTreeInstance& tree = MenuTreeInstances[g][0];
+            EXPECT_NEAR(tree.Position[0], 0.5f, 1e-5f);
+            EXPECT_NEAR(tree.Position[2], float(g), 1e-5f);
+            EXPECT_FLOAT_EQ(tree.MarkerSize, 3.0f);
+            EXPECT_GE(tree.Scale, 0.65f);
+            EXPECT_LE(tree.Scale, 1.0f);
+            delete[] MenuTreeInstances[g];
+        }
+        delete MenuTreesModel;
+        MenuTreesModel = nullptr;
+    }
+}
+
+// --- whole frames on track 0 -----------------------------------------------------------------
+
+class RaceViewGl : public RaceFrameGl {
+protected:
+    static void ChaseCopies()
+    {
+        Vector3 eye, centre;
+        ChaseView(&eye, &centre);
+        TakeStepCopies(eye, centre);
+    }
+    static void DrainGlErrors()
+    {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+};
+
+TEST_F(RaceViewGl, AWholeFrameRaisesNoGlErrorWithEverySettingOnAndOff)
+{
+    struct Case {
+        const char* Name;
+        FrameSettings Settings;
+    } cases[] = {
+        {"full", {0, true, true, true, true, false}},
+        {"msaa4", {4, true, true, true, true, false}},
+        {"no_shadows", {0, false, true, true, true, false}},
+        {"no_tyre_effects", {0, true, false, true, true, false}},
+        {"no_grass_no_tags", {0, true, true, false, false, false}},
+        {"low_quality", {0, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        ApplySettings(c.Settings);
+        LaySlidingMarks();
+        ChaseCopies();
+        DrainGlErrors();
+        DrawFrame();
+        EXPECT_EQ(CheckGLError(), 0) << c.Name;
+        SaveScreenshot(FinalImage(), std::string("race_frame_") + c.Name);
+    }
+}
+
+TEST_F(RaceViewGl, TheFrameEndsInTheStateTheNextFrameExpects)
+{
+    for (int msaa : {0, 4}) {
+        ApplySettings({msaa, true, true, true, true, false});
+        ChaseCopies();
+        DrawFrame();
+        GLint fbo = -1, program = -1, rbo = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &fbo);
+        EXPECT_EQ(fbo, 0);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        EXPECT_EQ(program, 0);
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_RECTANGLE_ARB));
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+        EXPECT_FALSE(glIsEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE_ARB));
+        GLboolean depthMask = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        EXPECT_TRUE(depthMask);
+        if (msaa > 0) {
+            // The resolve blits need the single-sample targets to match the RGBA8 renderbuffers.
+            for (GLuint texture : {RaceSceneTexture, RaceGlassTexture, MotionBlurTexture}) {
+                GLint format = 0;
+                glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
+                glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+                EXPECT_EQ(format, GL_RGBA8);
+            }
+            glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceMsaaFbo);
+            glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                                     GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &rbo);
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+            EXPECT_EQ(static_cast<GLuint>(rbo), RaceMsaaRenderbuffers[0]);
+        }
+    }
+}
+
+int PixelsApart(const SceneImage& a, const SceneImage& b)
+{
+    int apart = 0;
+    for (size_t i = 0; i < a.Rgb.size(); i += 3)
+        apart += std::abs(a.Rgb[i] - b.Rgb[i]) > 2;
+    return apart;
+}
+
+int MovingPixels(const SceneImage& velocity)
+{
+    int moving = 0;
+    for (size_t i = 0; i < velocity.Rgb.size(); i += 3)
+        moving += std::abs(velocity.Rgb[i] - 128) > 1 || std::abs(velocity.Rgb[i + 1] - 128) > 1;
+    return moving;
+}
+
+TEST_F(RaceViewGl, AStillCameraBlursNothingAndATurningOneDoes)
+{
+    ApplySettings({0, true, false, true, false, false});
+    const int few = kFrameWidth * kFrameHeight / 200;
+    ChaseCopies();
+    // A race's first frame: the previous view is another race's (here the identity), and
+    // its velocities say so, but nothing may blur.
+    DrawFrame();
+    EXPECT_GT(MovingPixels(ReadRectTexture(MotionBlurTexture)), few);
+    EXPECT_LT(PixelsApart(FinalImage(), ReadRectTexture(RenderTargetTextures[5])), few);
+
+    DrawFrame();   // the previous view is now the same view
+    EXPECT_LT(MovingPixels(ReadRectTexture(MotionBlurTexture)), few);
+    EXPECT_LT(PixelsApart(FinalImage(), ReadRectTexture(RenderTargetTextures[5])), few);
+
+    Vector3 eye, centre;
+    ChaseView(&eye, &centre);
+    const Vector3 side(centre.z - eye.z, 0.0f, eye.x - centre.x);
+    TakeStepCopies(eye, centre + side * 0.15f);   // the camera swings between frames
+    DrawFrame();
+    EXPECT_GT(MovingPixels(ReadRectTexture(MotionBlurTexture)), kFrameWidth * kFrameHeight / 4);
+    EXPECT_GT(PixelsApart(FinalImage(), ReadRectTexture(RenderTargetTextures[5])), few);
+}
+
+TEST_F(RaceViewGl, SmokeAgesOnlyOutsidePhotoModeAndDiesAtTheEndOfItsLife)
+{
+    ApplySettings({0, false, true, false, false, true});
+    SmokeParticles[0] = {PxVec3(0, 0, 0), PxVec3(0, 0, 0), 1.0f, 0.999f, 1};
+    SmokeParticles[1] = {PxVec3(0, 0, 0), PxVec3(0, 0, 0), 0.5f, 0.0f, 1};
+    SmokeParticles[2] = {PxVec3(0, 0, 0), PxVec3(0, 0, 0), 0.0f, 0.0f, 1};
+    SmokeParticles[4000] = {PxVec3(0, 0, 0), PxVec3(0, 0, 0), 0.5f, 0.0f, 1};   // car slot 1
+    CurrentSession.RacerCount = 1;
+    CopyTireEffectsFromStep();
+    ChaseCopies();
+    PhotoMode = 1;
+    DrawFrame();
+    EXPECT_EQ(RenderSmokeParticles[1].Age, 0.0f);
+    PhotoMode = 0;
+    RenderFrameTime = 8.0;
+    DrawFrame();
+    EXPECT_EQ(RenderSmokeParticles[0].Alive, 0);        // reached age 1
+    EXPECT_EQ(RenderSmokeParticles[2].Alive, 0);        // released with no opacity
+    EXPECT_EQ(RenderSmokeParticles[1].Alive, 1);
+    EXPECT_FLOAT_EQ(RenderSmokeParticles[1].Age, 0.01f);
+    EXPECT_EQ(RenderSmokeParticles[4000].Age, 0.0f);    // not a racer's car: neither drawn nor aged
+}
+
+TEST_F(RaceViewGl, ScreenshotsOfTheDefaultTrack)
+{
+    RenderRacerNameTags();
+    LaySlidingMarks();
+    Vector3 eye, centre;
+    ChaseView(&eye, &centre);
+    TakeStepCopies(eye, centre);
+    DrawFrame();
+    DrawFrame();
+    SaveScreenshot(FinalImage(), "race_frame_sliding");
+    // Behind car 1, so car 2 shows its tag.
+    const Vector3 at = ToVector3(Cars[2].RenderPose.p);
+    TakeStepCopies(at + (eye - ToVector3(Cars[0].RenderPose.p)) * 2.0f, at);
+    DrawFrame();
+    DrawFrame();
+    SaveScreenshot(FinalImage(), "race_frame_tag");
+    ApplySettings({0, false, false, false, true, true});   // the low-quality defaults
+    TakeStepCopies(eye, centre);
+    DrawFrame();
+    const SceneImage low = FinalImage();
+    SaveScreenshot(low, "race_frame_low_quality");
+    float sum = 0.0f;
+    for (uint8_t v : low.Rgb)
+        sum += v;
+    EXPECT_GT(sum / low.Rgb.size(), 20.0f);   // not a black frame
+}
+
+} // namespace
