@@ -17,3 +17,7 @@ extern float ComposedZoneMaterial[kPaintSlots][kPaintZoneCount];
 // sources, records what it used (the zone colours and materials, part value 4 in
 // LoadedPartValues) and clears PaintDirty.
 void ComposeCarPaint(int slot, const CarRecord& record);
+
+// The selection frame of layer in the map being composed, in the layer's transform: four corner
+// marks, only for the layer being edited on the vinyl screens and never for a kind 0 picture.
+void DrawVinylLayerFrame(int layer, int slot, const CarRecord& record);

@@ -56,6 +56,7 @@ float UiPhase = 0.0f;
 float UiPulse = 0.0f;
 float SceneBlackout = 1.0f;
 float MenuSceneFade = 0.0f;
+int32_t SelectedVinylLayer = 0;
 int32_t RandomTip = 0;
 float ShowroomShotTimer = 0.0f;
 uint8_t PayoutPending = 0;

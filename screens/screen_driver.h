@@ -25,6 +25,7 @@ enum MenuScreen : int32_t {
     ScreenCompetitions = 40,
     ScreenRaceLobby = 46,
     ScreenModification = 50,
+    ScreenVinylLayers = 53,
     ScreenEngineSwap = 54,
     ScreenExhaust = 55,
     ScreenTurboKit = 56,
@@ -33,6 +34,7 @@ enum MenuScreen : int32_t {
     ScreenStartup = 100,
     ScreenPause = 101,
     ScreenCarView = 502,
+    ScreenVinylEdit = 531,
 };
 
 // Both threads read the screen ids (the worker steps the race only while both are the race).
@@ -70,6 +72,8 @@ extern float UiPhase;
 extern float UiPulse;
 extern float SceneBlackout;                // alpha of black over the showroom image, 1 at start
 extern float MenuSceneFade;                // alpha of the profile bar
+// The vinyl layer being edited on the vinyl screens: the paint composer frames it there.
+extern int32_t SelectedVinylLayer;
 extern int32_t RandomTip;                  // the showroom camera shot
 extern float ShowroomShotTimer;            // seconds the shot has run
 extern uint8_t PayoutPending;              // the next switch banks the session
