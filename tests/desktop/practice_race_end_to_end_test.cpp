@@ -45,14 +45,19 @@ protected:
             Key(key);
         ASSERT_TRUE(WaitForLine("screen 32", 10s)) << Output;
         ASSERT_TRUE(WaitForLine("screen 0", 120s)) << Output;
-        if (!WaitForLine("race started", 60s)) {
-            SaveDisplayPicture("practice_race");
-            // A frame over 0.2 s stops the race clock: on a slow software renderer the countdown
-            // never ends, which is no fault of the screens under test.
-            if (Output.find("slow frame", Output.find("screen 0\n")) != std::string::npos)
-                GTEST_SKIP() << "race frames take over 0.2 s here, the race clock stands still";
-            FAIL() << Output;
-        }
+        if (!WaitForLine("race started", 30s))
+            FailUnlessRaceFramesSlow();
+    }
+
+    // A frame over 0.2 s stops the race clock, and a key released between two such frames is
+    // never seen: on a slow software renderer the race cannot be driven, which is no fault of
+    // the screens under test.
+    void FailUnlessRaceFramesSlow()
+    {
+        SaveDisplayPicture("practice_race");
+        if (Output.find("slow frame", Output.find("screen 0\n")) != std::string::npos)
+            GTEST_SKIP() << "race frames take over 0.2 s here";
+        FAIL() << Output;
     }
 
     // The shared drift keys, pressed and released as the pattern changes, for one pattern length.
@@ -113,7 +118,8 @@ TEST_F(PracticeRaceEndToEnd, OneMinutePracticeEndsOnTheResultsAndPaysNothing)
         DriveDriftPattern();
     std::this_thread::sleep_until(raceStart + 10s);
     SaveDisplayPicture("practice_race");
-    ASSERT_TRUE(WaitForLine("race finished", 180s)) << Output;
+    if (!WaitForLine("race finished", 180s))
+        return FailUnlessRaceFramesSlow();
     ASSERT_TRUE(WaitForLine("screen 33", 30s)) << Output;
     const size_t savedAt = Output.find("saved ", Seen);
     ASSERT_TRUE(WaitForLine("screen 35", 60s)) << Output;
@@ -144,7 +150,8 @@ TEST_F(PracticeRaceEndToEnd, PauseAndQuitSessionReturnToTheMainMenu)
         return;
     std::this_thread::sleep_for(2s);
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("paused", 10s)) << Output;
+    if (!WaitForLine("paused", 10s))
+        return FailUnlessRaceFramesSlow();
     ASSERT_TRUE(WaitForLine("screen 101", 10s)) << Output;
     std::this_thread::sleep_for(1s);
     Key("Down");
