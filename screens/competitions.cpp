@@ -111,18 +111,6 @@ ItemMap GridMap(int rows, int columns)
     return map;
 }
 
-void RunGridMoves(const ItemMap& map)
-{
-    if (Settled(kKeyLeft, 0))
-        StepLeft(map);
-    if (Settled(kKeyRight, 0))
-        StepRight(map);
-    if (Settled(kKeyUp, 0))
-        StepUp(map);
-    if (Settled(kKeyDown, 0))
-        Drop(map, true);
-}
-
 void DrawTrackCard(int32_t track)
 {
     const int t = std::clamp(track, 0, kTrackCount - 1);
@@ -174,7 +162,7 @@ void SetUpOfflinePractice(int32_t track)
 void DrawCompetitionsHub()
 {
     LobbySearchCooldown = std::max(LobbySearchCooldown - 0.01f * static_cast<float>(FrameTime), 0.0f);
-    RunGridMoves(GridMap(2, 3));
+    RunGridArrows(GridMap(2, 3));
     const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
     if (Settled(kKeyEnter, action)) {
         if (SelectedRow == 1) {
@@ -216,7 +204,7 @@ void DrawCompetitionsHub()
 
 void DrawTrackSelection()
 {
-    RunGridMoves(GridMap(5, 3));
+    RunGridArrows(GridMap(5, 3));
     const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
     if (Settled(kKeyEnter, action)) {
         const int track = SelectedRow * 3 + SelectedColumn;

@@ -198,14 +198,7 @@ void DrawPauseMenu()
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 3; ++column)
             map.SetLive(row, column);
-    if (KeyAccepted(kKeyLeft, kNeedNoBox))
-        StepLeft(map);
-    if (KeyAccepted(kKeyRight, kNeedNoBox))
-        StepRight(map);
-    if (KeyAccepted(kKeyUp, kNeedNoBox))
-        StepUp(map);
-    if (KeyAccepted(kKeyDown, kNeedNoBox))
-        Drop(map, true);
+    RunGridArrows(map);
     const uint32_t action = kNeedNoBox | kNeedLoaded;
     if (KeyAccepted(kKeyEnter, action)) {
         switch (SelectedRow * 10 + SelectedColumn) {
