@@ -93,6 +93,7 @@ void CheckPause()
     TargetScreen.store(ScreenPause, std::memory_order_release);
     CurrentScreen.store(ScreenPause, std::memory_order_release);
     ScreenFade.store(0.0f, std::memory_order_relaxed);
+    TraceLine("paused");
 }
 
 // On a test track, L held lifts the player's car in every pass (no latch); the step that

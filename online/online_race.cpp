@@ -1,11 +1,14 @@
 #include "online/online_race.h"
 
+#include "app/trace.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 
 #include "app/music.h"
+#include "app/trace.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "foundation/game_random.h"
@@ -90,8 +93,10 @@ void UpdateCountdown(double s)
 {
     RaceSession& session = CurrentSession;
     session.RaceClock = std::max(session.RaceClock, kCountdownStart) + s;
-    if (!session.RaceStarted.load(std::memory_order_relaxed) && session.RaceClock >= kStartTime)
+    if (!session.RaceStarted.load(std::memory_order_relaxed) && session.RaceClock >= kStartTime) {
         session.RaceStarted.store(1, std::memory_order_release);
+        TraceLine("race started");
+    }
 }
 
 void UpdateSessionClock(double s)
@@ -101,6 +106,7 @@ void UpdateSessionClock(double s)
     if (session.SessionElapsed > session.SessionTime) {
         session.SessionElapsed = session.SessionTime;
         session.RaceFinished.store(1, std::memory_order_release);
+        TraceLine("race finished");
         session.FinishBannerTimer = 0.0;
         PlayIfSounding(DriftGradeSound);
         PlayIfSounding(UiSoundMoney);

@@ -210,3 +210,15 @@ void RunTextField(char* field, int size, bool (*accepts)(uint8_t))
         field[length] = static_cast<char>(c);
     Refused();
 }
+
+void RunGridArrows(const ItemMap& map)
+{
+    if (KeyAccepted(kKeyLeft, kNeedNoBox))
+        StepLeft(map);
+    if (KeyAccepted(kKeyRight, kNeedNoBox))
+        StepRight(map);
+    if (KeyAccepted(kKeyUp, kNeedNoBox))
+        StepUp(map);
+    if (KeyAccepted(kKeyDown, kNeedNoBox))
+        Drop(map, true);
+}

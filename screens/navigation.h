@@ -45,6 +45,8 @@ void ColumnScanUp(const ItemMap& map);
 void ColumnScanDown(const ItemMap& map);
 void RowScanLeft(const ItemMap& map);
 void RowScanRight(const ItemMap& map);
+// The arrows of a card grid: LEFT, RIGHT and UP step, DOWN drops loudly; no box open.
+void RunGridArrows(const ItemMap& map);
 
 // The list row on LEFT/RIGHT: repeats while held, faster the longer; true when it stepped.
 bool RunListRow(bool onListRow, uint32_t terms);

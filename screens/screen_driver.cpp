@@ -23,7 +23,9 @@
 #include "render/scene_lighting.h"
 #include "render/shader_programs.h"
 #include "render/text_printing.h"
+#include "screens/competitions.h"
 #include "screens/paint_handshake.h"
+#include "screens/race_flow.h"
 #include "screens/profile_forms.h"
 #include "screens/screen_switch.h"
 #include "screens/startup_main_menu.h"
@@ -403,6 +405,20 @@ void DrawScreenBlocksStep()
         DrawProfileForm();
     if (Shown() == ScreenMainMenu)
         DrawMainMenu();
+    if (Shown() == ScreenCompetitions)
+        DrawCompetitionsHub();
+    if (Shown() == ScreenTrackSelection)
+        DrawTrackSelection();
+    if (Shown() == ScreenOfflinePractice)
+        DrawOfflinePractice();
+    if (Shown() == ScreenRaceLoading)
+        DrawRaceLoading();
+    if (Shown() == ScreenRaceFinishing)
+        DrawRaceFinishing();
+    if (Shown() == ScreenCompetitionResults)
+        DrawCompetitionResults();
+    if (Shown() == ScreenPause)
+        DrawPauseMenu();
 }
 
 void DrawCommonOverlayStep()

@@ -23,6 +23,7 @@ enum MenuScreen : int32_t {
     ScreenRaceResults = 34,
     ScreenCompetitionResults = 35,
     ScreenCompetitions = 40,
+    ScreenOfflinePractice = 41,
     ScreenRaceLobby = 46,
     ScreenModification = 50,
     ScreenVinylLayers = 53,
@@ -33,6 +34,7 @@ enum MenuScreen : int32_t {
     ScreenGarage = 70,
     ScreenStartup = 100,
     ScreenPause = 101,
+    ScreenTrackSelection = 401,
     ScreenCarView = 502,
     ScreenVinylEdit = 531,
 };

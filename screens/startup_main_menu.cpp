@@ -26,6 +26,7 @@
 #include "race/race_records.h"
 #include "race/sample_car.h"
 #include "render/text_printing.h"
+#include "screens/competitions.h"
 #include "screens/navigation.h"
 #include "screens/profile_forms.h"
 #include "screens/screen_driver.h"
@@ -240,6 +241,10 @@ void AskUnavailable()
 void OpenCard()
 {
     switch (SelectedRow * 10 + SelectedColumn) {
+    case 0:
+        TargetScreen.store(ScreenCompetitions, std::memory_order_release);
+        LobbySearchCooldown = 0.0f;
+        break;
     case 10: AskUnavailable(); return;
     case 21:
         OpenProfileForm(false);
@@ -256,7 +261,7 @@ void OpenCard()
         if (SteamLobby && SteamLobby->ChatInput[0])
             SteamLobby->SendGlobalChatInput();
         return;
-    default: AskUnavailable(); return;   // competitions, tuning, garage, modification, car view, players, options
+    default: AskUnavailable(); return;   // tuning, garage, modification, car view, players, options
     }
     PlayNavigationSound(2);
 }

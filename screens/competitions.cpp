@@ -1,0 +1,289 @@
+#include "screens/competitions.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/clocks.h"
+#include "app/worker_thread.h"
+#include "career/car_record.h"
+#include "career/profile_file.h"
+#include "career/settings_file.h"
+#include "foundation/game_random.h"
+#include "online/online_race.h"
+#include "race/race_records.h"
+#include "race/sample_car.h"
+#include "render/text_printing.h"
+#include "screens/navigation.h"
+#include "screens/screen_driver.h"
+#include "ui/menu_cards.h"
+#include "ui/message_box.h"
+#include "ui/message_box_catalogue.h"
+
+const TrackCaption TrackCaptions[kTrackCount] = {
+    {"ZMEEINKA", "ASIA"},          {"SPORTSLAND", "JAPAN"},         {"DRIFT PARK", "JAPAN"},
+    {"WEST CIRCUIT", "JAPAN"},     {"COUNTRY ROAD", "EUROPE"},      {"AIRPORT", "AMERICA"},
+    {"MALL AREA", "AMERICA"},      {"AIRCRAFT CARRIER", "PACIFIC OCEAN"}, {"AIRPORT 2", "AMERICA"},
+    {"INDUSTRIAL AREA", "EUROPE"}, {"INDUSTRIAL AREA 2", "EUROPE"}, {"DRIFT RING", "JAPAN"},
+    {"HIGASHI", "JAPAN"},          {"DRIFT ARENA", "AMERICA"},      {"DRIFT ARENA 2", "AMERICA"},
+};
+
+float LobbySearchCooldown = 0.0f;
+
+namespace {
+
+// The degree sign and the Cyrillic capital Es, as the font's code page holds them.
+const char* const kConditionTexts[5] = {
+    "< > 06:00 SUNNY 18\xB0\xD1", "< > 10:30 CLOUDY 21\xB0\xD1", "< > 15:00 SUNNY 28\xB0\xD1",
+    "< > 18:30 CLEAR 25\xB0\xD1", "< > 21:00 SUNNY 22\xB0\xD1",
+};
+
+struct SessionTimeEntry {
+    int32_t Seconds;
+    const char* Text;
+};
+const SessionTimeEntry kSessionTimes[] = {
+    {60, "< > 1 MINUTE"},    {180, "< > 3 MINUTES"},   {300, "< > 5 MINUTES"},   {420, "< > 7 MINUTES"},
+    {600, "< > 10 MINUTES"}, {900, "< > 15 MINUTES"}, {1200, "< > 20 MINUTES"}, {1800, "< > 30 MINUTES"},
+};
+constexpr int kSessionTimeCount = static_cast<int>(std::size(kSessionTimes));
+
+int SessionTimePosition(int32_t seconds)
+{
+    for (int i = 0; i < kSessionTimeCount; ++i)
+        if (kSessionTimes[i].Seconds == seconds)
+            return i;
+    return -1;
+}
+
+bool Settled(uint8_t key, uint32_t terms)
+{
+    return KeyAccepted(key, kNeedNoBox | terms);
+}
+
+void GoTo(int32_t screen)
+{
+    TargetScreen.store(screen, std::memory_order_release);
+}
+
+void BackToHubCard(int column)
+{
+    GoTo(ScreenCompetitions);
+    LobbySearchCooldown = 0.0f;
+    EntrySelectPending = 1;
+    EntryColumn = column;
+    EntryRow = 1;
+    EntryScroll = 0;
+    PlayNavigationSound(4);
+}
+
+void Unavailable()
+{
+    MessageBoxHover = 0;
+    MessageBoxRequest = 10;
+    PlayNavigationSound(3);
+}
+
+void FillLocalRacer(RacerRecord& racer)
+{
+    const Profile& profile = PlayerProfile;
+    racer.SteamId = profile.ProfileSteamId;
+    std::memcpy(racer.Nickname, profile.PlayerNickname, sizeof racer.Nickname);
+    racer.Nickname[sizeof racer.Nickname - 1] = 0;
+    racer.TeamValue = profile.TeamValue;
+    std::memcpy(racer.TeamName, profile.TeamName, sizeof racer.TeamName);
+    racer.TeamName[sizeof racer.TeamName - 1] = 0;
+    racer.AvatarIndex = profile.ProfileAvatar;
+    racer.MemberState = 3;
+    racer.Kind = RacerLocal;
+    racer.CarIndex = 0;
+    CopyCarRecord(racer.Car, profile.GarageCars[std::clamp(profile.CurrentCar, 0, kGarageSlots - 1)]);
+    racer.StartSlot = GameRand() % 10;
+}
+
+ItemMap GridMap(int rows, int columns)
+{
+    ItemMap map;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            map.SetLive(row, column);
+    return map;
+}
+
+void DrawTrackCard(int32_t track)
+{
+    const int t = std::clamp(track, 0, kTrackCount - 1);
+    DrawPictureCard(-100.0f, 0.0f, 400.0f, 200.0f, TrackCaptions[t].Name, TrackCaptions[t].Region,
+                    TrackCaptions[t].Name, TrackCaptions[t].Region, 0.0f, 100 + t);
+}
+
+} // namespace
+
+const char* ConditionText(int32_t lightPreset)
+{
+    return lightPreset >= 0 && lightPreset < 5 ? kConditionTexts[lightPreset] : nullptr;
+}
+
+const char* SessionTimeText(int32_t sessionTime)
+{
+    const int at = SessionTimePosition(sessionTime);
+    return at < 0 ? nullptr : kSessionTimes[at].Text;
+}
+
+int32_t PreviousSessionTime(int32_t sessionTime)
+{
+    const int at = SessionTimePosition(sessionTime);
+    return at < 0 ? sessionTime : kSessionTimes[(at + kSessionTimeCount - 1) % kSessionTimeCount].Seconds;
+}
+
+int32_t NextSessionTime(int32_t sessionTime)
+{
+    const int at = SessionTimePosition(sessionTime);
+    return at < 0 ? sessionTime : kSessionTimes[(at + 1) % kSessionTimeCount].Seconds;
+}
+
+void SetUpOfflinePractice(int32_t track)
+{
+    ResetOnlineRace();
+    RaceSession& session = CurrentSession;
+    session.GameMode = GameModeOfflinePractice;
+    session.SessionTime = 300;
+    session.TrackIndex = track;
+    session.OpponentCount = 0;
+    session.RacerCount = 1;
+    session.MaxRacers = 5;
+    FillLocalRacer(session.Racers[0]);
+    Cars[0].RacerSlot = 0;
+}
+
+// ---- 40: the hub ----
+
+void DrawCompetitionsHub()
+{
+    LobbySearchCooldown = std::max(LobbySearchCooldown - 0.01f * static_cast<float>(FrameTime), 0.0f);
+    RunGridArrows(GridMap(2, 3));
+    const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
+    if (Settled(kKeyEnter, action)) {
+        if (SelectedRow == 1) {
+            // The kind of race travels in the entry pair, without selecting it on 401.
+            EntryColumn = SelectedColumn;
+            EntryRow = 1;
+            GoTo(ScreenTrackSelection);
+            PlayNavigationSound(2);
+        } else {
+            Unavailable();   // lobby search and invitations come with the online lobby
+        }
+    }
+    if (Settled(kKeyEscape, action)) {
+        GoTo(ScreenMainMenu);
+        PlayNavigationSound(4);
+    }
+    BeginBoxShrink();
+    DrawScreenHeader(Cp1251Text("СОРЕВНОВАНИЯ"), Cp1251Text("НАЙТИ И УЧАСТВОВАТЬ"), Cp1251Text("ИЛИ СОЗДАТЬ НОВОЕ"),
+                     "COMPETITIONS", "SEARCH & PARTICIPATE", "OR CREATE NEW");
+    glEnable(GL_DEPTH_TEST);
+    const auto& h = ItemHighlight;
+    DrawPictureCard(-200.0f, 50.0f, 200.0f, 100.0f, Cp1251Text("НАЙТИ СЕТЕВЫЕ"), Cp1251Text("СОРЕВНОВАНИЯ"),
+                    "SEARCH ONLINE", "COMPETITIONS", h[0][0], 4);
+    DrawPictureCard(0.0f, 50.0f, 200.0f, 100.0f, Cp1251Text("ВАС ПРИГЛАШАЕТ ДРУГ"), Cp1251Text("НЕТ ПРИГЛАШЕНИЙ"),
+                    "YOUR FRIEND INVITES", "NO INVITATIONS", h[0][1], 5);
+    DrawPictureCard(200.0f, 50.0f, 200.0f, 100.0f, Cp1251Text("ВСТРЕЧИ"), Cp1251Text("ДРУЗЕЙ"), "FRIENDS", "MEETINGS",
+                    h[0][2], 8);
+    DrawPictureCard(-200.0f, -50.0f, 200.0f, 100.0f, Cp1251Text("СОЗДАТЬ СЕТЕВОЕ"), Cp1251Text("СОРЕВНОВАНИЕ"),
+                    "CREATE ONLINE", "COMPETITION", h[1][0], 3);
+    DrawPictureCard(0.0f, -50.0f, 200.0f, 100.0f, Cp1251Text("ЗАЕЗД С ПРИЗРАКАМИ"), nullptr, "GHOST CARS MATCH",
+                    nullptr, h[1][1], 6);
+    DrawPictureCard(200.0f, -50.0f, 200.0f, 100.0f, Cp1251Text("ОФФЛАЙН"), Cp1251Text("ТРЕНИРОВКА"), "OFFLINE",
+                    "PRACTICE", h[1][2], 7);
+    glDisable(GL_DEPTH_TEST);
+    EndBoxShrink();
+}
+
+// ---- 401: the track grid ----
+
+void DrawTrackSelection()
+{
+    RunGridArrows(GridMap(5, 3));
+    const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
+    if (Settled(kKeyEnter, action)) {
+        const int track = SelectedRow * 3 + SelectedColumn;
+        if (track < kChoosableTracks && EntryRow == 1) {
+            if (EntryColumn == 2) {
+                SetUpOfflinePractice(track);
+                SetMaskedInt(&ListPosition, 0);
+                SlideOffsetC = 0.0f;
+                GoTo(ScreenOfflinePractice);
+                PlayNavigationSound(2);
+            } else {
+                Unavailable();   // ghost matches and online races come with their lobbies
+            }
+        }
+    }
+    if (Settled(kKeyEscape, action))
+        BackToHubCard(EntryColumn);
+    BeginBoxShrink();
+    DrawScreenHeader(Cp1251Text("ВЫБОР ТРАССЫ"), nullptr, nullptr, "SELECT TRACK", nullptr, nullptr);
+    glEnable(GL_DEPTH_TEST);
+    for (int t = 0; t < kTrackCount; ++t) {
+        const int row = t / 3;
+        const int column = t % 3;
+        const float x = -200.0f + 200.0f * static_cast<float>(column);
+        const float y = 100.0f - 50.0f * static_cast<float>(row);
+        DrawPictureCard(x, y, 200.0f, 50.0f, TrackCaptions[t].Name, TrackCaptions[t].Region, TrackCaptions[t].Name,
+                        TrackCaptions[t].Region, ItemHighlight[row][column], 100 + t);
+    }
+    glDisable(GL_DEPTH_TEST);
+    EndBoxShrink();
+}
+
+// ---- 41: offline practice ----
+
+void DrawOfflinePractice()
+{
+    RaceSession& session = CurrentSession;
+    const ItemMap map = GridMap(3, 1);
+    if (Settled(kKeyUp, 0))
+        StepUp(map);
+    if (Settled(kKeyDown, 0))
+        Drop(map, true);
+    if (SelectedRow < 2 && Settled(kKeyLeft, kNeedNoWebRequest)) {
+        if (SelectedRow == 0)
+            session.LightPreset = std::max(session.LightPreset - 1, 0);
+        else
+            session.SessionTime = PreviousSessionTime(session.SessionTime);
+        PlayNavigationSound(1);
+    }
+    if (SelectedRow < 2 && Settled(kKeyRight, kNeedNoWebRequest)) {
+        if (SelectedRow == 0)
+            session.LightPreset = std::min(session.LightPreset + 1, 4);
+        else
+            session.SessionTime = NextSessionTime(session.SessionTime);
+        PlayNavigationSound(1);
+    }
+    if (Settled(kKeyEnter, kNeedLoaded)) {
+        if (SelectedRow < 2) {
+            SelectedRow = 2;
+        } else {
+            GoTo(ScreenRaceLoading);
+            LoadStage.store(LoadRaceRequested, std::memory_order_release);
+            WakeWaiters();
+        }
+        PlayNavigationSound(2);
+    }
+    if (Settled(kKeyEscape, kNeedLoaded))
+        BackToHubCard(2);
+    DrawScreenHeader(Cp1251Text("ОФФЛАЙН ТРЕНИРОВКА"), Cp1251Text("СОЗДАТЬ ОФФЛАЙН"), Cp1251Text("ТРЕНИРОВКУ"),
+                     "OFFLINE PRACTICE", "CREATE OFFLINE", "PRACTICE");
+    glEnable(GL_DEPTH_TEST);
+    DrawTrackCard(session.TrackIndex);
+    const auto& h = ItemHighlight;
+    if (const char* condition = ConditionText(session.LightPreset))
+        DrawPictureCard(200.0f, 66.666f, 200.0f, 66.666f, condition, Cp1251Text("УСЛОВИЯ"), condition, "CONDITION",
+                        h[0][0], -1);
+    if (const char* time = SessionTimeText(session.SessionTime))
+        DrawPictureCard(200.0f, 0.0f, 200.0f, 66.666f, time, Cp1251Text("ВРЕМЯ"), time, "TIME", h[1][0], -1);
+    DrawPictureCard(200.0f, -66.666f, 200.0f, 66.666f, Cp1251Text("НАЧАТЬ"), Cp1251Text("СЕССИЮ"), "START",
+                    "SESSION", h[2][0], -1);
+    glDisable(GL_DEPTH_TEST);
+}

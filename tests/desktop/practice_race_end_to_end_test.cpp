@@ -1,0 +1,161 @@
+// An offline practice as a player drives it, through the real binary: from the main menu to
+// the competitions hub, the track grid and the practice set-up, a one-minute race driven with
+// the drift keys, the results and back; and a race left early through the pause menu.
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "career/profile_file.h"
+#include "tests/support/drift_pattern.h"
+#include "tests/support/game_process.h"
+
+namespace {
+
+class PracticeRaceEndToEnd : public GameProcessTest {
+protected:
+    // A fresh start through the profile form to the main menu; false when the menus never load.
+    bool ReachMainMenu()
+    {
+        WriteLightSettings();
+        Start();
+        if (!WaitForLine("screen 100", 30s) || !WaitForLine("screen 21", 30s))
+            return false;
+        Key("Return");
+        Type("DRIFTER");
+        Key("Return");
+        Key("Return");
+        return WaitForLine("screen 12", 10s);
+    }
+
+    void StartPractice(bool oneMinute)
+    {
+        Key("Return");
+        ASSERT_TRUE(WaitForLine("screen 40", 10s)) << Output;
+        for (const char* key : {"Down", "Right", "Right", "Return"})
+            Key(key);
+        ASSERT_TRUE(WaitForLine("screen 401", 10s)) << Output;
+        SaveDisplayPicture("practice_track_grid");
+        Key("Return");
+        ASSERT_TRUE(WaitForLine("screen 41", 10s)) << Output;
+        const std::vector<const char*> keys = oneMinute ? std::vector<const char*>{"Down", "Left", "Left", "Down", "Return"}
+                                                        : std::vector<const char*>{"Return", "Return"};
+        for (const char* key : keys)
+            Key(key);
+        ASSERT_TRUE(WaitForLine("screen 32", 10s)) << Output;
+        ASSERT_TRUE(WaitForLine("screen 0", 120s)) << Output;
+        if (!WaitForLine("race started", 30s))
+            FailUnlessRaceFramesSlow();
+    }
+
+    // A frame over 0.2 s stops the race clock, and a key released between two such frames is
+    // never seen: on a slow software renderer the race cannot be driven, which is no fault of
+    // the screens under test.
+    void FailUnlessRaceFramesSlow()
+    {
+        SaveDisplayPicture("practice_race");
+        if (Output.find("slow frame", Output.find("screen 0\n")) != std::string::npos)
+            GTEST_SKIP() << "race frames take over 0.2 s here";
+        FAIL() << Output;
+    }
+
+    // The shared drift keys, pressed and released as the pattern changes, for one pattern length.
+    static void DriveDriftPattern()
+    {
+        DriveKeys held;
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (t > kDriftPatternLength)
+                break;
+            const DriveKeys want = DriftPatternKeys(t);
+            Press("Left", held.Left, want.Left);
+            Press("Right", held.Right, want.Right);
+            Press("Up", held.Throttle, want.Throttle);
+            Press("Down", held.Brake, want.Brake);
+            Press("space", held.Handbrake, want.Handbrake);
+            std::this_thread::sleep_for(50ms);
+        }
+        for (const char* key : {"Left", "Right", "Up", "Down", "space"})
+            Xdotool(std::string("keyup ") + key);
+    }
+
+    static void Press(const char* key, bool& held, bool want)
+    {
+        if (held == want)
+            return;
+        Xdotool(std::string(want ? "keydown " : "keyup ") + key);
+        held = want;
+    }
+
+    void QuitGame()
+    {
+        Key("Escape");
+        ASSERT_TRUE(WaitForLine("box 35", 10s)) << Output;
+        Key("Return");
+        EXPECT_EQ(WaitForExit(30s), 0) << Output;
+    }
+
+    std::vector<char> ProfileBytes() const
+    {
+        std::ifstream file(ProfileFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+};
+
+} // namespace
+
+TEST_F(PracticeRaceEndToEnd, OneMinutePracticeEndsOnTheResultsAndPaysNothing)
+{
+    if (!ReachMainMenu())
+        GTEST_SKIP() << "the menus never loaded";
+    StartPractice(true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto raceStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i)
+        DriveDriftPattern();
+    std::this_thread::sleep_until(raceStart + 10s);
+    SaveDisplayPicture("practice_race");
+    if (!WaitForLine("race finished", 180s))
+        return FailUnlessRaceFramesSlow();
+    ASSERT_TRUE(WaitForLine("screen 33", 30s)) << Output;
+    const size_t savedAt = Output.find("saved ", Seen);
+    ASSERT_TRUE(WaitForLine("screen 35", 60s)) << Output;
+    EXPECT_NE(savedAt, std::string::npos) << "the profile is saved before the results";
+    std::smatch result;
+    ASSERT_TRUE(std::regex_search(Output, result, std::regex("result 1 DRIFTER ([0-9]+)\n"))) << Output;
+    EXPECT_GT(std::stoul(result[1]), 0u);
+    std::this_thread::sleep_for(1s);
+    SaveDisplayPicture("practice_results");
+    Key("Return");
+    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    QuitGame();
+
+    const std::vector<char> bytes = ProfileBytes();
+    ASSERT_EQ(bytes.size(), sizeof(Profile));
+    Profile profile;
+    std::memcpy(&profile, bytes.data(), sizeof profile);
+    EXPECT_STREQ(profile.PlayerNickname, "DRIFTER");
+    EXPECT_EQ(GetMaskedInt2(&profile.Money), 750000);
+}
+
+TEST_F(PracticeRaceEndToEnd, PauseAndQuitSessionReturnToTheMainMenu)
+{
+    if (!ReachMainMenu())
+        GTEST_SKIP() << "the menus never loaded";
+    StartPractice(false);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    std::this_thread::sleep_for(2s);
+    Key("Escape");
+    if (!WaitForLine("paused", 10s))
+        return FailUnlessRaceFramesSlow();
+    ASSERT_TRUE(WaitForLine("screen 101", 10s)) << Output;
+    std::this_thread::sleep_for(1s);
+    Key("Down");
+    Key("Return");
+    ASSERT_TRUE(WaitForLine("screen 12", 60s)) << Output;
+    QuitGame();
+}

@@ -1,0 +1,167 @@
+// The real game as a child process: light settings, the trace read from its stderr, keys
+// pressed through xdotool on its window, and pictures of the display.
+#pragma once
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "career/settings_file.h"
+#include "tests/support/test_home.h"
+
+using namespace std::chrono_literals;
+
+class GameProcessTest : public TempHomeTest {
+protected:
+    void TearDown() override
+    {
+        Stop();
+        TempHomeTest::TearDown();
+    }
+
+    // Windowed 854 × 480 without shadows, multisampling or costly effects, so software
+    // rendering keeps every frame under the 0.2 s the clocks accept.
+    static void WriteLightSettings()
+    {
+        ApplyDefaultSettings();
+        ScreenWidth = 854;
+        ScreenHeight = 480;
+        FullscreenSetting = 0;
+        ShadowQuality = 0;
+        MsaaSamples = 0;
+        LowQualityEffects = 1;
+        ASSERT_TRUE(SaveSettings());
+    }
+
+    void Start()
+    {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        Game = fork();
+        ASSERT_GE(Game, 0);
+        if (Game == 0) {
+            dup2(pipeEnds[1], STDERR_FILENO);
+            close(pipeEnds[0]);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 1);
+            setenv("KESTRAVIN_TRACE", "1", 1);
+            execl(KESTRAVIN_GAME_BINARY, "kestravin", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        Trace = pipeEnds[0];
+        fcntl(Trace, F_SETFL, O_NONBLOCK);
+        Output.clear();
+        Seen = 0;
+    }
+
+    // Exit code, or -1000 when the game had to be killed.
+    int WaitForExit(std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            ReadTrace();
+            if (waitpid(Game, &status, WNOHANG) == Game) {
+                Game = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        Stop();
+        return -1000;
+    }
+
+    void Stop()
+    {
+        if (Game > 0) {
+            kill(Game, SIGKILL);
+            waitpid(Game, nullptr, 0);
+            Game = -1;
+        }
+        if (Trace >= 0) {
+            close(Trace);
+            Trace = -1;
+        }
+    }
+
+    void ReadTrace()
+    {
+        char buffer[4096];
+        ssize_t got;
+        while (Trace >= 0 && (got = read(Trace, buffer, sizeof buffer)) > 0)
+            Output.append(buffer, static_cast<size_t>(got));
+    }
+
+    // Waits for a whole trace line after the ones already seen; on a timeout the slow frames
+    // the game reported are printed.
+    bool WaitForLine(const std::string& line, std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            ReadTrace();
+            const size_t at = Output.find("\n" + line + "\n", Seen);
+            const size_t atStart = Seen == 0 && Output.rfind(line + "\n", 0) == 0 ? 0 : std::string::npos;
+            if (at != std::string::npos || atStart != std::string::npos) {
+                Seen = at != std::string::npos ? at + line.size() + 1 : line.size();
+                std::this_thread::sleep_for(500ms);   // the screen settles before the next key
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        for (size_t from = 0; (from = Output.find("slow frame", from)) != std::string::npos; ++from)
+            std::fprintf(stderr, "%s\n", Output.substr(from, Output.find('\n', from) - from).c_str());
+        return false;
+    }
+
+    static void Xdotool(const std::string& arguments)
+    {
+        const std::string command =
+            "xdotool search --name '^KESTRAVIN Skid Vector Rally$' windowfocus --sync " + arguments + " >/dev/null 2>&1";
+        [[maybe_unused]] const int result = std::system(command.c_str());
+    }
+    static void Key(const char* name)
+    {
+        Xdotool(std::string("keydown ") + name + " sleep 0.1 keyup " + name);
+        std::this_thread::sleep_for(150ms);
+    }
+    static void Type(const std::string& text)
+    {
+        for (char c : text) {
+            Key(std::string(1, c).c_str());
+        }
+    }
+
+    // A picture of the whole display as PNG in KESTRAVIN_SCREENSHOT_DIR, when it is set.
+    static void SaveDisplayPicture(const char* name)
+    {
+        const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR");
+        if (!folder)
+            return;
+        const std::string command = std::string("xwd -root -silent | /usr/bin/convert xwd:- '") + folder + "/" + name +
+                                    ".png' >/dev/null 2>&1";
+        [[maybe_unused]] const int result = std::system(command.c_str());
+    }
+
+    std::string ProfileFile() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(Documents + "/KESTRAVIN"))
+            if (entry.path().extension() == ".kp2")
+                return entry.path().string();
+        return "";
+    }
+
+    pid_t Game = -1;
+    int Trace = -1;
+    std::string Output;
+    size_t Seen = 0;
+};
+
