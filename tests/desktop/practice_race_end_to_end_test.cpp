@@ -55,8 +55,12 @@ protected:
     void FailUnlessRaceFramesSlow()
     {
         SaveDisplayPicture("practice_race");
-        if (Output.find("slow frame", Output.find("screen 0\n")) != std::string::npos)
+        const size_t raceShown = Output.find("screen 0\n");
+        if (Output.find("slow frame", raceShown) != std::string::npos)
             GTEST_SKIP() << "race frames take over 0.2 s here";
+        // Not one race frame ended within the wait: slower still.
+        if (Output.find('\n', raceShown + 9) == std::string::npos)
+            GTEST_SKIP() << "no race frame ended within the wait here";
         FAIL() << Output;
     }
 

@@ -143,14 +143,22 @@ TEST_F(ClippingPointsTest, TheAnimationStopsAtItsTargets)
     EXPECT_FLOAT_EQ(flag.Pitch, 4.5f);
 }
 
+// Each test removes only the track folder it made: the tests run side by side in one content
+// folder.
 class ClippingPointSaving : public ClippingPointsTest {
 protected:
+    void MakeTrackFolder(int track)
+    {
+        std::filesystem::create_directories(TrackFolder(track));
+        MadeTrack = track;
+    }
     void TearDown() override
     {
-        std::filesystem::remove_all(TrackFolder(kEmptyTrack));
-        std::filesystem::remove_all(TrackFolder(kSavedTrack));
+        if (MadeTrack >= 0)
+            std::filesystem::remove_all(TrackFolder(MadeTrack));
         ClippingPointsTest::TearDown();
     }
+    int MadeTrack = -1;
 };
 
 TEST_F(ClippingPointSaving, AMissingOrEmptyFileGivesNoPoint)
@@ -163,7 +171,7 @@ TEST_F(ClippingPointSaving, AMissingOrEmptyFileGivesNoPoint)
         EXPECT_EQ(p.Position.y, -1000000.0f);
         EXPECT_EQ(p.LastHitTime, -100.0f);
     }
-    std::filesystem::create_directories(TrackFolder(kEmptyTrack));
+    MakeTrackFolder(kEmptyTrack);
     FlagFileRecord empty[kClippingPointCount];
     for (FlagFileRecord& r : empty) r = {-1, 1.0f, 2.0f, 3.0f};
     ASSERT_TRUE(WriteFlagFile(FlagFilePath(kEmptyTrack), empty));
@@ -173,7 +181,7 @@ TEST_F(ClippingPointSaving, AMissingOrEmptyFileGivesNoPoint)
 
 TEST_F(ClippingPointSaving, SavedPointsLoadBackBitForBit)
 {
-    std::filesystem::create_directories(TrackFolder(kSavedTrack));
+    MakeTrackFolder(kSavedTrack);
     for (int k = 0; k < kClippingPointCount; ++k) {
         ClippingPoints[k].Index = k % 4 == 0 ? -1 : k * 3;
         ClippingPoints[k].Position = {k * 1.1f, -0.1f * k, 1e-30f * k};
