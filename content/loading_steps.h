@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-class SoundSource;
+struct SoundSource;
 
 constexpr int kBaseTextureCount = 71;        // base/textures/tex00 … tex70
 constexpr int kFirstSceneTexture = 9;        // 0..8 belong to the renderer's start-up
