@@ -1,8 +1,12 @@
 // What the race benchmarks load from the default content: the track with the largest
 // collision mesh, and the car bodies of models 0, 4, 8, 12 and 16 as car loading leaves them.
 #pragma once
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 
+#include "app/gl_work_service.h"
 #include "content/car_loading.h"
 #include "content/loading_steps.h"
 #include "content/model.h"
@@ -40,3 +44,19 @@ inline void LoadCarBodies(const std::string& base)
     }
 }
 
+// Runs work on a thread of its own, as the worker runs a load, while this thread serves the GL
+// hand-overs it asks for.
+inline void RunOnWorker(const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done.store(true, std::memory_order_release);
+    });
+    while (!done.load(std::memory_order_acquire)) {
+        ServeGlWork();
+        std::this_thread::yield();
+    }
+    worker.join();
+    ServeGlWork();
+}

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/clocks.h"
+#include "bench/bench_content.h"
 #include "app/frame_snapshot.h"
 #include "app/gl_work_service.h"
 #include "career/car_catalogue.h"
@@ -58,21 +59,6 @@ struct Settings {
     const char* Name;
     int Msaa, ShadowMap, TireEffects, Grass, NameTags, LowQuality;
 };
-
-void RunOnWorker(const std::function<void()>& work)
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        work();
-        done.store(true, std::memory_order_release);
-    });
-    while (!done.load(std::memory_order_acquire)) {
-        ServeGlWork();
-        std::this_thread::yield();
-    }
-    worker.join();
-    ServeGlWork();
-}
 
 void LoadContent()
 {

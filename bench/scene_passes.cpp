@@ -13,6 +13,7 @@
 
 #include "app/frame_snapshot.h"
 #include "app/gl_work_service.h"
+#include "bench/bench_content.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"
@@ -43,21 +44,6 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kRepeats = 20;
 CarRecord Records[kMaxRacers];
-
-void RunOnWorker(const std::function<void()>& work)
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        work();
-        done.store(true, std::memory_order_release);
-    });
-    while (!done.load(std::memory_order_acquire)) {
-        ServeGlWork();
-        std::this_thread::yield();
-    }
-    worker.join();
-    ServeGlWork();
-}
 
 void LoadContent()
 {
