@@ -66,6 +66,10 @@ bool WalkSoundChunks(const ChunkWalk& walk)
         const long body = offset + 8;
         if (length > static_cast<unsigned long>(walk.FileSize - body))
             return false;
+        // Readers disagree on the pad byte after an odd chunk, so where the next chunk starts
+        // would depend on the reader: such a file is refused.
+        if (length % 2 != 0 && std::memcmp(chunk, "data", 4) != 0)
+            return false;
         if (std::memcmp(chunk, "fmt ", 4) == 0 && (frameBytes = PlayableFrameBytes(walk, body, length)) == 0)
             return false;
         if (std::memcmp(chunk, "data", 4) == 0)

@@ -111,6 +111,12 @@ TEST(SoundFileTest, OnlyFilesOfPlayableChunksInsideThemReachTheReader)
     std::vector<unsigned char> farChunk = withList;   // the same chunk claiming nearly 4 GB
     farChunk[40] = 0xF0;
     farChunk[41] = farChunk[42] = farChunk[43] = 0xFF;
+    // A one-byte chunk, then an empty "data" chunk right after it or, read with a pad byte, a
+    // chunk claiming 2.9 GB.
+    std::vector<unsigned char> oddChunk(tone.begin(), tone.begin() + 36);
+    const unsigned char odd[18] = {'J', 'U', 'N', 'K', 1, 0, 0, 0, 'd', 'd', 'a', 't', 'a', 0, 0, 0, 0, 0xAC};
+    oddChunk.insert(oddChunk.end(), odd, odd + sizeof odd);
+    oddChunk.resize(oddChunk.size() + 8);
     std::vector<unsigned char> cut = tone;
     cut.resize(60);
     const struct {
@@ -121,6 +127,7 @@ TEST(SoundFileTest, OnlyFilesOfPlayableChunksInsideThemReachTheReader)
         {"written", tone, true},
         {"another chunk first", withList, true},
         {"a chunk past the end", farChunk, false},
+        {"an odd chunk before the data", oddChunk, false},
         {"data cut short", cut, false},
         {"rate beyond a signed number", edited(24, {0x22, 0x56, 0xF7, 0xFF}), false},
         {"rate 0", edited(24, {0, 0, 0, 0}), false},
