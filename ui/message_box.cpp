@@ -303,6 +303,21 @@ void PrintBoxText(float x, float y, int font, float size, const char* text)
         PrintText(x, y, 0, 1.0f, font, size, false, 0, "%s", text);
 }
 
+const char* InLanguage(const char* russianUtf8, const char* english)
+{
+    return BoxTextInLanguage(BoxText{russianUtf8, english});
+}
+
+// Box 22 names what is bought; in Russian an upgrade takes the general title.
+const char* PurchaseTitle()
+{
+    if (ReturnScreen == 75 || ReturnScreen == 76)
+        return InLanguage("КУПИТЬ МАШИНУ?", "BUY CAR?");
+    if (ReturnScreen == ScreenGarage)
+        return InLanguage("КУПИТЬ МЕСТО В ГАРАЖЕ?", "BUY PARKING PLACE?");
+    return ReturnScreen == 63 ? InLanguage("КУПИТЬ?", "BUY UPGRADE?") : InLanguage("КУПИТЬ?", "BUY?");
+}
+
 // The title, with the amounts and choices some boxes format at draw time.
 void DrawTitle(const MessageBoxEntry& entry)
 {
@@ -311,13 +326,12 @@ void DrawTitle(const MessageBoxEntry& entry)
     const uint32_t price = GetMaskedInt2(&PurchasePrice);
     if (entry.Id == 14 && price > 0) {
         FormatMoney(price, 0);
-        std::snprintf(title, sizeof title, "SELL THE CAR FOR %s?", MoneyText);
+        std::snprintf(title, sizeof title, "%s%s?", base, MoneyText);
         base = title;
     } else if (entry.Id == 14) {
-        base = "YOU CAN REMOVE THIS PREMIUM CAR FROM GARAGE";
+        base = InLanguage("ЭТУ ПРЕМИУМ-МАШИНУ МОЖНО УБРАТЬ ИЗ ГАРАЖА", "YOU CAN REMOVE THIS PREMIUM CAR FROM GARAGE");
     } else if (entry.Id == 22) {
-        base = ReturnScreen == 63 ? "BUY UPGRADE?" : ReturnScreen == 75 || ReturnScreen == 76 ? "BUY CAR?"
-             : ReturnScreen == ScreenGarage ? "BUY PARKING PLACE?" : "BUY?";
+        base = PurchaseTitle();
     } else if (entry.Id == 13) {
         FormatMoney(static_cast<uint32_t>(CreditsReceived), 0);
         std::snprintf(title, sizeof title, "%s%s", base, MoneyText);
@@ -337,16 +351,17 @@ void DrawLines(const MessageBoxEntry& entry)
             text = nullptr;
             if (price > 0 && price <= GetMaskedInt2(&PlayerProfile.Money)) {
                 FormatMoney(price, 0);
-                std::snprintf(line, sizeof line, "THIS WILL SPEND %s", MoneyText);
+                std::snprintf(line, sizeof line, "%s%s", InLanguage("ЭТО ОБОЙДЁТСЯ В ", "THIS WILL SPEND "), MoneyText);
                 text = line;
             }
         } else if (entry.Id == 14 && i == 0 && GetMaskedInt2(&PurchasePrice) == 0) {
-            text = "DO YOU REALLY WANT TO DELETE THE CAR?";
+            text = InLanguage("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ МАШИНУ?", "DO YOU REALLY WANT TO DELETE THE CAR?");
         } else if (entry.Id == 31 && i == 0) {
-            std::snprintf(line, sizeof line, "THIS WILL SPEND \xa4%1i", GetMaskedInt(&ResearchPrice));
+            std::snprintf(line, sizeof line, "%s\xa4%1i", InLanguage("ЭТО ОБОЙДЁТСЯ В ", "THIS WILL SPEND "),
+                          GetMaskedInt(&ResearchPrice));
             text = line;
         } else if (entry.Id == 28 && i == 1) {
-            std::snprintf(line, sizeof line, "When paying enter your account ID: %1i",
+            std::snprintf(line, sizeof line, "%s%1i", InLanguage("При оплате укажите номер счёта: ", "When paying enter your account ID: "),
                           static_cast<int>(static_cast<uint32_t>(PlayerProfile.ProfileSteamId)));
             text = line;
         }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "app/clocks.h"
 #include "app/window_procedure.h"
@@ -12,6 +13,7 @@
 #include "screens/screen_driver.h"
 #include "tests/support/test_home.h"
 #include "ui/message_box.h"
+#include "ui/message_box_catalogue.h"
 
 namespace {
 
@@ -136,6 +138,29 @@ TEST_F(MessageBoxKeys, KeysWaitForTheLoadedMenus)
     LoadStage.store(LoadNothing);
     Press(kKeyEnter);
     EXPECT_EQ(MessageBoxRequest, 35);
+}
+
+// Every box text has a Russian twin, and the fonts' code page holds each of its letters.
+TEST(MessageBoxCatalogue, EveryTextHasARussianTwinTheCodePageHolds)
+{
+    auto check = [](int id, const BoxText& text) {
+        if (!text.English)
+            return;
+        ASSERT_NE(text.Russian, nullptr) << "box " << id << ": " << text.English;
+        const std::string utf8 = text.Russian, converted = Cp1251Text(text.Russian);
+        EXPECT_EQ(std::count(converted.begin(), converted.end(), '?'), std::count(utf8.begin(), utf8.end(), '?'))
+            << "box " << id << ": " << text.Russian;
+    };
+    for (int id = 0; id < 100; ++id) {
+        const MessageBoxEntry* entry = FindMessageBox(id);
+        if (!entry)
+            continue;
+        check(id, entry->Title);
+        for (const BoxText& line : entry->Lines)
+            check(id, line);
+        for (int b = 0; b < entry->ButtonCount; ++b)
+            check(id, entry->Buttons[b]);
+    }
 }
 
 } // namespace
