@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kAvatarIcons = 32;
-constexpr int kAvatarTexture = 19;
 constexpr float kAvatarHalfSize = 12.0f;
 
 void EmitCorners(const FacingQuadCorners& q, const float (&texCoords)[4][2])
@@ -51,7 +49,7 @@ void DrawTagContents(const RacerRecord& racer)
     glRotatef(-225, 0, 0, 1);
     glTranslatef(-140, 0, 0);
     glScalef(2.85f, 2.85f, 1);
-    glBindTexture(GL_TEXTURE_2D, BaseTextures[kAvatarTexture].GlName);
+    glBindTexture(GL_TEXTURE_2D, BaseTextures[kAvatarStripTexture].GlName);
     const float fade = FadeEase;
     glColor4f(1, 1, 1, fade);
     const float s0 = static_cast<float>(NameTagAvatarIcon(racer.AvatarIndex)) / kAvatarIcons;

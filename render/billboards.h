@@ -20,6 +20,9 @@ void EmitHalfHeightFacingQuad(const Vector3& eye, const Vector3& centre, float h
 void DrawFacingQuad(const Vector3& eye, const Vector3& centre, float halfSize);
 void DrawScaledFacingQuad(const Vector3& eye, const Vector3& centre, float sx, float sy, float sz);
 
+// The player pictures: one strip texture of 32 cells side by side.
+constexpr int kAvatarStripTexture = 19;
+constexpr int kAvatarIcons = 32;
 // The atlas column of an avatar index: indices outside 0..31 show icon 0.
 int NameTagAvatarIcon(int avatarIndex);
 // The car slot whose tag a racer gets: -1 for the player's car (slot 0) and for slots outside 1..4.

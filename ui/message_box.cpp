@@ -15,10 +15,12 @@
 #include "career/money.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "content/loading_steps.h"
 #include "foundation/number_text.h"
 #include "race/physics_world.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
+#include "render/billboards.h"
 #include "render/car_paint.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
@@ -369,6 +371,25 @@ void DrawLines(const MessageBoxEntry& entry)
     }
 }
 
+// Box 32: the racer of slot PurchaseItem, picture, nickname, team and id.
+void DrawRacerPicture()
+{
+    const int slot = GetMaskedInt(&PurchaseItem);
+    if (slot < 0 || slot >= kMaxRacers)
+        return;
+    const RacerRecord& racer = CurrentSession.Racers[slot];
+    const float cell = static_cast<float>(NameTagAvatarIcon(racer.AvatarIndex)) / kAvatarIcons;
+    const float x = OrthoLeft + 75.0f;
+    glBindTexture(GL_TEXTURE_2D, BaseTextures[kAvatarStripTexture].GlName);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    DrawTexturedQuad(x - 25.0f, -175.0f, x + 25.0f, -125.0f, cell, cell + 1.0f / kAvatarIcons, 0.0f, 1.0f);
+    PrintText(OrthoLeft + 104.0f, -139.0f, 1, 1.0f, 1, 1.1f, false, 0, "%.13s", racer.Nickname);
+    TextBackgroundOnce = 1;
+    PrintText(OrthoLeft + 112.0f, -155.4f, 0, 1.0f, 1, 0.55f, false, 0, "%.13s", racer.TeamName);
+    PrintText(OrthoLeft + 105.0f, -167.0f, 1, 1.0f, 2, 1.0f, false, 0, "ID:%1i",
+              static_cast<int>(static_cast<uint32_t>(racer.SteamId)));
+}
+
 void DrawBackdrop(float open)
 {
     const float top = OrthoBottom + 25.0f + 70.0f * open;
@@ -421,6 +442,8 @@ void DrawMessageBox()
     if (const MessageBoxEntry* entry = FindMessageBox(MessageBoxShown)) {
         DrawTitle(*entry);
         DrawLines(*entry);
+        if (entry->Id == 32)
+            DrawRacerPicture();
         for (int k = 0; k < entry->ButtonCount; ++k)
         {
             const BoxText& label = entry->Buttons[k];
