@@ -36,12 +36,6 @@ void Go(int32_t screen)
     TargetScreen.store(screen, std::memory_order_release);
 }
 
-bool Settled()
-{
-    return CurrentScreen.load(std::memory_order_relaxed) == TargetScreen.load(std::memory_order_relaxed) &&
-           LoadStage.load(std::memory_order_acquire) == LoadMenuReady;
-}
-
 void AskBox(int32_t box)
 {
     MessageBoxHover = 0;
@@ -110,24 +104,8 @@ void BuyParkingPlace()
 {
     if (PlayerProfile.LastGarageSlot >= kGarageSlots)
         return;
-    const uint32_t price = ParkingPlacePrice(UsableSlots());
-    SetMaskedInt2(&PurchasePrice, static_cast<int32_t>(price));
     SetMaskedInt2(&PurchaseCreditPrice, 0);
-    switch (CheckPurchase(price, GetMaskedInt2(&PlayerProfile.Money))) {
-    case PurchaseCheck::Nothing: return;
-    case PurchaseCheck::NotEnoughMoney:
-        AskBox(4);
-        PlayNavigationSound(3);
-        return;
-    case PurchaseCheck::Confirm: break;
-    }
-    SetMaskedInt(&PurchaseItem, Position());
-    AskBox(22);
-    ReturnScreen = ScreenGarage;
-    EntrySelectPending = 1;
-    EntryColumn = SelectedColumn;
-    EntryRow = 0;
-    PlayNavigationSound(2);
+    OfferPurchase(ParkingPlacePrice(UsableSlots()), Position(), ScreenGarage, SelectedColumn);
 }
 
 void GoToStore(int32_t store)
@@ -171,7 +149,7 @@ void SellHighlightedCar()
 // The shown car follows the strip; the worker rebuilds the showroom physics with the next load.
 void FollowStripWithActiveCar()
 {
-    if (!Settled())
+    if (!ShownCarSettled())
         return;
     const int32_t slot = std::clamp(Position(), 0, kGarageSlots - 1);
     PlayerProfile.CurrentCar = slot;
@@ -193,22 +171,7 @@ int32_t StoreLastPosition(int32_t screen)
 
 void BuyStockCar()
 {
-    const uint32_t price = CarModelPrice(Position());
-    SetMaskedInt2(&PurchasePrice, static_cast<int32_t>(price));
-    switch (CheckPurchase(price, GetMaskedInt2(&PlayerProfile.Money))) {
-    case PurchaseCheck::Nothing: return;
-    case PurchaseCheck::NotEnoughMoney:
-        AskBox(4);
-        PlayNavigationSound(3);
-        return;
-    case PurchaseCheck::Confirm: break;
-    }
-    SetMaskedInt(&PurchaseItem, Position());
-    AskBox(22);
-    ReturnScreen = ScreenStockCarStore;
-    EntrySelectPending = 1;
-    EntryColumn = EntryRow = 0;
-    PlayNavigationSound(2);
+    OfferPurchase(CarModelPrice(Position()), Position(), ScreenStockCarStore, 0);
 }
 
 // A premium car goes into the slot as it is, without a price: it sells for nothing later.
@@ -314,6 +277,44 @@ StripRange VisibleStripCards()
     return {first, lowest};
 }
 
+void RunStripArrows(int32_t last)
+{
+    SetMaskedInt(&ListCount, last);
+    DecayListItemAnims();
+    RunListRow(true, kNeedNoBox);
+    if (KeyAccepted(kKeyUp, kNeedNoBox))
+        PlayNavigationSound(0);
+    if (KeyAccepted(kKeyDown, kNeedNoBox))
+        PlayNavigationSound(0);
+}
+
+bool ShownCarSettled()
+{
+    return CurrentScreen.load(std::memory_order_relaxed) == TargetScreen.load(std::memory_order_relaxed) &&
+           LoadStage.load(std::memory_order_acquire) == LoadMenuReady;
+}
+
+bool OfferPurchase(uint32_t price, int32_t item, int32_t returnScreen, int32_t entryColumn)
+{
+    SetMaskedInt2(&PurchasePrice, static_cast<int32_t>(price));
+    switch (CheckPurchase(price, GetMaskedInt2(&PlayerProfile.Money))) {
+    case PurchaseCheck::Nothing: return false;
+    case PurchaseCheck::NotEnoughMoney:
+        AskBox(4);
+        PlayNavigationSound(3);
+        return false;
+    case PurchaseCheck::Confirm: break;
+    }
+    SetMaskedInt(&PurchaseItem, item);
+    AskBox(22);
+    ReturnScreen = returnScreen;
+    EntrySelectPending = 1;
+    EntryColumn = entryColumn;
+    EntryRow = 0;
+    PlayNavigationSound(2);
+    return true;
+}
+
 // ---- Garage ----
 
 int CountGarageCars()
@@ -385,15 +386,9 @@ const CarRecord* StoreCarAt(int32_t screen, int32_t position)
 
 void RunCarStoreKeys(int32_t screen)
 {
-    SetMaskedInt(&ListCount, StoreLastPosition(screen));
-    DecayListItemAnims();
-    RunListRow(true, kNeedNoBox);
-    if (KeyAccepted(kKeyUp, kNeedNoBox))
-        PlayNavigationSound(0);
-    if (KeyAccepted(kKeyDown, kNeedNoBox))
-        PlayNavigationSound(0);
+    RunStripArrows(StoreLastPosition(screen));
     const CarRecord* shown = StoreCarAt(screen, Position());
-    if (Settled() && shown && !IsEmptyCarSlot(*shown))
+    if (ShownCarSettled() && shown && !IsEmptyCarSlot(*shown))
         CopyCarRecord(ActiveCar, *shown);
     if (KeyAccepted(kKeyEnter, kNeedNoBox | kNeedLoaded)) {
         if (screen == ScreenStockCarStore)

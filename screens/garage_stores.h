@@ -23,6 +23,14 @@ struct StripRange {
     int First, Last;
 };
 StripRange VisibleStripCards();
+// The keys of a screen whose only item is the strip: ListCount := last, the highlights fall,
+// LEFT/RIGHT run the strip, UP and DOWN find nothing.
+void RunStripArrows(int32_t last);
+// Both screen ids settled and the shown car loaded: previews and the shown car may change.
+bool ShownCarSettled();
+// A purchase key: PurchasePrice := price; a price of 0 does nothing, money below it asks box 4,
+// otherwise box 22 with the item and the screen to come back to. False unless box 22 is asked.
+bool OfferPurchase(uint32_t price, int32_t item, int32_t returnScreen, int32_t entryColumn);
 
 // ---- Garage and stores ----
 

@@ -78,16 +78,10 @@ CarRecord WithPart(const CarRecord& car, int slot, int row)
     return copy;
 }
 
-bool Settled()
-{
-    return CurrentScreen.load(std::memory_order_relaxed) == TargetScreen.load(std::memory_order_relaxed) &&
-           LoadStage.load(std::memory_order_acquire) == LoadMenuReady;
-}
-
 void Preview(const PartPickerScreen& picker)
 {
     const int32_t row = Position();
-    if (GetMaskedInt(&ActiveCar.PartLevels[picker.Slot]) == row || !Settled())
+    if (GetMaskedInt(&ActiveCar.PartLevels[picker.Slot]) == row || !ShownCarSettled())
         return;
     SetMaskedInt(&ActiveCar.PartLevels[picker.Slot], row);
     PlayPartPreview(picker.Slot, row);   // engines, exhausts and turbo kits only
@@ -103,25 +97,7 @@ void Buy(const PartPickerScreen& picker)
         ReturnToHub(picker.Screen, 2);
         return;
     }
-    const uint32_t price = GetMaskedInt2(&PartRowAt(picker.Slot, row).Price);
-    SetMaskedInt2(&PurchasePrice, static_cast<int32_t>(price));
-    switch (CheckPurchase(price, GetMaskedInt2(&PlayerProfile.Money))) {
-    case PurchaseCheck::Nothing: return;
-    case PurchaseCheck::NotEnoughMoney:
-        MessageBoxHover = 0;
-        MessageBoxRequest = 4;
-        PlayNavigationSound(3);
-        return;
-    case PurchaseCheck::Confirm: break;
-    }
-    SetMaskedInt(&PurchaseItem, row);
-    MessageBoxHover = 0;
-    MessageBoxRequest = 22;
-    ReturnScreen = picker.Screen;
-    EntrySelectPending = 1;
-    EntryColumn = SelectedColumn;
-    EntryRow = 0;
-    PlayNavigationSound(2);
+    OfferPurchase(GetMaskedInt2(&PartRowAt(picker.Slot, row).Price), row, picker.Screen, SelectedColumn);
 }
 
 void DropPreview(const PartPickerScreen& picker)
@@ -232,13 +208,7 @@ void RunPartPickerKeys(int32_t screen)
     if (!picker)
         return;
     SelectedCatalogItem = picker->Slot;
-    SetMaskedInt(&ListCount, picker->Entries - 1);
-    DecayListItemAnims();
-    RunListRow(true, kNeedNoBox);
-    if (KeyAccepted(kKeyUp, kNeedNoBox))
-        PlayNavigationSound(0);
-    if (KeyAccepted(kKeyDown, kNeedNoBox))
-        PlayNavigationSound(0);
+    RunStripArrows(picker->Entries - 1);
     Preview(*picker);
     if (KeyAccepted(kKeyEnter, kNeedNoBox | kNeedLoaded))
         Buy(*picker);

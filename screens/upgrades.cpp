@@ -111,20 +111,8 @@ void PressEnter(const UpgradeScreen& screen)
         return;
     case UpgradeAction::Buy: break;
     }
-    const uint32_t price = GetMaskedInt2(&PartRowAt(screen.Slot, level).Price);
-    SetMaskedInt2(&PurchasePrice, static_cast<int32_t>(price));
-    if (GetMaskedInt2(&PlayerProfile.Money) < price) {
-        AskBox(4);
-        PlayNavigationSound(3);
-        return;
-    }
-    SetMaskedInt(&PurchaseItem, level);
-    AskBox(22);
-    ReturnScreen = screen.Screen;
-    EntrySelectPending = 1;
-    EntryColumn = SelectedColumn;
-    EntryRow = 0;
-    PlayNavigationSound(2);
+    // Levels 1 and up all have a price: only the money can refuse.
+    OfferPurchase(GetMaskedInt2(&PartRowAt(screen.Slot, level).Price), level, screen.Screen, SelectedColumn);
 }
 
 void DrawLevelCard(const UpgradeScreen& screen, int level, float span)
@@ -232,17 +220,8 @@ void RunUpgradeKeys(int32_t screenId)
     if (!screen)
         return;
     SelectedCatalogItem = screen->Slot;
-    SetMaskedInt(&ListCount, screen->Levels - 1);
-    DecayListItemAnims();
-    RunListRow(true, kNeedNoBox);
-    if (KeyAccepted(kKeyUp, kNeedNoBox))
-        PlayNavigationSound(0);
-    if (KeyAccepted(kKeyDown, kNeedNoBox))
-        PlayNavigationSound(0);
-    const bool settled =
-        CurrentScreen.load(std::memory_order_relaxed) == TargetScreen.load(std::memory_order_relaxed) &&
-        LoadStage.load(std::memory_order_acquire) == LoadMenuReady;
-    if (settled && Installed(ActiveCar, screen->Slot) != Position())
+    RunStripArrows(screen->Levels - 1);
+    if (ShownCarSettled() && Installed(ActiveCar, screen->Slot) != Position())
         SetMaskedInt(&ActiveCar.PartLevels[screen->Slot], Position());
     if (KeyAccepted(kKeyEnter, kNeedNoBox | kNeedLoaded))
         PressEnter(*screen);
