@@ -9,6 +9,7 @@
 #include "app/frame.h"
 #include "app/window_procedure.h"
 #include "app/worker_thread.h"
+#include "career/money.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "input/binding_capture.h"
@@ -143,7 +144,7 @@ void RunTestKeys()
         KeyLatch = 1;
     }
     if (KeyActs('0')) {
-        SetMaskedInt2(&money, static_cast<int32_t>(GetMaskedInt2(&money) + 100000u));
+        AddMoney(&money, 100000u);
         KeyLatch = 1;
     }
 }

@@ -1,5 +1,6 @@
 #include "audio/interface_sounds.h"
 
+#include "audio/preview_sounds.h"
 #include "career/settings_file.h"
 
 SoundSource CrashSoundSoft;
@@ -51,6 +52,7 @@ void UnloadInterfaceSounds()
 {
     for (const InterfaceSoundFile& file : InterfaceSoundFiles)
         file.Sound->Unload();
+    UnloadPreviewSounds();
 }
 
 void SetMenuSoundVolume()

@@ -2,6 +2,7 @@
 
 #include "career/car_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 CarModel CarCatalogue[kCarModelCount];
@@ -168,4 +169,38 @@ const PartRow& PartRowAt(int slot, int level)
     if (slot < 0 || slot >= kPartTableCount || level < 0 || level >= kPartTableRows)
         return kZeroRow;
     return PartCatalog[slot][level];
+}
+
+uint32_t ParkingPlacePrice(int32_t usableSlots)
+{
+    if (usableSlots < kFirstGarageSlots || usableSlots >= 40)
+        return 0;
+    return static_cast<uint32_t>(usableSlots - 1) * kParkingPlaceStep;
+}
+
+int32_t GarageStripLast(int32_t usableSlots)
+{
+    return usableSlots > 38 ? 39 : std::max(usableSlots, 0);
+}
+
+uint32_t CarModelPrice(int32_t model)
+{
+    if (model < 0 || model >= kCarModelCount)
+        return 0;
+    return GetMaskedInt2(&CarCatalogue[model].Price);
+}
+
+uint32_t CarSalePrice(const CarRecord& record)
+{
+    if (GetMaskedInt(&record.CarKind) == 2)
+        return 0;
+    const float quarter = static_cast<float>(CarModelPrice(GetMaskedInt(&record.ModelId))) * 0.25f;
+    return static_cast<uint32_t>(quarter);
+}
+
+PurchaseCheck CheckPurchase(uint32_t price, uint32_t money)
+{
+    if (price == 0)
+        return PurchaseCheck::Nothing;
+    return money < price ? PurchaseCheck::NotEnoughMoney : PurchaseCheck::Confirm;
 }

@@ -68,3 +68,21 @@ int PartTableRowCount(int slot);
 
 // A slot's row, or an all-zero row for a slot or level outside the stored tables.
 const PartRow& PartRowAt(int slot, int level);
+
+// ---- The garage's prices and the purchase rule ----
+
+constexpr int32_t kFirstGarageSlots = 2;       // usable slots of a new career
+constexpr uint32_t kParkingPlaceStep = 25000;  // each further place costs this much more
+
+// The next parking place of a garage with usableSlots places (2..40); 0 once all 40 are usable.
+uint32_t ParkingPlacePrice(int32_t usableSlots);
+// The last position of the garage strip: every usable slot plus the place for sale, at most 39.
+int32_t GarageStripLast(int32_t usableSlots);
+// A quarter of the model's catalogue price, truncated; 0 for a premium or an empty car.
+uint32_t CarSalePrice(const CarRecord& record);
+// A catalogue model's price, 0 outside 0..19.
+uint32_t CarModelPrice(int32_t model);
+
+// What a purchase key does with a price: a price of 0 does nothing, money below it refuses.
+enum class PurchaseCheck { Nothing, NotEnoughMoney, Confirm };
+PurchaseCheck CheckPurchase(uint32_t price, uint32_t money);

@@ -2,6 +2,7 @@
 
 #include "app/trace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -25,10 +26,16 @@ void TerminateName(char (&name)[kNameSize])
     name[kNameSize - 1] = '\0';
 }
 
+// The garage walks stop at the last slot even when all 40 places are usable.
+int LastUsableSlot(const Profile& profile)
+{
+    return std::min(profile.LastGarageSlot, kGarageSlots - 1);
+}
+
 void MigrateGarage(Profile& profile)
 {
     profile.Version = kProfileVersion;
-    for (int slot = 0; slot <= profile.LastGarageSlot; ++slot) {
+    for (int slot = 0; slot <= LastUsableSlot(profile); ++slot) {
         CarRecord& car = profile.GarageCars[slot];
         if (IsEmptyCarSlot(car))
             continue;
@@ -41,7 +48,7 @@ void MigrateGarage(Profile& profile)
 
 int FirstCarSlot(const Profile& profile)
 {
-    for (int slot = 0; slot <= profile.LastGarageSlot; ++slot)
+    for (int slot = 0; slot <= LastUsableSlot(profile); ++slot)
         if (!IsEmptyCarSlot(profile.GarageCars[slot]))
             return slot;
     return kNoCar;
@@ -113,8 +120,8 @@ int RepairLoadedProfile(Profile& profile)
     TerminateName(profile.PlayerNickname);
     TerminateName(profile.AccountPassword);
     TerminateName(profile.TeamName);
-    if (profile.LastGarageSlot < 0 || profile.LastGarageSlot >= kGarageSlots)
-        profile.LastGarageSlot = profile.LastGarageSlot < 0 ? 0 : kGarageSlots - 1;
+    // The number of usable places: 2 for a new career, 40 once every place is bought.
+    profile.LastGarageSlot = std::clamp(profile.LastGarageSlot, kFirstGarageSlots, kGarageSlots);
     if (profile.CurrentCar < 0 || profile.CurrentCar >= kGarageSlots)
         profile.CurrentCar = kNoCar;
     return EmptyDamagedCarRecords(profile.GarageCars, kGarageSlots);

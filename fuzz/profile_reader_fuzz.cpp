@@ -34,7 +34,7 @@ void CheckOwnCareer(const Profile& profile)
     FuzzCheck(profile.ProfileSteamId == kFuzzPlayerId, "the career is the player's");
     FuzzCheck(Terminated(profile.PlayerNickname) && Terminated(profile.AccountPassword) && Terminated(profile.TeamName),
               "the names are terminated");
-    FuzzCheck(profile.LastGarageSlot >= 0 && profile.LastGarageSlot < kGarageSlots, "the last garage slot is a slot");
+    FuzzCheck(profile.LastGarageSlot >= kFirstGarageSlots && profile.LastGarageSlot <= kGarageSlots, "the usable garage places are 2..40");
     FuzzCheck(profile.CurrentCar >= 0 && profile.CurrentCar < kGarageSlots, "the current car is a slot");
     FuzzCheck(profile.Version >= kProfileVersion, "the career is brought up to the current version");
     for (const CarRecord& car : profile.GarageCars)

@@ -1,8 +1,19 @@
 #include "race/test_lift.h"
 
+#include <mutex>
+
+#include "career/car_record.h"
 #include "race/sample_car.h"
 
 std::atomic<int32_t> TestLiftRequests{0};
+std::atomic<uint8_t> TuningRequested{0};
+
+namespace {
+
+std::mutex PendingTuningLock;
+CarRecord PendingTuning;
+
+}  // namespace
 
 void RequestTestLift()
 {
@@ -18,4 +29,27 @@ void ApplyTestLift()
     PxVec3 position = body->getGlobalPose().p;
     position.y += kTestLiftHeight * static_cast<float>(passes);
     body->setGlobalPose(PxTransform(position), true);
+}
+
+void RequestCarTuning(const CarRecord& record)
+{
+    {
+        std::lock_guard<std::mutex> hold(PendingTuningLock);
+        CopyCarRecord(PendingTuning, record);
+    }
+    TuningRequested.store(1, std::memory_order_release);
+}
+
+void ApplyRequestedTuning()
+{
+    if (TuningRequested.exchange(0, std::memory_order_acq_rel) == 0)
+        return;
+    CSampleCar& car = Cars[0];
+    if (car.Record == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> hold(PendingTuningLock);
+        CopyCarRecord(*car.Record, PendingTuning);
+    }
+    car.ApplyCarTuning();
 }

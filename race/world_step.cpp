@@ -203,6 +203,7 @@ void RunSimulationStep(float stepSeconds)
     if (stepSeconds <= kLongestSimulatedStep) {
         RunControllers();
         PhysicsSubsteps = SubstepCount(stepSeconds);
+        ApplyRequestedTuning();
         ApplyTestLift();
         RunSubsteps(PhysicsSubsteps, stepSeconds, true);
         ReadBackCars();

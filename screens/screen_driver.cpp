@@ -24,6 +24,11 @@
 #include "render/shader_programs.h"
 #include "render/text_printing.h"
 #include "screens/competitions.h"
+#include "screens/garage_stores.h"
+#include "screens/modification.h"
+#include "screens/part_pickers.h"
+#include "screens/tuning.h"
+#include "screens/upgrades.h"
 #include "screens/paint_handshake.h"
 #include "screens/race_flow.h"
 #include "screens/profile_forms.h"
@@ -419,6 +424,19 @@ void DrawScreenBlocksStep()
         DrawCompetitionResults();
     if (Shown() == ScreenPause)
         DrawPauseMenu();
+    if (Shown() == ScreenGarage)
+        DrawGarage();
+    if (Shown() == ScreenStockCarStore || Shown() == ScreenPremiumCarStore)
+        DrawCarStore();
+    if (Shown() == ScreenModification)
+        DrawModificationHub();
+    if (PartPickerOf(Shown()))
+        DrawPartPicker();
+    if (UpgradeScreenOf(Shown()))
+        DrawUpgradeScreen();
+    if (Shown() == ScreenTuning)
+        DrawTuningScreen();
+    TraceGarageChanges();
 }
 
 void DrawCommonOverlayStep()

@@ -245,7 +245,21 @@ void OpenCard()
         TargetScreen.store(ScreenCompetitions, std::memory_order_release);
         LobbySearchCooldown = 0.0f;
         break;
+    case 1:
+        TargetScreen.store(ScreenTuning, std::memory_order_release);
+        ReturnScreen = ScreenMainMenu;
+        EntrySelectPending = 0;   // the tuning screen always opens on its first category
+        EntryColumn = 1;          // box 33's OK comes back to this card
+        EntryRow = 0;
+        break;
+    case 2:
+        TargetScreen.store(ScreenGarage, std::memory_order_release);
+        EntrySelectPending = 1;
+        EntryColumn = EntryRow = 0;
+        EntryScroll = PlayerProfile.CurrentCar;
+        break;
     case 10: AskUnavailable(); return;
+    case 11: TargetScreen.store(ScreenModification, std::memory_order_release); break;
     case 21:
         OpenProfileForm(false);
         TargetScreen.store(ScreenProfile, std::memory_order_release);
@@ -261,7 +275,7 @@ void OpenCard()
         if (SteamLobby && SteamLobby->ChatInput[0])
             SteamLobby->SendGlobalChatInput();
         return;
-    default: AskUnavailable(); return;   // tuning, garage, modification, car view, players, options
+    default: AskUnavailable(); return;   // car view, players, options
     }
     PlayNavigationSound(2);
 }

@@ -463,6 +463,80 @@ bool BuildTurboSounds(const std::string& soundDir)
     return true;
 }
 
+// ---- Part previews --------------------------------------------------------------------
+
+constexpr float kPreviewSeconds = 2.0f;
+
+// A two-second one-shot of the pickers: the loop repeated, rising in over 50 ms and dying away
+// over the last 0.6 s, so it starts and ends without a click.
+Samples PreviewFromLoop(const Samples& loop)
+{
+    const size_t length = static_cast<size_t>(kPreviewSeconds * kRate);
+    Samples out(length, 0.0f);
+    if (loop.empty())
+        return out;
+    const float attack = 0.05f * kRate;
+    const float release = 0.6f * kRate;
+    for (size_t i = 0; i < length; ++i) {
+        const float t = static_cast<float>(i);
+        const float left = static_cast<float>(length - i);
+        out[i] = loop[i % loop.size()] * std::min({1.0f, t / attack, left / release});
+    }
+    return out;
+}
+
+// The engine picked in the showroom: its tone on load at the middle of its recordings.
+bool BuildEnginePreviews(const std::string& soundDir)
+{
+    for (int row = 0; row < kEngineCount; ++row) {
+        const EngineSpec& engine = EngineSpecs[row];
+        int rpms[kMaxEngineRecordings];
+        if (!ComputeEngineRecordingRpms(engine.FirstSampleRpm, engine.SampleCount, rpms))
+            return false;
+        const Samples tone = SynthesiseEngineTone(MakeEngineVoice(row), rpms[engine.SampleCount / 2], true,
+                                                  static_cast<uint32_t>(row * 31 + 5));
+        if (!WriteSamples(soundDir + "/" + std::to_string(row) + "/p.sbs", PreviewFromLoop(tone)))
+            return false;
+    }
+    return true;
+}
+
+bool BuildExhaustPreviews(const std::string& soundDir)
+{
+    for (int number = 0; number < kExhaustSounds; ++number) {
+        const std::string path = soundDir + "/exhaust/pb" + std::to_string(number) + ".sbs";
+        if (!WriteSamples(path, PreviewFromLoop(SynthesiseExhaust(number))))
+            return false;
+    }
+    return true;
+}
+
+// The kit's whine, ending in its blow-off valve.
+bool BuildTurboPreviews(const std::string& soundDir)
+{
+    const LoopSine sine(kLoopLength);
+    for (int kit = 0; kit < kTurboKits; ++kit) {
+        NoiseGenerator noise(7100u + static_cast<uint32_t>(kit));
+        Samples whine(kLoopLength, 0.0f);
+        const float whineHz = 2300.0f + 550.0f * static_cast<float>(kit);
+        AddLoopTone(whine, sine, CyclesIn(kLoopLength, whineHz), 0, 1.0f);
+        Samples air = WhiteNoise(kLoopLength, noise);
+        BandPassAround(air, whineHz, 6.0f);
+        ScaleToRms(air, 0.25f);
+        Mix(whine, air, 1.0f);
+        ScaleToRms(whine, 0.12f);
+        Samples preview = PreviewFromLoop(whine);
+        Samples hiss = WhiteNoise(kLoopLength, noise);
+        ScaleToRms(hiss, 0.1f);
+        const size_t from = preview.size() - hiss.size();
+        for (size_t i = 0; i < hiss.size(); ++i)
+            preview[from + i] += hiss[i] * (1.0f - static_cast<float>(i) / static_cast<float>(hiss.size()));
+        if (!WriteSamples(soundDir + "/turbo/" + std::to_string(kit) + "/p.sbs", preview))
+            return false;
+    }
+    return true;
+}
+
 // ---- Car loops and one-shots ----------------------------------------------------------
 
 // A tyre squeal: a wavering tone over a band of noise.
@@ -673,5 +747,6 @@ bool BuildAudioContent(const std::string& baseDir)
         if (!(sound.Loops ? WriteLoop(path, sound.Sound) : WriteSamples(path, sound.Sound)))
             return false;
     }
-    return BuildEngineBanks(soundDir) && BuildExhaustSounds(soundDir) && BuildTurboSounds(soundDir);
+    return BuildEngineBanks(soundDir) && BuildExhaustSounds(soundDir) && BuildTurboSounds(soundDir) &&
+           BuildEnginePreviews(soundDir) && BuildExhaustPreviews(soundDir) && BuildTurboPreviews(soundDir);
 }

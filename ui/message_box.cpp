@@ -20,6 +20,7 @@
 #include "race/physics_world.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
+#include "race/test_lift.h"
 #include "render/billboards.h"
 #include "render/car_paint.h"
 #include "render/render_targets.h"
@@ -158,18 +159,13 @@ void ResetTuning(CarRecord& record)
     ApplyDefaultTuning(record);
 }
 
-// Tuning changed from the pause screen goes into the running car of the local racer.
+// Tuning changed from the pause screen goes into the running car of the local racer; the race
+// step copies it in before its next sub-steps, as the worker may still be finishing one.
 bool PushTuningIntoTheRace()
 {
     if (ReturnScreen != ScreenPause)
         return false;
-    RaceSession& session = CurrentSession;
-    for (int r = 0; r < std::clamp(session.RacerCount, 0, kMaxRacers); ++r)
-        if (session.Racers[r].CarIndex == 0) {
-            CopyCarRecord(session.Racers[r].Car, ActiveCar);
-            Cars[0].ApplyCarTuning();
-            break;
-        }
+    RequestCarTuning(ActiveCar);
     return true;
 }
 
@@ -214,6 +210,7 @@ void PressButton(int box, int button)
         CommitActiveCar();
         if (!PushTuningIntoTheRace())
             InitMenuPhysics();
+        SaveProfile();
         Go(ReturnScreen);
         EntrySelectPending = 1;
         Play(UiSoundClick);
@@ -223,6 +220,7 @@ void PressButton(int box, int button)
         ResetTuning(ActiveCar);
         CommitActiveCar();
         PushTuningIntoTheRace();
+        SaveProfile();
         Play(UiSoundClick);
         Play(DriftBankedSound);
         Close();

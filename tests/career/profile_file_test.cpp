@@ -252,7 +252,7 @@ TEST_F(ProfileFileTest, GarbageIndicesAreMadeSafe)
     LoadProfile();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("damaged"), std::string::npos);
     const Profile& p = PlayerProfile;
-    EXPECT_EQ(p.LastGarageSlot, 39);
+    EXPECT_EQ(p.LastGarageSlot, kGarageSlots);   // all 40 places usable, the walks still end at slot 39
     EXPECT_EQ(p.CurrentCar, 39);
     for (int slot = 0; slot < 39; ++slot)
         EXPECT_TRUE(IsEmptyCarSlot(p.GarageCars[slot])) << slot;

@@ -57,8 +57,10 @@ protected:
     static void Pass()
     {
         RunMainLoopPass();
-        if (MenusLoaded && LoadStage.load() == LoadNothing)
+        if (MenusLoaded && LoadStage.load() == LoadNothing) {
+            NoteShownCarLoaded();
             LoadStage.store(LoadMenuReady);
+        }
     }
     static void Passes(int count)
     {
@@ -185,6 +187,116 @@ TEST_F(FrontEndGl, FirstRunGoesThroughTheProfileFormToTheMainMenuAndItsChat)
     Tap(SDL_SCANCODE_RETURN);
     Passes(60);
     EXPECT_EQ(ExitRequested, 1);
+}
+
+// The garage family: garage, stock and premium stores, the hub, a picker, the upgrades and the
+// tuning screen over the showroom and over the paused race's picture.
+TEST_F(FrontEndGl, GarageStoresHubPickersUpgradesAndTuningDraw)
+{
+    Passes(5);
+    LoadMenusAsTheWorkerWould();
+    ASSERT_TRUE(WaitForScreen(ScreenProfile));
+    Tap(SDL_SCANCODE_RETURN);
+    Type("DRIFTER");
+    Tap(SDL_SCANCODE_RETURN);
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(WaitForScreen(ScreenMainMenu));
+
+    Tap(SDL_SCANCODE_RIGHT);
+    Tap(SDL_SCANCODE_RIGHT);
+    Tap(SDL_SCANCODE_RETURN);                 // the current car's card
+    ASSERT_TRUE(WaitForScreen(ScreenGarage));
+    Passes(30);
+    EXPECT_GT(Keep("garage-70"), 1000);
+    for (SDL_Scancode key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN})
+        Tap(key);                             // the free slot 1, STOCK CAR STORE
+    ASSERT_TRUE(WaitForScreen(75));
+    Tap(SDL_SCANCODE_RIGHT);
+    Passes(40);
+    EXPECT_GT(Keep("stock-store-75"), 1000);
+    Tap(SDL_SCANCODE_LEFT);
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MessageBoxRequest, 22);
+    Passes(30);
+    Keep("buy-car-box-22");
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(WaitForScreen(ScreenGarage));
+    EXPECT_EQ(GetMaskedInt2(&PlayerProfile.Money), 400000u);
+    EXPECT_EQ(GetMaskedInt(&PlayerProfile.GarageCars[1].ModelId), 0);
+    Tap(SDL_SCANCODE_DOWN);
+    Tap(SDL_SCANCODE_RETURN);                 // PREMIUM CAR STORE: box 16, CONTINUE
+    Passes(25);
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(WaitForScreen(76));
+    Passes(30);
+    EXPECT_GT(Keep("premium-store-76"), 1000);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(WaitForScreen(ScreenGarage));
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(WaitForScreen(ScreenMainMenu));
+
+    Tap(SDL_SCANCODE_LEFT);
+    Tap(SDL_SCANCODE_DOWN);
+    Tap(SDL_SCANCODE_RETURN);                 // MODIFICATION
+    ASSERT_TRUE(WaitForScreen(ScreenModification));
+    Tap(SDL_SCANCODE_DOWN);                   // ENGINE UPGRADES
+    Passes(20);
+    EXPECT_GT(Keep("modification-50"), 1000);
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(WaitForScreen(63));
+    Tap(SDL_SCANCODE_RIGHT);
+    Passes(30);
+    EXPECT_GT(Keep("engine-upgrades-63"), 1000);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(WaitForScreen(ScreenModification));
+    for (SDL_Scancode key : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN,
+                             SDL_SCANCODE_RETURN})
+        Tap(key);                             // FRONT WHEELS
+    ASSERT_TRUE(WaitForScreen(58));
+    Tap(SDL_SCANCODE_RIGHT);
+    Passes(30);
+    EXPECT_GT(Keep("front-wheels-58"), 1000);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(WaitForScreen(ScreenModification));
+    EXPECT_EQ(SelectedRow, 5);
+    Tap(SDL_SCANCODE_RIGHT);
+    Tap(SDL_SCANCODE_RIGHT);                  // TIRES
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(WaitForScreen(52));
+    Tap(SDL_SCANCODE_RIGHT);
+    Passes(30);
+    EXPECT_GT(Keep("tires-52"), 1000);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(WaitForScreen(ScreenModification));
+    Tap(SDL_SCANCODE_UP);
+    Tap(SDL_SCANCODE_UP);
+    Tap(SDL_SCANCODE_UP);                     // WEIGHT REDUCTION
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(WaitForScreen(66));
+    Passes(30);
+    EXPECT_GT(Keep("weight-reduction-66"), 1000);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(WaitForScreen(ScreenModification));
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(WaitForScreen(ScreenMainMenu));
+
+    Tap(SDL_SCANCODE_UP);                     // TUNING
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(WaitForScreen(ScreenTuning));
+    Tap(SDL_SCANCODE_DOWN);
+    Passes(30);
+    EXPECT_GT(Keep("tuning-61"), 1000);
+    ReturnScreen = ScreenPause;               // as the pause menu's TUNING card leaves it
+    Passes(2);
+    EXPECT_GT(Keep("tuning-61-from-pause"), 1000);
+    ReturnScreen = ScreenMainMenu;
+    Tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(MessageBoxRequest, 33);
+    Passes(25);
+    Tap(SDL_SCANCODE_RETURN);                 // OK
+    ASSERT_TRUE(WaitForScreen(ScreenMainMenu));
+    EXPECT_EQ(SelectedRow, 0);
+    EXPECT_EQ(SelectedColumn, 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "race/race_camera.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
+#include "race/test_lift.h"
 #include "race/world_step.h"
 #include "render/render_targets.h"
 #include "screens/screen_driver.h"
@@ -132,3 +133,25 @@ TEST_F(WorldStep, DamagedOrEmptyCarsAreNeitherSteppedNorShown)
 }
 
 }  // namespace
+
+namespace {
+
+// Tuning committed from the pause screen waits for the race step: car 0 and its record change
+// only when the step that simulates them runs.
+TEST_F(WorldStep, PausedTuningReachesCarZeroAtTheNextStep)
+{
+    ASSERT_NE(Cars[0].Record, nullptr);
+    CarRecord tuned;
+    CopyCarRecord(tuned, *Cars[0].Record);
+    tuned.FrontTirePressure = 3.1f;
+    tuned.FinalDrive = Cars[0].Record->FinalDrive * 1.05f;
+    RequestCarTuning(tuned);
+    EXPECT_FLOAT_EQ(Cars[0].Record->FrontTirePressure, 2.5f);
+    RunSimulationStep(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(Cars[0].Record->FrontTirePressure, 3.1f);
+    EXPECT_FLOAT_EQ(Cars[0].FrontTirePressure, 3.1f);
+    EXPECT_FLOAT_EQ(Cars[0].FinalDrive, tuned.FinalDrive);
+    EXPECT_EQ(TuningRequested.load(), 0);
+}
+
+} // namespace
