@@ -25,6 +25,7 @@
 #include "render/text_printing.h"
 #include "screens/competitions.h"
 #include "screens/paint_handshake.h"
+#include "screens/paint_vinyls.h"
 #include "screens/race_flow.h"
 #include "screens/profile_forms.h"
 #include "screens/screen_switch.h"
@@ -419,6 +420,14 @@ void DrawScreenBlocksStep()
         DrawCompetitionResults();
     if (Shown() == ScreenPause)
         DrawPauseMenu();
+    if (Shown() == ScreenPaint)
+        DrawPaintScreen();
+    if (Shown() == ScreenVinylLayers)
+        DrawVinylLayersScreen();
+    if (Shown() == ScreenVinylEdit)
+        DrawVinylEditScreen();
+    if (Shown() == ScreenVinylPicker)
+        DrawVinylPickerScreen();
 }
 
 void DrawCommonOverlayStep()
