@@ -780,11 +780,11 @@ void DrawLayerThumbnail(const VinylLayer& layer, int i)
 void DrawStripCard(int i, int n, float s)
 {
     const float a = ListItemAnim[i];
-    const float x = 100.0f * (static_cast<float>(i) - s);
-    BeginCardLift(x, -15.0f, a);
+    const float x = 100.0f * (static_cast<float>(i) - s), y = -15.0f;
     const CardPlates plates = CardPlateExtents(100.0f, 120.0f);
-    BeginPlainCard(0.0f, 0.0f, plates, a);
-    EndCardFrame(0.0f, 0.0f, a);
+    BeginCardFrame(x, y, a);
+    DrawCardPlates(x, y, plates, a);
+    glEnable(GL_TEXTURE_2D);
     BindBaseTexture(kPlainWhiteTexture);
     DrawGradientQuad(-plates.InnerX, -plates.InnerY, plates.InnerX, 0.0f, Shifted(ColorWhite, 0.0f), 0.25f * FadeEase,
                      Shifted(ColorWhite, 0.0f), 0.0f);
@@ -799,7 +799,7 @@ void DrawStripCard(int i, int n, float s)
         PrintText(0.0f, 0.0f, 0, fade, 3, 1.15f, false, 1, "%s", InLanguage(Cp1251Text("НОВЫЙ"), "NEW"));
         PrintText(0.0f, -12.0f, 0, fade, 1, 1.15f, false, 1, "%s", InLanguage(Cp1251Text("СЛОЙ"), "LAYER"));
     }
-    EndCardLift();
+    EndCardFrame(x, y, a);
 }
 
 // The strip track and its marker at height y for a list of last + 1 places.
