@@ -149,6 +149,20 @@ void SwapLayerSlots(int a, int b)
     SwapTextures(VinylTextures[0][a], VinylTextures[0][b]);
 }
 
+// UP on a screen whose row 0 is a strip of cards: one row up, the strip's single column on
+// arrival; on the strip itself only a sound.
+void StepUpToTheStrip()
+{
+    if (SelectedRow <= 0) {
+        PlayNavigationSound(0);
+        return;
+    }
+    SelectedRow -= 1;
+    if (SelectedRow == 0)
+        SelectedColumn = 0;
+    PlayNavigationSound(1);
+}
+
 void FallListAnimations(int count)
 {
     for (int i = 0; i < count; ++i)
@@ -384,16 +398,8 @@ void RunVinylLayersKeys()
         if (Settled(kKeyRight))
             StepRight(map);
     }
-    if (Settled(kKeyUp)) {
-        if (SelectedRow > 0) {
-            SelectedRow -= 1;
-            if (SelectedRow == 0)
-                SelectedColumn = 0;
-            PlayNavigationSound(1);
-        } else {
-            PlayNavigationSound(0);
-        }
-    }
+    if (Settled(kKeyUp))
+        StepUpToTheStrip();
     if (Settled(kKeyDown))
         Drop(map, false);
     const bool publish = SelectedRow == 1 && SelectedColumn == 2;
@@ -591,16 +597,8 @@ void RunVinylPickerKeys()
             }
         }
     }
-    if (Settled(kKeyUp)) {
-        if (row > 0) {
-            SelectedRow -= 1;
-            if (SelectedRow == 0)
-                SelectedColumn = 0;
-            PlayNavigationSound(1);
-        } else {
-            PlayNavigationSound(0);
-        }
-    }
+    if (Settled(kKeyUp))
+        StepUpToTheStrip();
     if (Settled(kKeyDown)) {
         const bool down = text ? row == 0 : row * 8 <= last;
         if (down) {
