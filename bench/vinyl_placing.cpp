@@ -37,14 +37,17 @@ bool SaveSmallWindow()
     return SaveSettings();
 }
 
-void LoadMenuTextures()
+// Until the worker has loaded the menus (the start-up screen gives way) or the shown car
+// (LoadStage back at 1); false after a minute.
+bool PassUntil(bool (*done)())
 {
-    for (int texture = kFirstSceneTexture; texture < kBaseTextureCount; ++texture) {
-        char path[40];
-        std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", texture);
-        if (BaseTextures[texture].GlName == 0)
-            BaseTextures[texture].Load(path, 0, true);
+    const Clock::time_point start = Clock::now();
+    while (!done()) {
+        RunMainLoopPass();
+        if (Clock::now() - start > std::chrono::seconds(60))
+            return false;
     }
+    return true;
 }
 
 // The shown car with layers of shapes and applications, their pictures loaded as the worker would.
@@ -62,8 +65,9 @@ void GiveLayers(int count)
         layer.Brightness = layer.Saturation = 1.0f;
         layer.Material = 0.5f;
     }
-    LoadCar(0, ActiveCar);
-    LoadStage.store(LoadMenuReady);
+    LoadStage.store(LoadNothing);   // the worker reloads the shown car and its pictures
+    if (!PassUntil([] { return LoadStage.load() == LoadMenuReady; }))
+        std::fprintf(stderr, "the shown car did not load\n");
 }
 
 double MillisecondsPerHeldFrame()
@@ -83,7 +87,6 @@ double MillisecondsPerHeldFrame()
         // Until the showroom composes the shown car itself, the composition is counted here.
         if (PaintDirty.load(std::memory_order_acquire))
             ComposeCarPaint(0, ActiveCar);
-        LoadStage.store(LoadMenuReady);
     }
     glFinish();
     Keys[kKeyLeft] = 0;
@@ -97,7 +100,11 @@ int main()
     const std::string home = StartGameInPrivateHome(SaveSmallWindow);
     if (home.empty())
         return 1;
-    LoadMenuTextures();
+    if (!PassUntil([] { return CurrentScreen.load() != ScreenStartup && LoadStage.load() == LoadMenuReady; })) {
+        std::fprintf(stderr, "the menus did not load\n");
+        StopGameInPrivateHome(home);
+        return 1;
+    }
     std::printf("placing screen, POSITION X held, %d x %d:\n", ScreenWidth, ScreenHeight);
     for (int layers : {1, 10, 45}) {
         GiveLayers(layers);
@@ -105,6 +112,7 @@ int main()
         const double ms = MillisecondsPerHeldFrame();
         std::printf("  %2d layers  %8.3f ms per frame  (layer 0 moved %.1f)\n", layers, ms,
                     ActiveCar.VinylLayers[0].PositionX - before);
+        std::fflush(stdout);
     }
     StopGameInPrivateHome(home);
     return 0;
