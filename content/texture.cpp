@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "app/gl_work_service.h"
 #include "content/gl_objects.h"
@@ -355,4 +356,18 @@ void Texture::Destroy()
     GpuState.store(GpuEmpty, std::memory_order_release);
     std::vector<uint8_t>().swap(Pixels);
     std::vector<uint8_t>().swap(RedMap);
+}
+
+void SwapTextures(Texture& a, Texture& b)
+{
+    std::swap(a.GlName, b.GlName);
+    a.Pixels.swap(b.Pixels);
+    a.RedMap.swap(b.RedMap);
+    std::swap(a.Width, b.Width);
+    std::swap(a.Height, b.Height);
+    std::swap(a.Components, b.Components);
+    std::swap(a.Preset, b.Preset);
+    const int32_t state = a.GpuState.load(std::memory_order_acquire);
+    a.GpuState.store(b.GpuState.load(std::memory_order_acquire), std::memory_order_release);
+    b.GpuState.store(state, std::memory_order_release);
 }

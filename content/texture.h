@@ -43,6 +43,10 @@ public:
     std::atomic<int32_t> GpuState{0};
 };
 
+// Exchanges two textures whole (GL name, pixels, size, preset and state), so a picture moves
+// to another owner without being reloaded or held by two. Not while either is being uploaded.
+void SwapTextures(Texture& a, Texture& b);
+
 // The TGA format as the game reads it: an 18-byte header whose first 12 bytes are exactly
 // 00 00 02 00 00 00 00 00 00 00 00 00, then width and height (u16), bits per pixel (24 or
 // 32) and a descriptor byte that is ignored, then B, G, R (and A) per pixel, rows as stored.

@@ -4,6 +4,8 @@
 
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
+#include "render/car_paint.h"
+#include "screens/paint_vinyls.h"
 #include "screens/navigation.h"
 #include "screens/screen_driver.h"
 #include "ui/menu_cards.h"
@@ -30,9 +32,6 @@ const HubTile HubTiles[kHubTileCount] = {
 
 namespace {
 
-// The paint and vinyl screens arrive with the paint workshop.
-constexpr int32_t kStandInScreens[] = {51, 53};
-
 ItemMap HubMap()
 {
     ItemMap map;
@@ -41,15 +40,33 @@ ItemMap HubMap()
     return map;
 }
 
+// The sliders start on the body's colour, with the body alone selected.
+void SetUpPaintScreen()
+{
+    PaintHue = ActiveCar.ZoneColorWheel[0][0];
+    PaintBrightness = ActiveCar.ZoneColorWheel[0][1];
+    PaintSaturation = ActiveCar.ZoneColorWheel[0][2];
+    PaintFinish = ActiveCar.ZoneMaterial[0];
+    for (int zone = 0; zone < kPaintZoneCount; ++zone)
+        PaintZoneSelected[zone] = zone == 0;
+    EntryScroll = GetMaskedInt(&ActiveCar.PartLevels[0]);
+}
+
+void SetUpVinylLayersScreen()
+{
+    EntryScroll = 0;
+    SelectedVinylLayer = 0;
+    SelectVinylPictureOf(0);
+    PaintDirty.store(1, std::memory_order_release);
+}
+
 void OpenTile(const HubTile& tile)
 {
-    if (IsStandInScreen(tile.Screen)) {
-        MessageBoxHover = 0;
-        MessageBoxRequest = 10;
-        PlayNavigationSound(3);
-        return;
-    }
     EntryScroll = tile.Slot >= 0 ? GetMaskedInt(&ActiveCar.PartLevels[tile.Slot]) : 0;
+    if (tile.Screen == ScreenPaint)
+        SetUpPaintScreen();
+    if (tile.Screen == ScreenVinylLayers)
+        SetUpVinylLayersScreen();
     EntrySelectPending = 1;
     EntryColumn = EntryRow = 0;
     TargetScreen.store(tile.Screen, std::memory_order_release);
@@ -72,14 +89,6 @@ const HubTile* HubTileOf(int32_t screen)
         if (tile.Screen == screen)
             return &tile;
     return nullptr;
-}
-
-bool IsStandInScreen(int32_t screen)
-{
-    for (int32_t id : kStandInScreens)
-        if (id == screen)
-            return true;
-    return false;
 }
 
 void ReturnToHub(int32_t fromScreen, int sound)

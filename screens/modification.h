@@ -24,9 +24,6 @@ const HubTile* HubTileAt(int row, int column);
 // The tile leading to a screen, or null: where that screen's ESC puts the selection back.
 const HubTile* HubTileOf(int32_t screen);
 
-// Screens a tile leads to that this build does not have yet: their tiles answer with box 10.
-bool IsStandInScreen(int32_t screen);
-
 // Back to the hub on a screen's own tile, with the money sound (ESC) or the click (ENTER).
 void ReturnToHub(int32_t fromScreen, int sound);
 

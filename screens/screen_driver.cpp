@@ -30,6 +30,7 @@
 #include "screens/tuning.h"
 #include "screens/upgrades.h"
 #include "screens/paint_handshake.h"
+#include "screens/paint_vinyls.h"
 #include "screens/race_flow.h"
 #include "screens/profile_forms.h"
 #include "screens/screen_switch.h"
@@ -436,6 +437,14 @@ void DrawScreenBlocksStep()
         DrawUpgradeScreen();
     if (Shown() == ScreenTuning)
         DrawTuningScreen();
+    if (Shown() == ScreenPaint)
+        DrawPaintScreen();
+    if (Shown() == ScreenVinylLayers)
+        DrawVinylLayersScreen();
+    if (Shown() == ScreenVinylEdit)
+        DrawVinylEditScreen();
+    if (Shown() == ScreenVinylPicker)
+        DrawVinylPickerScreen();
     TraceGarageChanges();
 }
 

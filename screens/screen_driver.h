@@ -26,6 +26,7 @@ enum MenuScreen : int32_t {
     ScreenOfflinePractice = 41,
     ScreenRaceLobby = 46,
     ScreenModification = 50,
+    ScreenPaint = 51,
     ScreenVinylLayers = 53,
     ScreenEngineSwap = 54,
     ScreenExhaust = 55,
@@ -37,6 +38,7 @@ enum MenuScreen : int32_t {
     ScreenTrackSelection = 401,
     ScreenCarView = 502,
     ScreenVinylEdit = 531,
+    ScreenVinylPicker = 532,
 };
 
 // Both threads read the screen ids (the worker steps the race only while both are the race).

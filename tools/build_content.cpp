@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/content_builder.h"
+#include "tools/vinyl_pictures.h"
 
 bool BuildContentFolders(const std::string& baseDir)
 {
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
                     BuildTextureContent(baseDir) && BuildObjectContent(baseDir) && BuildTireCurveContent(baseDir) &&
                     BuildFontContent(baseDir) && BuildInterfaceTextureContent(baseDir) && BuildMenuSceneContent(baseDir) &&
                     BuildTrackContent(baseDir) &&
-                    BuildServicesContent(baseDir) && BuildMusicContent(baseDir) && BuildCarContent(baseDir);
+                    BuildServicesContent(baseDir) && BuildMusicContent(baseDir) && BuildCarContent(baseDir) &&
+                    BuildVinylPictureContent(baseDir);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,10 @@
 #include "tools/vinyl_pictures.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "screens/paint_vinyls.h"
 
 namespace {
 
@@ -362,14 +366,14 @@ void Gradient(const Square& q, int index)
 
 int VinylLastPicture(int category)
 {
-    static const int kLast[kVinylCategoryCount] = {0, 47, 47, 39, 47, 47, 47, 47, 47, 43, -1, -1, 5};
-    return category >= 0 && category < kVinylCategoryCount ? kLast[category] : -1;
+    if (category < 0 || category >= kVinylCategoryCount || IsTextVinylCategory(category))
+        return -1;   // the game's 0 for a text category is its text row, not a picture
+    return VinylPictureLastIndex[category];
 }
 
 int VinylAtlasTexture(int category)
 {
-    static const int kAtlas[kVinylCategoryCount] = {-1, 38, 39, 45, 46, 47, 48, 49, 50, 53, -1, -1, 54};
-    return category >= 0 && category < kVinylCategoryCount ? kAtlas[category] : -1;
+    return category >= 0 && category < kVinylCategoryCount ? VinylPictureAtlas[category] : -1;
 }
 
 void PaintVinylPicture(Picture* picture, int category, int index, float x, float y, float size)
@@ -387,4 +391,35 @@ void PaintVinylPicture(Picture* picture, int category, int index, float x, float
     case 12: Gradient(q, index); break;
     default: break;
     }
+}
+
+bool VinylPictureTakesAlphaFromRed(int category)
+{
+    return category == 1 || category == 2 || category == 3 || category == 6 || category == 7 || category == 12;
+}
+
+Picture VinylPictureFile(int category, int index)
+{
+    // The game takes the alpha of these from red: the shape in white on black.
+    const Colour background = VinylPictureTakesAlphaFromRed(category) ? Colour{0, 0, 0, 1} : Colour{0, 0, 0, 0};
+    Picture picture(kVinylPictureSize, kVinylPictureSize, background);
+    PaintVinylPicture(&picture, category, index, 0.0f, 0.0f, static_cast<float>(kVinylPictureSize));
+    return picture;
+}
+
+bool BuildVinylPictureContent(const std::string& baseDir)
+{
+    const std::string folder = baseDir + "/cars/vinyls/";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (int category = 1; category < kVinylCategoryCount; ++category)
+        for (int index = 0; index <= VinylLastPicture(category); ++index) {
+            const std::string path = folder + std::to_string(category) + "_" + std::to_string(index) + ".tga";
+            const int components = category == 4 || category == 5 || category == 8 ? 4 : 3;
+            if (!VinylPictureFile(category, index).Save(path, components)) {
+                std::fprintf(stderr, "build_content: cannot write %s\n", path.c_str());
+                return false;
+            }
+        }
+    return true;
 }

@@ -19,6 +19,7 @@
 #include "screens/garage_stores.h"
 #include "screens/modification.h"
 #include "screens/navigation.h"
+#include "screens/paint_vinyls.h"
 #include "screens/part_pickers.h"
 #include "screens/screen_driver.h"
 #include "screens/tuning.h"
@@ -265,8 +266,23 @@ TEST_F(GarageScreens, HubScansAndEveryScreenComesBackToItsTile)
     EXPECT_EQ(EntryScroll, 3);
     Show(ScreenModification);
     SelectedRow = SelectedColumn = 0;
+    ActiveCar.ZoneColorWheel[0][0] = 40.0f;
+    ActiveCar.ZoneMaterial[0] = 1.0f;
+    PaintZoneSelected[2] = 1;
     Press(kKeyEnter, RunModificationKeys);
-    EXPECT_EQ(MessageBoxRequest, 10);   // the paint screen is not in this build yet
+    EXPECT_EQ(TargetScreen.load(), ScreenPaint);   // on the body's colour, the body alone selected
+    EXPECT_EQ(PaintHue, 40.0f);
+    EXPECT_EQ(PaintFinish, 1.0f);
+    EXPECT_EQ(PaintZoneSelected[0] + PaintZoneSelected[1] + PaintZoneSelected[2] + PaintZoneSelected[3], 1);
+    EXPECT_EQ(PaintZoneSelected[0], 1);
+    Show(ScreenModification);
+    SelectedColumn = 1;
+    ActiveCar.VinylLayers[0].VinylCode = 3012;
+    Press(kKeyEnter, RunModificationKeys);
+    EXPECT_EQ(TargetScreen.load(), ScreenVinylLayers);   // on the first layer's picture
+    EXPECT_EQ(VinylCategory, 3);
+    EXPECT_EQ(VinylPictureIndex, 12);
+    EXPECT_EQ(SelectedVinylLayer, 0);
 }
 
 TEST_F(GarageScreens, PickerNotesCompareWithTheInstalledPart)
