@@ -23,12 +23,21 @@
 #include "render/scene_lighting.h"
 #include "render/shader_programs.h"
 #include "render/text_printing.h"
+#include "screens/achievements.h"
+#include "screens/audio_settings.h"
+#include "screens/car_views.h"
 #include "screens/competitions.h"
+#include "screens/controller_settings.h"
+#include "screens/controls_settings.h"
+#include "screens/gameplay_settings.h"
+#include "screens/graphics_settings.h"
+#include "screens/options.h"
 #include "screens/paint_handshake.h"
 #include "screens/race_flow.h"
 #include "screens/profile_forms.h"
 #include "screens/screen_switch.h"
 #include "screens/startup_main_menu.h"
+#include "ui/menu_camera.h"
 #include "ui/menu_cards.h"
 #include "ui/menu_rows.h"
 #include "ui/message_box.h"
@@ -361,8 +370,21 @@ void BeginMenu3DPassStep()
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-// The car views and the quit panel draw here as their screens arrive.
-void DrawMenu3DBlocksStep() {}
+// The car views and the quit panel live in the menu scene's own space.
+void DrawMenu3DBlocksStep()
+{
+    const int32_t screen = Shown();
+    if (screen != ScreenCarView && screen != ScreenCarViewB && screen != ScreenQuitConfirm)
+        return;
+    ApplyMenuCameraTransform(true);
+    if (screen == ScreenCarView)
+        RunCarViewKeys();
+    else if (screen == ScreenCarViewB)
+        RunCarViewBKeys();
+    else
+        DrawQuitPanel();
+    ApplyMenuCameraTransform(false);
+}
 
 void EndMenu3DPassStep()
 {
@@ -419,6 +441,30 @@ void DrawScreenBlocksStep()
         DrawCompetitionResults();
     if (Shown() == ScreenPause)
         DrawPauseMenu();
+    if (Shown() == ScreenOptions)
+        DrawOptionsHub();
+    if (Shown() == ScreenGraphicsSettings)
+        DrawGraphicsSettings();
+    if (Shown() == ScreenAudioSettings)
+        DrawAudioSettings();
+    if (Shown() == ScreenControls)
+        DrawControlsSettings();
+    if (Shown() == ScreenGameplaySettings)
+        DrawGameplaySettings();
+    if (Shown() == ScreenControllerOptions)
+        DrawControllerSettings();
+    if (Shown() == ScreenOnlinePlayers)
+        DrawOnlinePlayers();
+    if (Shown() == ScreenUserAgreement)
+        DrawUserAgreement();
+    if (Shown() == ScreenRegistration)
+        DrawRegistration();
+    if (Shown() == ScreenProfileReminder)
+        DrawProfileReminder();
+    if (Shown() == ScreenCarView)
+        DrawCarViewOverlay();
+    if (Shown() == ScreenAchievements)
+        DrawAchievements();
 }
 
 void DrawCommonOverlayStep()
