@@ -82,7 +82,7 @@ void CheckGraphicsPreset()
 
 int32_t NextAvailableResolution(int32_t entry, int direction, bool (*available)(int width, int height))
 {
-    int32_t tried = entry;
+    int32_t tried = ((entry % kResolutionEntries) + kResolutionEntries) % kResolutionEntries;
     for (int i = 0; i < kResolutionEntries; ++i) {
         tried = (tried + direction + kResolutionEntries) % kResolutionEntries;
         if (available(ResolutionTable[tried].Width, ResolutionTable[tried].Height))
@@ -121,16 +121,18 @@ void ResolutionLabel(int32_t entry, char* text, int size)
         *sign = times;
 }
 
-void ChangeGraphicsRow(int row, int direction)
+void ChangeGraphicsRow(int row, int direction, bool (*available)(int width, int height))
 {
+    if (!available)
+        available = GameDisplayHasMode;
     switch (row) {
     case 0:
         ChooseGraphicsPreset(direction);
         GraphicsChanged = 1;
         break;
     case 1: {
-        const int32_t entry = NextAvailableResolution(PendingResolution, direction, GameDisplayHasMode);
-        if (entry != PendingResolution || GameDisplayHasMode(ResolutionTable[entry].Width, ResolutionTable[entry].Height)) {
+        const int32_t entry = NextAvailableResolution(PendingResolution, direction, available);
+        if (entry != PendingResolution || available(ResolutionTable[entry].Width, ResolutionTable[entry].Height)) {
             PendingResolution = entry;
             PendingWidth = ResolutionTable[entry].Width;
             PendingHeight = ResolutionTable[entry].Height;

@@ -33,7 +33,7 @@ int32_t NextSampleCount(int32_t samples, int direction, int32_t maxSamples);
 // "< > 1024x768"; entries 13 to 19 write the times sign as the Cyrillic letter (0xF5).
 void ResolutionLabel(int32_t entry, char* text, int size);
 
-// One LEFT or RIGHT on the selected row.
-void ChangeGraphicsRow(int row, int direction);
+// One LEFT or RIGHT on the selected row; available: the display's modes (null: this display's).
+void ChangeGraphicsRow(int row, int direction, bool (*available)(int width, int height) = nullptr);
 void RunGraphicsSettingsKeys();
 void DrawGraphicsSettings();
