@@ -607,12 +607,16 @@ void RunQuitPanelKeys()
 void DrawQuitPanel()
 {
     RunQuitPanelKeys();
+    // The menu scene's program lights pictures by a light map the panel does not have: the
+    // panel and its texts are drawn by the fixed pipeline, and the program comes back after.
+    GLhandleARB program = glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
+    glUseProgramObjectARB(0);
     glPushMatrix();
     glTranslatef(0.0f, 0.75f, 0.0f);
-    DrawPanel(3.0f, 0.9f, 0.0f, 0.9f, 0, 0, FadeEase, 0.0f, 0);
+    DrawPanel(3.0f, 0.9f, 0.0f, 0.62f, 4, 3, 0.95f, 0.0f, 0);
     glPushMatrix();
     glTranslatef(0.0f, -0.9f, 0.0f);
-    DrawPanel(3.0f, 0.56f, 0.0f, 0.56f, 1, 1, FadeEase, 0.0f, 0);
+    DrawPanel(3.0f, 0.56f, 0.0f, 0.0f, 0, 5, 0.95f, 0.0f, 0);
     glPopMatrix();
     const bool russian = Language == 0;
     PrintText3D(2.9f, -0.35f, 0.0f, 0, FadeEase, 1, 1.9f, false, 2, "%s", russian ? Cp1251Text("ВЫХОД") : "QUIT");
@@ -631,4 +635,5 @@ void DrawQuitPanel()
     PrintText3D(-2.9f, -1.05f, 0.0f, SelectedRow == 0 ? 0 : 2, FadeEase, 1, 0.7f, false, 0, "%s", yes);
     PrintText3D(-2.9f, -1.33f, 0.0f, SelectedRow == 1 ? 0 : 2, FadeEase, 1, 0.7f, false, 0, "%s", no);
     glPopMatrix();
+    glUseProgramObjectARB(program);
 }

@@ -1,0 +1,157 @@
+// The front end in the game's own process, for the drawing tests of the menus: the game
+// started as for a player, its frames run pass by pass, keys arriving as window events, the
+// menus loaded as the worker would, and pictures kept for a developer to look at (with
+// KESTRAVIN_SCREENSHOT_DIR naming a folder, as PPM files).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/game_main.h"
+#include "app/main_loop.h"
+#include "app/window_procedure.h"
+#include "app/worker_thread.h"
+#include "career/profile_file.h"
+#include "career/settings_file.h"
+#include "content/car_loading.h"
+#include "content/loading_steps.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "screens/screen_driver.h"
+#include "tests/support/ppm_picture.h"
+#include "tests/support/test_home.h"
+
+class FrontEndGl : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ASSERT_TRUE(PlatformStart());
+        ASSERT_EQ(RunStartup(0, nullptr), StartupResult::Running);
+        std::fill(std::begin(Keys), std::end(Keys), 0);
+    }
+    void TearDown() override
+    {
+        RunShutdown();
+        PlatformStop();
+        QuitRequested.store(0);
+        ExitRequested = 0;
+        MenusLoaded = false;
+        TempHomeTest::TearDown();
+    }
+    // Once the menus are loaded, a car reload the showroom asks for (LoadStage 0) is done at once,
+    // as the worker would.
+    static void Pass()
+    {
+        RunMainLoopPass();
+        if (MenusLoaded && LoadStage.load() == LoadNothing)
+            LoadStage.store(LoadMenuReady);
+    }
+    static void Passes(int count)
+    {
+        for (int i = 0; i < count && !QuitRequested.load(); ++i)
+            Pass();
+    }
+    static inline bool MenusLoaded = false;
+    // Until the shown screen is settled on `screen` (at most 400 passes).
+    static bool WaitForScreen(int32_t screen)
+    {
+        for (int i = 0; i < 400; ++i) {
+            if (CurrentScreen.load() == screen && TargetScreen.load() == screen && ScreenFade.load() >= 1.0f)
+                return true;
+            Pass();
+        }
+        return false;
+    }
+    // Keys arrive as the window's own events, as a player's would.
+    static void KeyEvent(Uint32 type, SDL_Scancode scancode)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.windowID = SDL_GetWindowID(PlatformWindow());
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        SDL_PushEvent(&event);
+    }
+    static void Tap(SDL_Scancode scancode)
+    {
+        KeyEvent(SDL_KEYDOWN, scancode);
+        Passes(8);
+        KeyEvent(SDL_KEYUP, scancode);
+        Passes(8);
+    }
+    static void Type(const std::string& text)
+    {
+        for (char c : text) {
+            SDL_Event event{};
+            event.type = SDL_TEXTINPUT;
+            event.text.windowID = SDL_GetWindowID(PlatformWindow());
+            event.text.text[0] = c;
+            SDL_PushEvent(&event);
+            Passes(4);
+        }
+    }
+    // What the worker does once the start-up screen has shown for 2 s: the menu pictures are
+    // there and the menus count as loaded.
+    static void LoadMenusAsTheWorkerWould()
+    {
+        for (int texture = kFirstSceneTexture; texture < kBaseTextureCount; ++texture) {
+            char path[40];
+            std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", texture);
+            if (BaseTextures[texture].GlName == 0)
+                BaseTextures[texture].Load(path, 0, true);
+        }
+        NoteShownCarLoaded();
+        LoadStage.store(LoadMenuReady);
+        MenusLoaded = true;
+    }
+    // The record of what the worker's car load left behind for the shown car, so the showroom
+    // asks for no reload.
+    static void NoteShownCarLoaded()
+    {
+        LoadedCarModelIds[0] = GetMaskedInt(&ActiveCar.ModelId);
+        LoadedPartValues[0][0] = GetMaskedInt(&ActiveCar.PartLevels[0]);
+        LoadedPartValues[0][1] = GetMaskedInt(&ActiveCar.PartLevels[1]);
+        for (int layer = 0; layer < kVinylLayers; ++layer)
+            VinylTextureIds[0][layer] = ActiveCar.VinylLayers[layer].VinylCode;
+    }
+    // Draws one more frame and keeps it when a folder is named; returns how many pixels differ
+    // from the first one (a screen that drew next to nothing shows as 0).
+    static int Keep(const char* name)
+    {
+        RunFrame();
+        std::vector<uint8_t> rgb(static_cast<size_t>(ScreenWidth) * ScreenHeight * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, ScreenWidth, ScreenHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        if (const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR"))
+            SavePpm(std::string(folder) + "/" + name + ".ppm", rgb, ScreenWidth, ScreenHeight);
+        int differing = 0;
+        for (size_t i = 3; i < rgb.size(); i += 3)
+            differing += std::memcmp(&rgb[i], &rgb[0], 3) != 0;
+        return differing;
+    }
+    // A first run through the profile form, named name, to the settled main menu.
+    static bool ReachMainMenuAs(const std::string& name)
+    {
+        Passes(20);
+        LoadMenusAsTheWorkerWould();
+        if (!WaitForScreen(ScreenProfile))
+            return false;
+        Tap(SDL_SCANCODE_RETURN);
+        Type(name);
+        Tap(SDL_SCANCODE_RETURN);
+        Tap(SDL_SCANCODE_RETURN);
+        return WaitForScreen(ScreenMainMenu);
+    }
+};
