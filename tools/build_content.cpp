@@ -30,6 +30,7 @@ int main(int argc, char** argv)
                     BuildTextureContent(baseDir) && BuildObjectContent(baseDir) && BuildTireCurveContent(baseDir) &&
                     BuildFontContent(baseDir) && BuildInterfaceTextureContent(baseDir) && BuildMenuSceneContent(baseDir) &&
                     BuildTrackContent(baseDir) &&
-                    BuildServicesContent(baseDir) && BuildMusicContent(baseDir) && BuildCarContent(baseDir);
+                    BuildServicesContent(baseDir) && BuildMusicContent(baseDir) && BuildCarContent(baseDir) &&
+                    BuildTelemetryNote(baseDir);
     return ok ? 0 : 1;
 }
