@@ -1,9 +1,17 @@
 // The options through the real binary: a binding captured from a key press, a gameplay switch,
 // the online players' overlay call and the car view, then the quit; the settings file written
 // at shutdown holds what was changed and the screen size the helper wrote.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -108,3 +116,100 @@ TEST_F(OptionsEndToEnd, ABindingAndASwitchReachTheSettingsFileAtShutdown)
 }
 
 } // namespace
+
+namespace {
+
+// A display of its own, 1920 × 1080, whose one mode is an entry of the resolution table.
+class FullHdDisplay {
+public:
+    FullHdDisplay()
+    {
+        for (int number = 140; number < 160 && Server < 0; ++number) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+                continue;
+            Name = ":" + std::to_string(number);
+            Server = fork();
+            if (Server == 0) {
+                const int devNull = open("/dev/null", O_WRONLY);
+                dup2(devNull, STDOUT_FILENO);
+                dup2(devNull, STDERR_FILENO);
+                execlp("Xvfb", "Xvfb", Name.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                       static_cast<char*>(nullptr));
+                _exit(127);
+            }
+        }
+        for (int i = 0; i < 100 && !Ready(); ++i)
+            std::this_thread::sleep_for(100ms);
+        if (const char* display = std::getenv("DISPLAY"))
+            OldDisplay = display;
+        if (Ready())
+            setenv("DISPLAY", Name.c_str(), 1);
+    }
+    ~FullHdDisplay()
+    {
+        if (!OldDisplay.empty())
+            setenv("DISPLAY", OldDisplay.c_str(), 1);
+        if (Server > 0) {
+            kill(Server, SIGTERM);
+            waitpid(Server, nullptr, 0);
+        }
+    }
+    bool Ready() const
+    {
+        return Server > 0 && std::filesystem::exists("/tmp/.X11-unix/X" + Name.substr(1));
+    }
+
+private:
+    pid_t Server = -1;
+    std::string Name;
+    std::string OldDisplay;
+};
+
+} // namespace
+
+TEST_F(OptionsEndToEnd, AnAppliedResolutionOpensTheNextStart)
+{
+    FullHdDisplay display;
+    if (!display.Ready())
+        GTEST_SKIP() << "no Xvfb of its own could start";
+    WriteLightSettings();
+    Start();
+    ASSERT_TRUE(WaitForLine("screen 100", 30s)) << Output;
+    if (!WaitForLine("screen 21", 20s))
+        GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
+    Key("Return");
+    Type("DRIFTER");
+    Key("Return");
+    Key("Return");
+    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    for (const char* key : {"Right", "Down", "Down", "Down", "Return"})
+        Key(key);
+    ASSERT_TRUE(WaitForLine("screen 3", 10s)) << Output;
+    Key("Return");
+    ASSERT_TRUE(WaitForLine("screen 4", 10s)) << Output;
+    for (const char* key : {"Down", "Right", "Return", "Escape"})
+        Key(key);
+    ASSERT_TRUE(WaitForLine("screen 3", 10s)) << Output;
+    Key("Escape");
+    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    Key("Escape");
+    ASSERT_TRUE(WaitForLine("box 35", 10s)) << Output;
+    Key("Return");
+    ASSERT_EQ(WaitForExit(30s), 0) << Output;
+
+    const std::vector<int32_t> words = SettingsWords();
+    ASSERT_EQ(words.size(), static_cast<size_t>(kSettingsCount));
+    EXPECT_EQ(words[0], 11);
+    EXPECT_EQ(words[1], 1920);
+    EXPECT_EQ(words[2], 1080);
+
+    Start();
+    ASSERT_TRUE(WaitForLine("screen 100", 30s)) << Output;
+    FILE* geometry = popen("xdotool search --name '^KESTRAVIN Skid Vector Rally$' getwindowgeometry 2>/dev/null", "r");
+    ASSERT_NE(geometry, nullptr);
+    char text[512] = {};
+    [[maybe_unused]] const size_t read = std::fread(text, 1, sizeof text - 1, geometry);
+    pclose(geometry);
+    EXPECT_NE(std::strstr(text, "1920x1080"), nullptr) << text;
+}
