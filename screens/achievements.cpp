@@ -11,7 +11,6 @@
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "foundation/number_text.h"
-#include "render/render_targets.h"
 #include "render/text_printing.h"
 #include "screens/navigation.h"
 #include "screens/screen_driver.h"
@@ -29,10 +28,7 @@ float Dt()
 
 void LeaveAchievements(int entryRow, int sound)
 {
-    TargetScreen.store(ScreenMainMenu, std::memory_order_release);
-    EntrySelectPending = 1;
-    EntryColumn = 2;
-    EntryRow = entryRow;
+    RequestScreenAt(ScreenMainMenu, entryRow, 2);
     EntryScroll = 0;
     PlayNavigationSound(sound);
 }
@@ -73,17 +69,6 @@ int BadgeClassOf(int32_t target)
     case 1000: return 5;
     default: return 0;
     }
-}
-
-void DrawBlurredScene(float alpha)
-{
-    glEnable(GL_TEXTURE_RECTANGLE);
-    glBindTexture(GL_TEXTURE_RECTANGLE, RenderTargetTextures[3]);
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    DrawTexturedQuad(OrthoLeft, OrthoBottom, OrthoRight, OrthoTop, 0.0f, static_cast<float>(ScreenWidth), 0.0f,
-                     static_cast<float>(ScreenHeight));
-    glDisable(GL_TEXTURE_RECTANGLE);
-    glEnable(GL_TEXTURE_2D);
 }
 
 void DrawEntryTexts(const AchievementEntry& entry, float y)
@@ -216,7 +201,7 @@ void DrawAchievements()
     const int count = BuildAchievementList(PlayerProfile.TaskStates, entries);
     SetMaskedInt(&ListCount, count - 1);
     RunAchievementsKeys();
-    DrawBlurredScene(FadeEase);
+    DrawBlurredSceneCopy(FadeEase);
     const float slide = std::sin(1.57079633f * MessageBoxSlide);
     BeginBoxShrink();
     int completed = 0;
@@ -243,5 +228,5 @@ void DrawAchievements()
         DrawEntry(entries[i], 165.0f - 70.0f * (static_cast<float>(i) - SlideOffsetC));
     }
     EndBoxShrink();
-    DrawBlurredScene(0.65f * slide * FadeEase);
+    DrawBlurredSceneCopy(0.65f * slide * FadeEase);
 }

@@ -24,10 +24,7 @@ constexpr uint8_t kKeySpace = 32;
 void LeaveCarView(int32_t screen, int entryRow, int sound)
 {
     KeyLatch = 1;
-    TargetScreen.store(screen, std::memory_order_release);
-    EntrySelectPending = 1;
-    EntryColumn = 0;
-    EntryRow = entryRow;
+    RequestScreenAt(screen, entryRow, 0);
     EntryScroll = 0;
     PlayNavigationSound(sound);
 }

@@ -76,10 +76,7 @@ void RunOptionsHubKeys()
     if (KeyAccepted(kKeyEnter, actionTerms))
         OpenOptionsCard();
     if (KeyAccepted(kKeyEscape, actionTerms)) {
-        TargetScreen.store(ScreenMainMenu, std::memory_order_release);
-        EntrySelectPending = 1;
-        EntryColumn = 1;
-        EntryRow = 3;
+        RequestScreenAt(ScreenMainMenu, 3, 1);
         PlayNavigationSound(4);
     }
 }
@@ -115,10 +112,7 @@ void DrawOptionsHub()
 
 void ReturnToOptionsHub(int entryRow, int entryColumn, int sound)
 {
-    TargetScreen.store(ScreenOptions, std::memory_order_release);
-    EntrySelectPending = 1;
-    EntryRow = entryRow;
-    EntryColumn = entryColumn;
+    RequestScreenAt(ScreenOptions, entryRow, entryColumn);
     PlayNavigationSound(sound);
 }
 

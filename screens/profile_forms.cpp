@@ -11,7 +11,6 @@
 #include "app/clocks.h"
 #include "career/settings_file.h"
 #include "online/web/web_client.h"
-#include "render/render_targets.h"
 #include "online/platform/platform_objects.h"
 #include "online/platform/steam_lobby.h"
 #include "platform/steam/steam_api.h"
@@ -277,10 +276,7 @@ void RunOnlinePlayersKeys()
         PlayNavigationSound(2);
     }
     if (KeyAccepted(kKeyEscape, kNeedNoBox | kNeedLoaded)) {
-        TargetScreen.store(ScreenMainMenu, std::memory_order_release);
-        EntrySelectPending = 1;
-        EntryColumn = 2;
-        EntryRow = 1;
+        RequestScreenAt(ScreenMainMenu, 1, 2);
         PlayNavigationSound(4);
     }
     NoticeId = 16;
@@ -332,16 +328,6 @@ bool IsFull(const char* field, int size)
     return static_cast<int>(strnlen(field, static_cast<size_t>(size))) >= size - 1;
 }
 
-void RequestScreen(int32_t screen, int entryRow)
-{
-    TargetScreen.store(screen, std::memory_order_release);
-    if (entryRow >= 0) {
-        EntrySelectPending = 1;
-        EntryColumn = 0;
-        EntryRow = entryRow;
-    }
-}
-
 void RunFormArrows(const ItemMap& map, bool stepsLeftRight, uint32_t terms)
 {
     if (stepsLeftRight) {
@@ -385,17 +371,6 @@ bool RunFormStateTimer(float failedSeconds)
     return state == 777;
 }
 
-void DrawBlurredCopy(float alpha)
-{
-    glEnable(GL_TEXTURE_RECTANGLE);
-    glBindTexture(GL_TEXTURE_RECTANGLE, RenderTargetTextures[3]);
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    DrawTexturedQuad(OrthoLeft, OrthoBottom, OrthoRight, OrthoTop, 0.0f, static_cast<float>(ScreenWidth), 0.0f,
-                     static_cast<float>(ScreenHeight));
-    glDisable(GL_TEXTURE_RECTANGLE);
-    glEnable(GL_TEXTURE_2D);
-}
-
 struct FormTexts {
     const char* RussianTitle;
     const char* EnglishTitle;
@@ -406,7 +381,7 @@ struct FormTexts {
 
 void BeginAccountForm(const FormTexts& texts)
 {
-    DrawBlurredCopy(FadeEase);
+    DrawBlurredSceneCopy(FadeEase);
     BeginBoxShrink();
     const bool russian = Language == 0;
     PrintText(-170.0f, 31.5f, 2, FadeEase, 1, 1.4f, false, 2, "%s",
@@ -423,7 +398,7 @@ void BeginAccountForm(const FormTexts& texts)
 void EndAccountForm()
 {
     EndBoxShrink();
-    DrawBlurredCopy(0.65f * std::sin(1.57079633f * MessageBoxSlide) * FadeEase);
+    DrawBlurredSceneCopy(0.65f * std::sin(1.57079633f * MessageBoxSlide) * FadeEase);
 }
 
 void DrawFieldCursor(int field, const char* text, int size, float y, bool selected)
@@ -448,12 +423,12 @@ void RunUserAgreementKeys()
             SetMaskedInt(&ListPosition, avatar);
             SlideOffsetC = static_cast<float>(avatar);
         } else {
-            RequestScreen(23, 1);
+            RequestScreenAt(23, 1, 0);
         }
         PlayNavigationSound(2);
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded)) {
-        RequestScreen(23, 1);
+        RequestScreenAt(23, 1, 0);
         PlayNavigationSound(4);
     }
 }
@@ -563,12 +538,12 @@ void RunProfileReminderKeys()
         }
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded | kNeedNoBox)) {
-        RequestScreen(23, 2);
+        RequestScreenAt(23, 2, 0);
         PlayNavigationSound(4);
     }
     const bool waitsForBox = WebRequestState.load(std::memory_order_acquire) == 777 && MessageBoxRequest != 0;
     if (!waitsForBox && RunFormStateTimer(2.0f)) {
-        RequestScreen(23, 2);
+        RequestScreenAt(23, 2, 0);
         PlayNavigationSound(4);
     }
     if (SelectedRow == 0)

@@ -102,11 +102,11 @@ void SetInterfaceProjection()
     glLoadIdentity();
 }
 
-void DrawRectangleImage(GLuint texture, float y0, float y1)
+void DrawRectangleImage(GLuint texture, float y0, float y1, float alpha = 1.0f)
 {
     glEnable(GL_TEXTURE_RECTANGLE);
     glBindTexture(GL_TEXTURE_RECTANGLE, texture);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
     DrawTexturedQuad(OrthoLeft, y0, OrthoRight, y1, 0.0f, static_cast<float>(ScreenWidth), 0.0f,
                      static_cast<float>(ScreenHeight));
     glDisable(GL_TEXTURE_RECTANGLE);
@@ -237,6 +237,11 @@ void DrawScreenHeader(const char* russianTitle, const char* russianLine1, const 
         PrintText(290.0f, 155.8f, 0, FadeEase, 1, 1.15f, false, 2, "%s", line1);
     if (line2)
         PrintText(290.0f, 143.2f, 0, FadeEase, 1, 1.15f, false, 2, "%s", line2);
+}
+
+void DrawBlurredSceneCopy(float alpha)
+{
+    DrawRectangleImage(RenderTargetTextures[3], OrthoBottom, OrthoTop, alpha);
 }
 
 void BeginCardLift(float x, float y, float h)

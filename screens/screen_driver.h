@@ -135,6 +135,8 @@ void EndBoxShrink();
 // The header card with the logo, the title and two subtitle lines, in both languages.
 void DrawScreenHeader(const char* russianTitle, const char* russianLine1, const char* russianLine2,
                       const char* englishTitle, const char* englishLine1, const char* englishLine2);
+// The blurred copy of the showroom over the whole interface space (account forms, achievements).
+void DrawBlurredSceneCopy(float alpha);
 // A card's own contents move with the card's highlight h: to its centre, lifted and zoomed.
 void BeginCardLift(float x, float y, float h);
 void EndCardLift();

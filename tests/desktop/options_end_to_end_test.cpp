@@ -41,6 +41,37 @@ protected:
         }
         return false;
     }
+    // The first start, the player named, to the settled main menu; false when the menus never
+    // load.
+    bool FirstStartToMainMenu()
+    {
+        Start();
+        EXPECT_TRUE(WaitForLine("screen 100", 30s)) << Output;
+        if (!WaitForLine("screen 21", 20s))
+            return false;
+        Key("Return");
+        Type("DRIFTER");
+        Key("Return");
+        Key("Return");
+        EXPECT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+        return true;
+    }
+    // From the main menu's first card to its OPTIONS card, and in.
+    bool OpenOptionsFromMainMenu()
+    {
+        for (const char* key : {"Right", "Down", "Down", "Down", "Return"})
+            Key(key);
+        return WaitForLine("screen 3", 10s);
+    }
+    // ESC and YES on the quit question; the exit code.
+    int QuitFromMainMenu()
+    {
+        Key("Escape");
+        if (!WaitForLine("box 35", 10s))
+            return -1;
+        Key("Return");
+        return WaitForExit(30s);
+    }
     std::vector<int32_t> SettingsWords() const
     {
         std::ifstream file(Documents + "/KESTRAVIN/menu24.inf", std::ios::binary);
@@ -57,19 +88,10 @@ TEST_F(OptionsEndToEnd, ABindingAndASwitchReachTheSettingsFileAtShutdown)
     const std::vector<int32_t> before = SettingsWords();
     ASSERT_EQ(before.size(), static_cast<size_t>(kSettingsCount));
     ASSERT_EQ(before[32], 200030) << "the helper's settings bind A to GEAR UP";
-    Start();
-    ASSERT_TRUE(WaitForLine("screen 100", 30s)) << Output;
-    if (!WaitForLine("screen 21", 20s))
+    if (!FirstStartToMainMenu())
         GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
-    Key("Return");
-    Type("DRIFTER");
-    Key("Return");
-    Key("Return");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
 
-    for (const char* key : {"Right", "Down", "Down", "Down", "Return"})
-        Key(key);
-    ASSERT_TRUE(WaitForLine("screen 3", 10s)) << Output;
+    ASSERT_TRUE(OpenOptionsFromMainMenu()) << Output;
     Key("Down");
     Key("Return");
     ASSERT_TRUE(WaitForLine("screen 6", 10s)) << Output;
@@ -101,10 +123,7 @@ TEST_F(OptionsEndToEnd, ABindingAndASwitchReachTheSettingsFileAtShutdown)
     ASSERT_TRUE(WaitForLine("screen 502", 10s)) << Output;
     Key("Escape");
     ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
-    Key("Escape");
-    ASSERT_TRUE(WaitForLine("box 35", 10s)) << Output;
-    Key("Return");
-    ASSERT_EQ(WaitForExit(30s), 0) << Output;
+    ASSERT_EQ(QuitFromMainMenu(), 0) << Output;
 
     const std::vector<int32_t> after = SettingsWords();
     ASSERT_EQ(after.size(), static_cast<size_t>(kSettingsCount));
@@ -174,18 +193,9 @@ TEST_F(OptionsEndToEnd, AnAppliedResolutionOpensTheNextStart)
     if (!display.Ready())
         GTEST_SKIP() << "no Xvfb of its own could start";
     WriteLightSettings();
-    Start();
-    ASSERT_TRUE(WaitForLine("screen 100", 30s)) << Output;
-    if (!WaitForLine("screen 21", 20s))
+    if (!FirstStartToMainMenu())
         GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
-    Key("Return");
-    Type("DRIFTER");
-    Key("Return");
-    Key("Return");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
-    for (const char* key : {"Right", "Down", "Down", "Down", "Return"})
-        Key(key);
-    ASSERT_TRUE(WaitForLine("screen 3", 10s)) << Output;
+    ASSERT_TRUE(OpenOptionsFromMainMenu()) << Output;
     Key("Return");
     ASSERT_TRUE(WaitForLine("screen 4", 10s)) << Output;
     for (const char* key : {"Down", "Right", "Return", "Escape"})
@@ -193,10 +203,7 @@ TEST_F(OptionsEndToEnd, AnAppliedResolutionOpensTheNextStart)
     ASSERT_TRUE(WaitForLine("screen 3", 10s)) << Output;
     Key("Escape");
     ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
-    Key("Escape");
-    ASSERT_TRUE(WaitForLine("box 35", 10s)) << Output;
-    Key("Return");
-    ASSERT_EQ(WaitForExit(30s), 0) << Output;
+    ASSERT_EQ(QuitFromMainMenu(), 0) << Output;
 
     const std::vector<int32_t> words = SettingsWords();
     ASSERT_EQ(words.size(), static_cast<size_t>(kSettingsCount));

@@ -25,6 +25,7 @@
 #include "screens/navigation.h"
 #include "screens/options.h"
 #include "screens/screen_driver.h"
+#include "tests/screens/screen_keys.h"
 #include "tests/support/test_home.h"
 #include "ui/message_box.h"
 
@@ -45,16 +46,9 @@ protected:
         GraphicsApplied = 0;
         GraphicsChanged = 0;
         MaxSamples = 8;
-        std::fill(std::begin(Keys), std::end(Keys), 0);
-        KeyLatch = 0;
-        MessageBoxRequest = 0;
-        WebRequestState.store(0);
-        LoadStage.store(LoadMenuReady);
-        ScreenFade.store(1.0f);
-        FrameTime = 1.0;
-        SelectedRow = SelectedColumn = 0;
+        ResetMenuKeys();
         BindingCaptureState = CaptureIdle;
-        Show(ScreenOptions);
+        ShowSettled(ScreenOptions);
     }
     void TearDown() override
     {
@@ -62,25 +56,12 @@ protected:
         SetMusicTrackOps(nullptr);
         TempHomeTest::TearDown();
     }
-    static void Show(int32_t screen)
-    {
-        CurrentScreen.store(screen);
-        TargetScreen.store(screen);
-    }
-    // One press and release of key through a page's key handler.
-    static void Press(uint8_t key, void (*keys)())
-    {
-        Keys[key] = 1;
-        keys();
-        Keys[key] = 0;
-        KeyLatch = 0;
-    }
     static void OpenHubCard(int row, int column)
     {
-        Show(ScreenOptions);
+        ShowSettled(ScreenOptions);
         SelectedRow = row;
         SelectedColumn = column;
-        Press(kKeyEnter, RunOptionsHubKeys);
+        PressKey(kKeyEnter, RunOptionsHubKeys);
     }
     std::vector<int32_t> SavedWords()
     {
@@ -117,11 +98,11 @@ TEST_F(OptionsPages, PendingGraphicsReachTheFileOnlyAfterAnApply)
     const int32_t storedWidth = ScreenWidth;
     OpenHubCard(0, 0);
     EXPECT_EQ(TargetScreen.load(), ScreenGraphicsSettings);
-    Show(ScreenGraphicsSettings);
+    ShowSettled(ScreenGraphicsSettings);
     ChangeGraphicsRow(1, 1, OnlyFullHd);
     EXPECT_EQ(PendingResolution, 11);
     EXPECT_EQ(PendingWidth, 1920);
-    Press(kKeyEscape, RunGraphicsSettingsKeys);   // browsed, never applied
+    PressKey(kKeyEscape, RunGraphicsSettingsKeys);   // browsed, never applied
     std::vector<int32_t> words = SavedWords();
     EXPECT_EQ(words[0], storedEntry);
     EXPECT_EQ(words[1], storedWidth);
@@ -132,12 +113,12 @@ TEST_F(OptionsPages, PendingGraphicsReachTheFileOnlyAfterAnApply)
     EXPECT_EQ(PendingWidth, storedWidth);
     EXPECT_EQ(PendingHeight, ScreenHeight);
 
-    Show(ScreenGraphicsSettings);
+    ShowSettled(ScreenGraphicsSettings);
     ChangeGraphicsRow(1, 1, OnlyFullHd);
-    Press(kKeyEnter, RunGraphicsSettingsKeys);
+    PressKey(kKeyEnter, RunGraphicsSettingsKeys);
     EXPECT_EQ(GraphicsApplied, 1);
     ChangeGraphicsRow(7, 1);   // a later change, left with ESC, is saved as well
-    Press(kKeyEscape, RunGraphicsSettingsKeys);
+    PressKey(kKeyEscape, RunGraphicsSettingsKeys);
     words = SavedWords();
     EXPECT_EQ(words[0], 11);
     EXPECT_EQ(words[1], 1920);
@@ -179,11 +160,11 @@ TEST_F(OptionsPages, HubKeysWaitForLoadsBoxesAndRequestsAndLanguageToggles)
         blocker.Set();
         OpenHubCard(0, 1);
         EXPECT_EQ(TargetScreen.load(), ScreenOptions) << blocker.What;
-        Press(kKeyEscape, RunOptionsHubKeys);
+        PressKey(kKeyEscape, RunOptionsHubKeys);
         EXPECT_EQ(TargetScreen.load(), ScreenOptions) << blocker.What;
         blocker.Clear();
     }
-    Press(kKeyEscape, RunOptionsHubKeys);
+    PressKey(kKeyEscape, RunOptionsHubKeys);
     EXPECT_EQ(TargetScreen.load(), ScreenMainMenu);
     EXPECT_EQ(EntryRow, 3);
     EXPECT_EQ(EntryColumn, 1);
@@ -297,7 +278,7 @@ TEST_F(OptionsPages, GraphicsRowLimitsAndWhatTheyMark)
 
 TEST_F(OptionsPages, VolumesHoldAndTheMenuTrackFollows)
 {
-    Show(ScreenAudioSettings);
+    ShowSettled(ScreenAudioSettings);
     SoundVolume = 1.0f;
     for (int frame = 0; frame < 200; ++frame)
         StepVolumeRow(0, -1, 1.0f);
@@ -336,8 +317,8 @@ TEST_F(OptionsPages, VolumesHoldAndTheMenuTrackFollows)
 
     SelectedRow = 3;
     const uint8_t eax = EaxEnabled;
-    Press(kKeyRight, RunAudioSettingsKeys);
-    Press(kKeyLeft, RunAudioSettingsKeys);
+    PressKey(kKeyRight, RunAudioSettingsKeys);
+    PressKey(kKeyLeft, RunAudioSettingsKeys);
     EXPECT_EQ(EaxEnabled, eax);
     EXPECT_EQ(GraphicsApplied, 1) << "the restart notice stays on";
 }
@@ -385,26 +366,26 @@ TEST_F(OptionsPages, BindingCellTexts)
 
 TEST_F(OptionsPages, ControlsPageWaitsWhileCapturingAndEscCancels)
 {
-    Show(ScreenControls);
+    ShowSettled(ScreenControls);
     for (int i = 0; i < 12; ++i)
-        Press(kKeyDown, RunControlsSettingsKeys);
+        PressKey(kKeyDown, RunControlsSettingsKeys);
     EXPECT_EQ(SelectedRow, 12) << "DOWN reaches the last row";
-    Press(kKeyUp, RunControlsSettingsKeys);
-    Press(kKeyRight, RunControlsSettingsKeys);
+    PressKey(kKeyUp, RunControlsSettingsKeys);
+    PressKey(kKeyRight, RunControlsSettingsKeys);
     EXPECT_EQ(SelectedColumn, 1);
     SelectedRow = 0;   // TRANSMISSION
     const int32_t transmission = Transmission;
     for (int i = 0; i < 3; ++i)
-        Press(kKeyEnter, RunControlsSettingsKeys);
+        PressKey(kKeyEnter, RunControlsSettingsKeys);
     EXPECT_EQ(Transmission, transmission) << "three presses go round";
     SelectedRow = 3;
-    Press(kKeyEnter, RunControlsSettingsKeys);
+    PressKey(kKeyEnter, RunControlsSettingsKeys);
     EXPECT_EQ(BindingCaptureState, CaptureWaiting);
-    Press(kKeyDown, RunControlsSettingsKeys);
-    Press(kKeyEnter, RunControlsSettingsKeys);
+    PressKey(kKeyDown, RunControlsSettingsKeys);
+    PressKey(kKeyEnter, RunControlsSettingsKeys);
     EXPECT_EQ(SelectedRow, 3) << "arrows and ENTER wait for the capture";
     EXPECT_EQ(NoticeId, 0);
-    Press(kKeyEscape, RunControlsSettingsKeys);
+    PressKey(kKeyEscape, RunControlsSettingsKeys);
     EXPECT_EQ(BindingCaptureState, CaptureIdle);
     EXPECT_EQ(TargetScreen.load(), ScreenOptions);
     EXPECT_EQ(EntryRow, 1);
@@ -481,9 +462,9 @@ TEST_F(OptionsPages, ControllerSwitchesDevicesAndCoupledValues)
         EXPECT_NEAR(TuningSliderPosition(t.Row), t.Slider, 1e-5f) << t.Row;
     }
 
-    Show(ScreenControllerOptions);
+    ShowSettled(ScreenControllerOptions);
     GraphicsChanged = 1;
-    Press(kKeyEnter, RunControllerSettingsKeys);
+    PressKey(kKeyEnter, RunControllerSettingsKeys);
     EXPECT_EQ(GraphicsApplied, 0) << "ENTER only leaves";
     EXPECT_EQ(TargetScreen.load(), ScreenOptions);
     EXPECT_EQ(EntryColumn, 2);
@@ -496,9 +477,9 @@ TEST_F(OptionsPages, ControllerSwitchesDevicesAndCoupledValues)
 
 TEST_F(OptionsPages, ChoicesReachTheFile)
 {
-    Show(ScreenGameplaySettings);
+    ShowSettled(ScreenGameplaySettings);
     Units = 0;
-    Press(kKeyRight, RunGameplaySettingsKeys);
+    PressKey(kKeyRight, RunGameplaySettingsKeys);
     Bindings[0] = 200030;
     Bindings[13] = kNoControl;
     LanguageSetting = 1;

@@ -22,6 +22,7 @@
 #include "screens/navigation.h"
 #include "screens/profile_forms.h"
 #include "screens/screen_driver.h"
+#include "tests/screens/screen_keys.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -33,15 +34,7 @@ protected:
         ResetProfile();
         SoundVolume = 0.0f;
         Language = 1;
-        std::fill(std::begin(Keys), std::end(Keys), 0);
-        KeyLatch = 0;
-        CharTyped = 0;
-        MessageBoxRequest = 0;
-        WebRequestState.store(0);
-        LoadStage.store(LoadMenuReady);
-        ScreenFade.store(1.0f);
-        FrameTime = 1.0;
-        SelectedRow = SelectedColumn = 0;
+        ResetMenuKeys();
         SetMaskedInt(&ListPosition, 0);
         StatusText = nullptr;
         TestTrack = 0;
@@ -54,18 +47,6 @@ protected:
         SteamLobby = nullptr;
         TestTrack = 0;
         WebRequestState.store(0);
-    }
-    static void Show(int32_t screen)
-    {
-        CurrentScreen.store(screen);
-        TargetScreen.store(screen);
-    }
-    static void Press(uint8_t key, void (*keys)())
-    {
-        Keys[key] = 1;
-        keys();
-        Keys[key] = 0;
-        KeyLatch = 0;
     }
     void Members(int count)
     {
@@ -89,19 +70,19 @@ protected:
 
 TEST_F(PlayerScreens, OnlinePlayersPages)
 {
-    Show(ScreenOnlinePlayers);
+    ShowSettled(ScreenOnlinePlayers);
     Members(17);
     RunOnlinePlayersKeys();
     EXPECT_EQ(GetMaskedInt(&ListCount), 2) << "17 members fill three pages";
     NextPage();
     ASSERT_EQ(GetMaskedInt(&ListPosition), 1);
     for (int i = 0; i < 5; ++i)
-        Press(kKeyDown, RunOnlinePlayersKeys);
+        PressKey(kKeyDown, RunOnlinePlayersKeys);
     EXPECT_EQ(SelectedRow, 5);
     NextPage();
     EXPECT_EQ(GetMaskedInt(&ListPosition), 2);
     EXPECT_EQ(SelectedRow, 0) << "the last page holds one player";
-    Press(kKeyDown, RunOnlinePlayersKeys);
+    PressKey(kKeyDown, RunOnlinePlayersKeys);
     EXPECT_EQ(SelectedRow, 0);
 
     // Members leave: the list falls back to the last page that is left, on row 0.
@@ -117,7 +98,7 @@ TEST_F(PlayerScreens, OnlinePlayersPages)
     Lobby->ChatMembers[1].SteamId = CSteamID();
     EXPECT_EQ(PlayersOnPage(5, 0), 5);
 
-    Press(kKeyEscape, RunOnlinePlayersKeys);
+    PressKey(kKeyEscape, RunOnlinePlayersKeys);
     EXPECT_EQ(TargetScreen.load(), ScreenMainMenu);
     EXPECT_EQ(EntryRow, 1);
     EXPECT_EQ(EntryColumn, 2);
@@ -125,11 +106,11 @@ TEST_F(PlayerScreens, OnlinePlayersPages)
 
 TEST_F(PlayerScreens, NoMembersKeepRowZeroAndEnterOpensNobody)
 {
-    Show(ScreenOnlinePlayers);
+    ShowSettled(ScreenOnlinePlayers);
     Members(0);
     SelectedRow = 3;
-    Press(kKeyUp, RunOnlinePlayersKeys);
-    Press(kKeyEnter, RunOnlinePlayersKeys);
+    PressKey(kKeyUp, RunOnlinePlayersKeys);
+    PressKey(kKeyEnter, RunOnlinePlayersKeys);
     EXPECT_EQ(SelectedRow, 0);
     EXPECT_EQ(GetMaskedInt(&ListCount), 0);
     EXPECT_EQ(NoticeId, 16);
@@ -149,12 +130,12 @@ TEST_F(PlayerScreens, PersonaNamesAreCutWithAnEllipsis)
 
 TEST_F(PlayerScreens, RegistrationChecksItsFieldsAndClearsTheMessage)
 {
-    Show(ScreenRegistration);
+    ShowSettled(ScreenRegistration);
     std::strcpy(LoginName, "ab");
     std::strcpy(LoginPassword, "x");
     std::strcpy(LoginEmail, "a@b");
     SelectedRow = 3;
-    Press(kKeyEnter, RunRegistrationKeys);
+    PressKey(kKeyEnter, RunRegistrationKeys);
     EXPECT_EQ(WebRequestState.load(), 400);
     ASSERT_NE(StatusText, nullptr);
     EXPECT_STREQ(StatusText, "PLAYER NAME CAN NOT BE LESS THAN 4 CHARACTERS") << "the name is checked last";
@@ -169,16 +150,16 @@ TEST_F(PlayerScreens, RegistrationChecksItsFieldsAndClearsTheMessage)
     std::strcpy(LoginName, "abcd");
     std::strcpy(LoginPassword, "1234");
     std::strcpy(LoginEmail, "a@b.cd");
-    Press(kKeyEnter, RunRegistrationKeys);
+    PressKey(kKeyEnter, RunRegistrationKeys);
     EXPECT_EQ(WebRequestState.load(), 0);
-    Press(kKeyEscape, RunRegistrationKeys);
+    PressKey(kKeyEscape, RunRegistrationKeys);
     EXPECT_EQ(TargetScreen.load(), ScreenUserAgreement);
 }
 
 TEST_F(PlayerScreens, AgreementAcceptPicksAnAvatarPosition)
 {
-    Show(ScreenUserAgreement);
-    Press(kKeyEnter, RunUserAgreementKeys);
+    ShowSettled(ScreenUserAgreement);
+    PressKey(kKeyEnter, RunUserAgreementKeys);
     EXPECT_EQ(TargetScreen.load(), ScreenRegistration);
     const int32_t position = GetMaskedInt(&ListPosition);
     EXPECT_GE(position, 0);
@@ -195,17 +176,17 @@ TEST_F(PlayerScreens, CarViewKeys)
     EXPECT_FLOAT_EQ(GarageViewParams[1], -1.57f);
     EXPECT_EQ(GarageOrbitSpeed[0], 0.0f);
 
-    Show(ScreenCarView);
-    Press(kKeyLeft, RunCarViewKeys);
-    Press(kKeyUp, RunCarViewKeys);
+    ShowSettled(ScreenCarView);
+    PressKey(kKeyLeft, RunCarViewKeys);
+    PressKey(kKeyUp, RunCarViewKeys);
     EXPECT_EQ(TargetScreen.load(), ScreenCarView) << "arrows do nothing here";
-    Press(' ', RunCarViewOverlayKeys);
+    PressKey(' ', RunCarViewOverlayKeys);
     EXPECT_EQ(PaintMapView, 0) << "SPACE only on the test track";
     TestTrack = 1;
-    Press(' ', RunCarViewOverlayKeys);
+    PressKey(' ', RunCarViewOverlayKeys);
     EXPECT_EQ(PaintMapView, 1);
     EXPECT_EQ(NoticeId, 13);
-    Press(kKeyEscape, RunCarViewKeys);
+    PressKey(kKeyEscape, RunCarViewKeys);
     EXPECT_EQ(TargetScreen.load(), ScreenMainMenu);
     EXPECT_EQ(EntryRow, 2);
     EXPECT_EQ(EntryColumn, 0);
