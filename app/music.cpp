@@ -208,6 +208,11 @@ bool WaitForMusicState(int32_t state)
     return SpinWaitUntil([state] { return State() == state; });
 }
 
+const MusicTrackOps& MusicTracks()
+{
+    return *Tracks;
+}
+
 void SetMusicTrackOps(const MusicTrackOps* ops)
 {
     Tracks = ops ? ops : &SoundSourceTrackOps;

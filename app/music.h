@@ -50,3 +50,5 @@ struct MusicTrackOps {
 };
 // Null puts the game's own table back.
 void SetMusicTrackOps(const MusicTrackOps* ops);
+// The table in use (the audio page starts, stops and turns the menu track through it).
+const MusicTrackOps& MusicTracks();

@@ -1,7 +1,7 @@
 #include "input/binding_capture.h"
 
+#include "app/trace.h"
 #include "audio/interface_sounds.h"
-
 #include "career/settings_file.h"
 #include "input/control_codes.h"
 #include "input/input_device.h"
@@ -67,6 +67,7 @@ bool StoreCapturedCode(int32_t code, CaptureDevice device)
         StoreBinding(slot, code);
     }
     BindingCaptureState = CaptureDone;
+    TraceLine("capture %d %d", slot, code);
     if (SoundVolume > 0.0f)
         UiSoundAccept.Play();
     return true;
@@ -77,6 +78,10 @@ bool CaptureFrom(InputDevice* device, CaptureDevice kind)
     if (!device)
         return false;
     const int32_t code = device->DetectControl();
+    // Escape cancels a capture on the controls screen, so it is never bound: its press is left
+    // to the screen.
+    if (code == kKeyCodeBase + 1)
+        return false;
     return code > 1 && StoreCapturedCode(code, kind);
 }
 } // namespace

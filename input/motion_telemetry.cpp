@@ -11,6 +11,7 @@
 #include "race/physics_world.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 TelemetryPacket TelemetryDatagram = {};
@@ -149,4 +150,30 @@ void SendMotionTelemetry(float stepSeconds)
     state.LinearVelocity = ToVector3(car.LinearVelocity);
     state.EngineSoundLoad = car.EngineSoundLoad;
     SendMotionTelemetry(state, stepSeconds);
+}
+
+std::string TelemetryDescription()
+{
+    char text[2048];
+    std::snprintf(text, sizeof text,
+                  "KESTRAVIN Skid Vector Rally - motion telemetry\n"
+                  "\n"
+                  "With SEND TELEMETRY DATA set to YES (OPTIONS, GAMEPLAY), every race sends the motion of the car\n"
+                  "the race camera follows as UDP datagrams to 127.0.0.1, port %u, about 40 times a second.\n"
+                  "\n"
+                  "Each datagram is %d bytes, little-endian:\n"
+                  "  offset %2zu  uint32  tag, always 0x%08X\n"
+                  "  offset %2zu  int32   count of values, always %d\n"
+                  "  offset %2zu  float   pitch, radians, nose up positive\n"
+                  "  offset %2zu  float   roll, radians, with the engine's shake\n"
+                  "  offset %2zu  float   heading, radians\n"
+                  "  offset %2zu  float   longitudinal acceleration, g\n"
+                  "  offset %2zu  float   lateral acceleration, g\n"
+                  "  offset %2zu  float   vertical acceleration, g\n",
+                  static_cast<unsigned>(kTelemetryPort), kTelemetryPacketSize, offsetof(TelemetryPacket, Tag), kTelemetryTag,
+                  offsetof(TelemetryPacket, Count), kTelemetryCount, offsetof(TelemetryPacket, Pitch),
+                  offsetof(TelemetryPacket, Roll), offsetof(TelemetryPacket, Heading),
+                  offsetof(TelemetryPacket, LongitudinalAcceleration), offsetof(TelemetryPacket, LateralAcceleration),
+                  offsetof(TelemetryPacket, VerticalAcceleration));
+    return text;
 }

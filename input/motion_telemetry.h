@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr uint32_t kTelemetryTag = 0xA394143Fu;
 constexpr int32_t kTelemetryCount = 15;
@@ -48,3 +49,7 @@ void EncodeTelemetryPacket(const TelemetryPacket& packet, uint8_t bytes[kTelemet
 void SendMotionTelemetry(const TelemetryCarState& car, float stepSeconds);
 // The same for the car the race camera follows (car CameraCar of Cars).
 void SendMotionTelemetry(float stepSeconds);
+
+// TelemetryData.txt, the note for motion-platform software in the game folder: where the
+// datagram goes and its layout, from the constants above.
+std::string TelemetryDescription();

@@ -5,6 +5,7 @@
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
 #include "render/car_paint.h"
+#include "render/showroom_camera.h"
 #include "screens/paint_vinyls.h"
 #include "screens/navigation.h"
 #include "screens/screen_driver.h"
@@ -43,6 +44,7 @@ ItemMap HubMap()
 // The sliders start on the body's colour, with the body alone selected.
 void SetUpPaintScreen()
 {
+    SetGarageOrbit(0.18f, -1.57f, 5.0f);
     PaintHue = ActiveCar.ZoneColorWheel[0][0];
     PaintBrightness = ActiveCar.ZoneColorWheel[0][1];
     PaintSaturation = ActiveCar.ZoneColorWheel[0][2];
@@ -54,6 +56,7 @@ void SetUpPaintScreen()
 
 void SetUpVinylLayersScreen()
 {
+    SetGarageOrbit(0.18f, 270.0f, 5.0f);
     EntryScroll = 0;
     SelectedVinylLayer = 0;
     SelectVinylPictureOf(0);

@@ -152,6 +152,14 @@ void RowScanRight(const ItemMap& map)
     RowScanInto(map, SelectedColumn < kItemMapLast ? SelectedColumn + 1 : -1);
 }
 
+void RequestScreenAt(int32_t screen, int entryRow, int entryColumn)
+{
+    TargetScreen.store(screen, std::memory_order_release);
+    EntrySelectPending = 1;
+    EntryRow = entryRow;
+    EntryColumn = entryColumn;
+}
+
 bool RunListRow(bool onListRow, uint32_t terms)
 {
     const bool left = onListRow && KeyHeldSettled(kKeyLeft, terms);

@@ -48,6 +48,9 @@ void RowScanRight(const ItemMap& map);
 // The arrows of a card grid: LEFT, RIGHT and UP step, DOWN drops loudly; no box open.
 void RunGridArrows(const ItemMap& map);
 
+// Asks for screen, opening on the entry cell (row, column).
+void RequestScreenAt(int32_t screen, int entryRow, int entryColumn);
+
 // The list row on LEFT/RIGHT: repeats while held, faster the longer; true when it stepped.
 bool RunListRow(bool onListRow, uint32_t terms);
 

@@ -13,3 +13,30 @@ void OpenProfileForm(bool firstRun);
 // The form's keys and name field, GL-free.
 void RunProfileFormKeys();
 void DrawProfileForm();
+
+// The account forms' other fields. The password lives only while its form is shown: every
+// screen switch clears it, and it is never stored.
+extern char LoginPassword[kNameSize];
+constexpr int kEmailSize = 35;
+extern char LoginEmail[kEmailSize];
+
+// Online players (screen 14): the chat lobby's members, eight per page.
+constexpr int kPlayersPerPage = 8;
+// The members shown on the page of ListPosition, of count members.
+int PlayersOnPage(int count, int page);
+// A persona name cut to fit 105 units at font 2 size 0.85: the character that overflows stays
+// and the ellipsis (133) follows; then " on Steam". widthOf measures a text.
+void ShortPersonaName(const char* name, char* text, int size, float (*widthOf)(const char* text));
+void RunOnlinePlayersKeys();
+void DrawOnlinePlayers();
+
+// The account forms: the user agreement (25), registration (26), the profile reminder (28) and
+// the quit panel (27, drawn in the menu 3D pass). No screen opens them.
+void RunUserAgreementKeys();
+void DrawUserAgreement();
+void RunRegistrationKeys();
+void DrawRegistration();
+void RunProfileReminderKeys();
+void DrawProfileReminder();
+void RunQuitPanelKeys();
+void DrawQuitPanel();

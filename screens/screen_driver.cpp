@@ -23,9 +23,17 @@
 #include "render/scene_lighting.h"
 #include "render/shader_programs.h"
 #include "render/text_printing.h"
+#include "screens/achievements.h"
+#include "screens/audio_settings.h"
+#include "screens/car_views.h"
 #include "screens/competitions.h"
+#include "screens/controller_settings.h"
+#include "screens/controls_settings.h"
+#include "screens/gameplay_settings.h"
 #include "screens/garage_stores.h"
+#include "screens/graphics_settings.h"
 #include "screens/modification.h"
+#include "screens/options.h"
 #include "screens/part_pickers.h"
 #include "screens/tuning.h"
 #include "screens/upgrades.h"
@@ -35,6 +43,7 @@
 #include "screens/profile_forms.h"
 #include "screens/screen_switch.h"
 #include "screens/startup_main_menu.h"
+#include "ui/menu_camera.h"
 #include "ui/menu_cards.h"
 #include "ui/menu_rows.h"
 #include "ui/message_box.h"
@@ -99,11 +108,11 @@ void SetInterfaceProjection()
     glLoadIdentity();
 }
 
-void DrawRectangleImage(GLuint texture, float y0, float y1)
+void DrawRectangleImage(GLuint texture, float y0, float y1, float alpha = 1.0f)
 {
     glEnable(GL_TEXTURE_RECTANGLE);
     glBindTexture(GL_TEXTURE_RECTANGLE, texture);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
     DrawTexturedQuad(OrthoLeft, y0, OrthoRight, y1, 0.0f, static_cast<float>(ScreenWidth), 0.0f,
                      static_cast<float>(ScreenHeight));
     glDisable(GL_TEXTURE_RECTANGLE);
@@ -234,6 +243,11 @@ void DrawScreenHeader(const char* russianTitle, const char* russianLine1, const 
         PrintText(290.0f, 155.8f, 0, FadeEase, 1, 1.15f, false, 2, "%s", line1);
     if (line2)
         PrintText(290.0f, 143.2f, 0, FadeEase, 1, 1.15f, false, 2, "%s", line2);
+}
+
+void DrawBlurredSceneCopy(float alpha)
+{
+    DrawRectangleImage(RenderTargetTextures[3], OrthoBottom, OrthoTop, alpha);
 }
 
 void BeginCardLift(float x, float y, float h)
@@ -367,8 +381,21 @@ void BeginMenu3DPassStep()
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-// The car views and the quit panel draw here as their screens arrive.
-void DrawMenu3DBlocksStep() {}
+// The car views and the quit panel live in the menu scene's own space.
+void DrawMenu3DBlocksStep()
+{
+    const int32_t screen = Shown();
+    if (screen != ScreenCarView && screen != ScreenCarViewB && screen != ScreenQuitConfirm)
+        return;
+    ApplyMenuCameraTransform(true);
+    if (screen == ScreenCarView)
+        RunCarViewKeys();
+    else if (screen == ScreenCarViewB)
+        RunCarViewBKeys();
+    else
+        DrawQuitPanel();
+    ApplyMenuCameraTransform(false);
+}
 
 void EndMenu3DPassStep()
 {
@@ -445,6 +472,30 @@ void DrawScreenBlocksStep()
         DrawVinylEditScreen();
     if (Shown() == ScreenVinylPicker)
         DrawVinylPickerScreen();
+    if (Shown() == ScreenOptions)
+        DrawOptionsHub();
+    if (Shown() == ScreenGraphicsSettings)
+        DrawGraphicsSettings();
+    if (Shown() == ScreenAudioSettings)
+        DrawAudioSettings();
+    if (Shown() == ScreenControls)
+        DrawControlsSettings();
+    if (Shown() == ScreenGameplaySettings)
+        DrawGameplaySettings();
+    if (Shown() == ScreenControllerOptions)
+        DrawControllerSettings();
+    if (Shown() == ScreenOnlinePlayers)
+        DrawOnlinePlayers();
+    if (Shown() == ScreenUserAgreement)
+        DrawUserAgreement();
+    if (Shown() == ScreenRegistration)
+        DrawRegistration();
+    if (Shown() == ScreenProfileReminder)
+        DrawProfileReminder();
+    if (Shown() == ScreenCarView)
+        DrawCarViewOverlay();
+    if (Shown() == ScreenAchievements)
+        DrawAchievements();
     TraceGarageChanges();
 }
 

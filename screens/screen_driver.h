@@ -14,10 +14,18 @@ enum MenuScreen : int32_t {
     ScreenQuit = -1,
     ScreenRace = 0,
     ScreenOptions = 3,
+    ScreenGraphicsSettings = 4,
+    ScreenAudioSettings = 5,
     ScreenControls = 6,
+    ScreenGameplaySettings = 7,
+    ScreenControllerOptions = 8,
     ScreenMainMenu = 12,
     ScreenOnlinePlayers = 14,
     ScreenProfile = 21,
+    ScreenUserAgreement = 25,
+    ScreenRegistration = 26,
+    ScreenQuitConfirm = 27,
+    ScreenProfileReminder = 28,
     ScreenRaceLoading = 32,
     ScreenRaceFinishing = 33,
     ScreenRaceResults = 34,
@@ -33,9 +41,11 @@ enum MenuScreen : int32_t {
     ScreenTurboKit = 56,
     ScreenTuning = 61,
     ScreenGarage = 70,
+    ScreenAchievements = 73,
     ScreenStartup = 100,
     ScreenPause = 101,
     ScreenTrackSelection = 401,
+    ScreenCarViewB = 500,
     ScreenCarView = 502,
     ScreenVinylEdit = 531,
     ScreenVinylPicker = 532,
@@ -127,6 +137,8 @@ void EndBoxShrink();
 // The header card with the logo, the title and two subtitle lines, in both languages.
 void DrawScreenHeader(const char* russianTitle, const char* russianLine1, const char* russianLine2,
                       const char* englishTitle, const char* englishLine1, const char* englishLine2);
+// The blurred copy of the showroom over the whole interface space (account forms, achievements).
+void DrawBlurredSceneCopy(float alpha);
 // A card's own contents move with the card's highlight h: to its centre, lifted and zoomed.
 void BeginCardLift(float x, float y, float h);
 void EndCardLift();

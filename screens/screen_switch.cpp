@@ -20,6 +20,7 @@
 #include "online/platform/steam_stats.h"
 #include "online/web/web_client.h"
 #include "race/race_records.h"
+#include "screens/profile_forms.h"
 #include "screens/screen_driver.h"
 
 namespace {
@@ -125,6 +126,7 @@ void SwitchScreen()
     WebRequestState.store(0, std::memory_order_release);
     StatusText = nullptr;
     std::memset(PlayerProfile.AccountPassword, 0, sizeof PlayerProfile.AccountPassword);
+    std::memset(LoginPassword, 0, sizeof LoginPassword);
     NewShowroomShot();
     ApplySelection();
 }

@@ -26,6 +26,7 @@
 #include "race/race_records.h"
 #include "race/sample_car.h"
 #include "render/text_printing.h"
+#include "screens/car_views.h"
 #include "screens/competitions.h"
 #include "screens/navigation.h"
 #include "screens/profile_forms.h"
@@ -260,6 +261,8 @@ void OpenCard()
         break;
     case 10: AskUnavailable(); return;
     case 11: TargetScreen.store(ScreenModification, std::memory_order_release); break;
+    case 12: TargetScreen.store(ScreenOnlinePlayers, std::memory_order_release); break;
+    case 20: OpenCarView(); break;
     case 21:
         OpenProfileForm(false);
         TargetScreen.store(ScreenProfile, std::memory_order_release);
@@ -271,11 +274,12 @@ void OpenCard()
         if (SteamFriends())
             SteamFriends()->ActivateGameOverlayToUser("achievements", CSteamID(PlayerProfile.ProfileSteamId));
         break;
+    case 31: TargetScreen.store(ScreenOptions, std::memory_order_release); break;
     case 32:
         if (SteamLobby && SteamLobby->ChatInput[0])
             SteamLobby->SendGlobalChatInput();
         return;
-    default: AskUnavailable(); return;   // car view, players, options
+    default: AskUnavailable(); return;
     }
     PlayNavigationSound(2);
 }

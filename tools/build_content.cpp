@@ -33,5 +33,6 @@ int main(int argc, char** argv)
                     BuildTrackContent(baseDir) &&
                     BuildServicesContent(baseDir) && BuildMusicContent(baseDir) && BuildCarContent(baseDir) &&
                     BuildVinylPictureContent(baseDir);
+                    BuildTelemetryNote(baseDir);
     return ok ? 0 : 1;
 }

@@ -29,3 +29,5 @@ bool BuildMusicContent(const std::string& baseDir);
 // base/cars: every catalogue model's body, glass, shadow, collision and points models and paint
 // pictures, the 40 wheel sets and the vinyl pictures of the default cars.
 bool BuildCarContent(const std::string& baseDir);
+// TelemetryData.txt beside base/, in the game folder: the motion datagram's port and layout.
+bool BuildTelemetryNote(const std::string& baseDir);

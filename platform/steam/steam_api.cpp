@@ -1,6 +1,8 @@
 #include "platform/steam/steam_api.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/debug_output.h"
 #include "platform/steam/steam_backend.h"
 
 namespace {
@@ -261,7 +264,23 @@ uint64_t ISteamUser::GetSteamID() { return State().UserId; }
 bool ISteamUser::BLoggedOn() { return IsRunning(); }
 const char* ISteamFriends::GetPersonaName() { return State().PersonaName.c_str(); }
 AppId_t ISteamUtils::GetAppID() { return kGameAppId; }
-void ISteamFriends::ActivateGameOverlayToUser(const char*, CSteamID) {}
+const char* ISteamFriends::GetFriendPersonaName(CSteamID user)
+{
+    static std::string name;
+    name = user.ConvertToUint64() == State().UserId ? State().PersonaName : std::string();
+    return name.c_str();
+}
+
+void ISteamFriends::ActivateGameOverlayToUser(const char* dialog, CSteamID user)
+{
+    if (!std::getenv("KESTRAVIN_TRACE"))
+        return;
+    char line[128];
+    const int length = std::snprintf(line, sizeof line, "overlay %.40s %llu\n", dialog ? dialog : "",
+                                     static_cast<unsigned long long>(user.ConvertToUint64()));
+    if (length > 0)
+        PlatformDebugOutput(line);
+}
 
 void ISteamMatchmaking::AddRequestLobbyListStringFilter(const char* key, const char* value, ELobbyComparison)
 {

@@ -298,7 +298,11 @@ public:
 class ISteamFriends {
 public:
     const char* GetPersonaName();
-    // There is no overlay here: the call does nothing.
+    // The persona name of a user: the player's own for the player's id, else empty (no
+    // friends list reaches this platform). Valid until the next call.
+    const char* GetFriendPersonaName(CSteamID user);
+    // There is no overlay here: the call shows nothing; with KESTRAVIN_TRACE set it writes the
+    // line "overlay <dialog> <id>" to stderr for the tests.
     void ActivateGameOverlayToUser(const char* dialog, CSteamID user);
 };
 

@@ -47,6 +47,18 @@ TEST_F(BindingCapture, EnterIsNeverCapturedButEscapeIs)
     EXPECT_EQ(keyboard.FindChangedControl(), kNoControl);
 }
 
+// ESC cancels a capture on the controls screen: the capture, which runs after the frame, must
+// leave it to the screen instead of binding it (its cell would then show nothing).
+TEST_F(BindingCapture, EscapeIsLeftToTheScreen)
+{
+    Bindings[2] = 200030;
+    Keyboard().KeyState[1] = kControlDown;
+    Select(0, 2);
+    RunBindingCapture();
+    EXPECT_EQ(BindingCaptureState, CaptureWaiting);
+    EXPECT_EQ(Bindings[2], 200030);
+}
+
 TEST_F(BindingCapture, MouseButtonsComeBeforeMovement)
 {
     InputDevice& mouse = Mouse();

@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/clocks.h"
@@ -157,4 +160,16 @@ TEST_F(MotionTelemetry, DatagramsReachTheLocalPortAtTheirCadence)
         ASSERT_EQ(datagram.size(), 32u);
         EXPECT_EQ(std::memcmp(datagram.data(), head, 8), 0);
     }
+}
+
+// The gameplay page's notice sends the player to TelemetryData.txt in the game folder: the
+// default content puts it there, beside base/, with the port and layout the game sends.
+TEST(MotionTelemetryNote, TheGameFolderDescribesTheDatagram)
+{
+    std::ifstream file("TelemetryData.txt");
+    ASSERT_TRUE(file.good()) << "no TelemetryData.txt in the game folder";
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("port " + std::to_string(kTelemetryPort)), std::string::npos);
+    EXPECT_NE(text.find(std::to_string(kTelemetryPacketSize) + " bytes"), std::string::npos);
+    EXPECT_NE(text.find("offset 28  float   vertical acceleration"), std::string::npos);
 }

@@ -220,3 +220,12 @@ TEST(SteamApiWithoutHome, InitFailsWithoutADocumentsFolder)
     if (documents)
         setenv("XDG_DOCUMENTS_DIR", savedDocuments.c_str(), 1);
 }
+
+// No friends list reaches the local platform: only the player has a persona name.
+TEST_F(SteamApiTest, PersonaNamesOfThePlayerOnly)
+{
+    const CSteamID player(SteamUser()->GetSteamID());
+    EXPECT_STREQ(SteamFriends()->GetFriendPersonaName(player), SteamFriends()->GetPersonaName());
+    EXPECT_STREQ(SteamFriends()->GetFriendPersonaName(CSteamID(player.ConvertToUint64() + 1)), "");
+    EXPECT_STREQ(SteamFriends()->GetFriendPersonaName(CSteamID()), "");
+}

@@ -7,6 +7,7 @@
 #include "career/profile_file.h"
 #include "online/web/web_client.h"
 #include "race/race_records.h"
+#include "screens/profile_forms.h"
 #include "screens/screen_driver.h"
 #include "screens/screen_switch.h"
 #include "tests/support/test_home.h"
@@ -81,6 +82,7 @@ TEST_F(ScreenMachine, SwitchResetsSelectionOrAppliesTheEntry)
     ItemHighlight[3][2] = 1.0f;
     StatusText = "x";
     std::strcpy(PlayerProfile.AccountPassword, "secret");
+    std::strcpy(LoginPassword, "hidden");
     WebRequestState.store(5);
     TargetScreen.store(ScreenOptions);
     FramesToSwitch();
@@ -90,6 +92,7 @@ TEST_F(ScreenMachine, SwitchResetsSelectionOrAppliesTheEntry)
     EXPECT_EQ(ItemHighlight[3][2], 0.0f);
     EXPECT_EQ(StatusText, nullptr);
     EXPECT_EQ(PlayerProfile.AccountPassword[0], 0);
+    EXPECT_EQ(LoginPassword[0], 0) << "the registration form's password lives no longer than its screen";
     EXPECT_EQ(WebRequestState.load(), 0);
 
     EntrySelectPending = 1;

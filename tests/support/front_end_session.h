@@ -108,6 +108,19 @@ protected:
             Passes(4);
         }
     }
+    // A first run through the profile form, named name, to the settled main menu.
+    static bool ReachMainMenuAs(const std::string& name)
+    {
+        Passes(20);
+        LoadMenusAsTheWorkerWould();
+        if (!WaitForScreen(ScreenProfile))
+            return false;
+        Tap(SDL_SCANCODE_RETURN);
+        Type(name);
+        Tap(SDL_SCANCODE_RETURN);
+        Tap(SDL_SCANCODE_RETURN);
+        return WaitForScreen(ScreenMainMenu);
+    }
     // What the worker does once the start-up screen has shown for 2 s: the menu pictures are
     // there and the menus count as loaded.
     static void LoadMenusAsTheWorkerWould()

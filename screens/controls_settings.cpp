@@ -1,0 +1,213 @@
+#include "screens/controls_settings.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/window_procedure.h"
+#include "career/settings_file.h"
+#include "input/binding_capture.h"
+#include "input/control_codes.h"
+#include "input/input_device.h"
+#include "screens/navigation.h"
+#include "screens/options.h"
+#include "screens/screen_driver.h"
+#include "ui/menu_cards.h"
+#include "ui/menu_rows.h"
+#include "ui/message_box_catalogue.h"
+
+namespace {
+
+struct ControlLabel {
+    const char* Russian;
+    const char* English;
+};
+
+// By slot; slot 12 + 0 is the TRANSMISSION cell, not a binding.
+const ControlLabel kControlLabels[kShownBindings] = {
+    {"РУЛЬ ВЛЕВО", "STEER LEFT"},
+    {"РУЛЬ ВПРАВО", "STEER RIGHT"},
+    {"ГАЗ", "ACCELERATOR"},
+    {"ТОРМОЗ/НАЗАД", "BRAKE/REVERSE"},
+    {"РУЧНОЙ ТОРМОЗ", "HAND BRAKE"},
+    {"СЦЕПЛЕНИЕ", "CLUTCH"},
+    {"КАМЕРА", "CAMERA"},
+    {"ВИД НАЗАД", "VIEW BACK"},
+    {"ВИД ВЛЕВО", "VIEW LEFT"},
+    {"ВИД ВПРАВО", "VIEW RIGHT"},
+    {"КАМЕРА СЛЕДУЮЩЕГО СОПЕРНИКА", "NEXT COMPETITOR CAMERA"},
+    {"КАМЕРА ПРЕДЫДУЩЕГО СОПЕРНИКА", "PREVIOUS COMPETITOR CAMERA"},
+    {"СИГНАЛ", "HORN"},
+    {"ПЕРЕДАЧА ВВЕРХ", "GEAR UP"},
+    {"ПЕРЕДАЧА ВНИЗ", "GEAR DOWN"},
+    {"1 ПЕРЕДАЧА", "1 GEAR"},
+    {"2 ПЕРЕДАЧА", "2 GEAR"},
+    {"3 ПЕРЕДАЧА", "3 GEAR"},
+    {"4 ПЕРЕДАЧА", "4 GEAR"},
+    {"5 ПЕРЕДАЧА", "5 GEAR"},
+    {"6 ПЕРЕДАЧА", "6 GEAR"},
+    {"ЗАДНЯЯ ПЕРЕДАЧА", "R GEAR"},
+    {"ПАУЗА", "PAUSE"},
+    {"ЧАТ", "ONLINE CHAT"},
+    {"ВОЗВРАТ НА ТРАССУ", "RECOVERY ON TRACK"},
+};
+
+const ControlLabel kTransmissionTexts[] = {
+    {"< > АВТОМАТИЧЕСКАЯ", "< > AUTOMATIC"},
+    {"< > РУЧНАЯ [РАЗДЕЛЬНЫЙ H-ШИФТЕР]", "< > MANUAL [SEPARATE H-SHIFTER]"},
+    {"< > РУЧНАЯ [СЕКВЕНТАЛЬНЫЙ ШИФТЕР]", "< > MANUAL [SEQUENTIAL SHIFTER]"},
+};
+
+void Append(char* text, size_t size, const char* more)
+{
+    const size_t length = strnlen(text, size);
+    if (length + 1 < size)
+        std::snprintf(text + length, size - length, "%s", more);
+}
+
+void AppendKeyName(int scanCode, char* text, size_t size)
+{
+    // Escape and return are the menu's own keys: their cells stay blank.
+    if (scanCode == 1 || scanCode == 28)
+        return;
+    const char* name = KeyNameForScanCode(scanCode);
+    if (!name)
+        return;
+    if (scanCode != 179)
+        Append(text, size, "KEYBOARD - ");
+    Append(text, size, name);
+}
+
+void AppendMouseName(int slot, int32_t code, char* text, size_t size)
+{
+    if (slot == BindSteerLeft || slot == BindSteerRight) {
+        Append(text, size, "MOUSE - X-axis");
+        return;
+    }
+    const int32_t button = code - kMouseAxisCode;
+    if (button < 1 || button > 4)
+        return;
+    char name[24];
+    std::snprintf(name, sizeof name, "MOUSE - BUTTON %d", button - 1);
+    Append(text, size, name);
+}
+
+void AppendControllerName(int32_t code, char* text, size_t size)
+{
+    const int device = code / kControllerCodeStride;
+    if (device < JoystickCount && device < kControllerSlots && InputDevices[device])
+        AppendProductName(InputDevices[device]->ProductName, text, size);
+    if (std::strcmp(text, "< > ") == 0)
+        Append(text, size, "NO DEVICE");
+    char suffix[48];
+    ControllerControlSuffix(code % kControllerCodeStride, suffix, sizeof suffix);
+    Append(text, size, suffix);
+}
+
+void CycleTransmission()
+{
+    Transmission = Transmission >= 2 ? 0 : Transmission + 1;
+    PlayNavigationSound(2);
+}
+
+} // namespace
+
+int BindingSlotOfCell(int row, int column)
+{
+    if (column == 1 && row == 0)
+        return -1;
+    return column * 12 + row;
+}
+
+void AppendProductName(const char* name, char* text, size_t size)
+{
+    char shown[22] = {};
+    const size_t length = strnlen(name, kProductNameSize);
+    std::memcpy(shown, name, length < 20 ? length : 21);
+    Append(text, size, shown);
+}
+
+void BindingCellText(int slot, int32_t code, bool waiting, char* text, size_t size)
+{
+    std::snprintf(text, size, "< > ");
+    if (waiting) {
+        Append(text, size, "PRESS");
+        return;
+    }
+    if (code == kNoControl)
+        Append(text, size, "EMPTY");
+    else if (code >= kKeyCodeBase && code < kMouseAxisCode)
+        AppendKeyName(code - kKeyCodeBase, text, size);
+    else if (code >= kMouseAxisCode && code < 800000)
+        AppendMouseName(slot, code, text, size);
+    else if (code >= 0 && code < kKeyCodeBase)
+        AppendControllerName(code, text, size);
+}
+
+void RunControlsSettingsKeys()
+{
+    if (BindingCaptureState == CaptureDone) {
+        BindingCaptureState = CaptureIdle;
+        KeyLatch = 1;   // the control just captured is no menu key this frame
+    }
+    if (BindingCaptureState == CaptureIdle) {
+        RunOptionRowArrows(kControlRows - 1, 1, kNeedNoBox);
+        if (KeyAccepted(kKeyEnter, kNeedLoaded | kNeedNoBox)) {
+            if (BindingSlotOfCell(SelectedRow, SelectedColumn) < 0) {
+                CycleTransmission();
+            } else {
+                StartBindingCapture();
+                PlayNavigationSound(2);
+            }
+        }
+    }
+    if (KeyAccepted(kKeyEscape, kNeedLoaded)) {
+        BindingCaptureState = CaptureIdle;
+        ReturnToOptionsHub(1, 0, 4);
+    }
+    if (BindingCaptureState != CaptureIdle) {
+        NoticeId = 0;
+        NoticeTimer = 0.0f;
+    } else {
+        NoticeId = 18;
+        NoticeTimer = 1.0f;
+    }
+}
+
+void DrawControlsSettings()
+{
+    RunControlsSettingsKeys();
+    DrawOptionsTitle(Cp1251Text("УПРАВЛЕНИЕ"), Cp1251Text("ВЫБЕРИТЕ УСТРОЙСТВО"), Cp1251Text("И НАСТРОЙТЕ УПРАВЛЕНИЕ"),
+                     "CONTROLS", "SELECT INPUT DEVICE", "& CHANGE DRIVING SETTINGS");
+    float emphasis[2] = {0.0f, 0.0f};
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < kControlRows; ++row)
+            emphasis[column] += ItemHighlight[row][column];
+        emphasis[column] = std::clamp(emphasis[column], 0.0f, 1.0f);
+    }
+    glEnable(GL_DEPTH_TEST);
+    DrawPictureCard(-150.0f, -7.5f, 300.0f, 195.0f, nullptr, nullptr, nullptr, nullptr, emphasis[0], -1);
+    DrawPictureCard(150.0f, -7.5f, 300.0f, 195.0f, nullptr, nullptr, nullptr, nullptr, emphasis[1], -1);
+    const ControlLabel* transmission =
+        Transmission >= 0 && Transmission <= 2 ? &kTransmissionTexts[Transmission] : nullptr;
+    DrawOptionRow(150.0f, 82.5f, 300.0f, 15.0f, 0.0f, Cp1251Text("КОРОБКА ПЕРЕДАЧ"),
+                  transmission ? Cp1251Text(transmission->Russian) : nullptr, "TRANSMISSION",
+                  transmission ? transmission->English : nullptr, ItemHighlight[0][1], emphasis[1]);
+    char text[128];
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < kControlRows; ++row) {
+            const int slot = BindingSlotOfCell(row, column);
+            if (slot < 0)
+                continue;
+            const bool waiting =
+                BindingCaptureState == CaptureWaiting && SelectedRow == row && SelectedColumn == column;
+            BindingCellText(slot, BindingsEdit[slot], waiting, text, sizeof text);
+            DrawOptionRow(300.0f * static_cast<float>(column) - 150.0f, 82.5f - 15.0f * static_cast<float>(row), 300.0f,
+                          15.0f, 0.0f, Cp1251Text(kControlLabels[slot].Russian), text, kControlLabels[slot].English, text,
+                          ItemHighlight[row][column], emphasis[column]);
+        }
+    }
+    glDisable(GL_DEPTH_TEST);
+}
