@@ -154,6 +154,9 @@ void DrainLobbyEvents()
             QueueAnswer(LobbyChatUpdate_t{CSteamID(event.Lobby), CSteamID(event.Member), CSteamID(event.Member),
                                           event.StateChange});
             break;
+        case LobbyEvent::Invitation:
+            QueueAnswer(GameLobbyJoinRequested_t{CSteamID(event.Lobby), CSteamID(event.Member)});
+            break;
         }
     }
 }
@@ -262,6 +265,20 @@ bool ISteamUser::BLoggedOn() { return IsRunning(); }
 const char* ISteamFriends::GetPersonaName() { return State().PersonaName.c_str(); }
 AppId_t ISteamUtils::GetAppID() { return kGameAppId; }
 void ISteamFriends::ActivateGameOverlayToUser(const char*, CSteamID) {}
+
+void ISteamFriends::ActivateGameOverlayInviteDialog(CSteamID lobby)
+{
+    std::lock_guard guard(State().Lock);
+    if (State().Running)
+        State().Backend->InviteEveryone(lobby.ConvertToUint64());
+}
+
+const char* ISteamFriends::GetFriendPersonaName(CSteamID user)
+{
+    std::lock_guard guard(State().Lock);
+    State().TextAnswer = State().Running ? State().Backend->PlayerName(user.ConvertToUint64()) : "";
+    return State().TextAnswer.c_str();
+}
 
 void ISteamMatchmaking::AddRequestLobbyListStringFilter(const char* key, const char* value, ELobbyComparison)
 {
@@ -535,4 +552,17 @@ bool ISteamNetworking::ReadP2PPacket(void* destination, uint32_t capacity, uint3
         *remote = CSteamID(packet->Sender);
     State().Inbox[channel].pop_front();
     return true;
+}
+
+bool ISteamNetworking::CloseP2PSessionWithUser(CSteamID remote)
+{
+    std::lock_guard guard(State().Lock);
+    PlatformState& state = State();
+    if (!state.Running)
+        return false;
+    const uint64_t peer = remote.ConvertToUint64();
+    for (auto& [channel, inbox] : state.Inbox)
+        std::erase_if(inbox, [&](const PeerPacket& packet) { return packet.Sender == peer; });
+    state.Backend->ClosePeerSession(peer);
+    return state.KnownPeers.erase(peer) > 0;
 }

@@ -300,6 +300,10 @@ public:
     const char* GetPersonaName();
     // There is no overlay here: the call does nothing.
     void ActivateGameOverlayToUser(const char* dialog, CSteamID user);
+    // The players of one service are each other's friends: every other connected player is
+    // invited, and their game gets GameLobbyJoinRequested_t.
+    void ActivateGameOverlayInviteDialog(CSteamID lobby);
+    const char* GetFriendPersonaName(CSteamID user);   // "" for a player the service does not know
 };
 
 enum ELobbyType : int32_t {
@@ -373,6 +377,8 @@ public:
     // Takes the next packet of channel. A packet larger than capacity is taken and its first
     // capacity bytes kept, with *size its whole length, so the caller sees it did not fit.
     bool ReadP2PPacket(void* destination, uint32_t capacity, uint32_t* size, CSteamID* remote, int channel = 0);
+    // Drops every packet from remote still waiting; its next packet announces a new session.
+    bool CloseP2PSessionWithUser(CSteamID remote);
 };
 
 // Null before SteamAPI_Init and after SteamAPI_Shutdown.
