@@ -24,6 +24,7 @@
 #include "render/shader_programs.h"
 #include "render/text_printing.h"
 #include "screens/competitions.h"
+#include "screens/online_lobby.h"
 #include "screens/paint_handshake.h"
 #include "screens/race_flow.h"
 #include "screens/profile_forms.h"
@@ -419,6 +420,12 @@ void DrawScreenBlocksStep()
         DrawCompetitionResults();
     if (Shown() == ScreenPause)
         DrawPauseMenu();
+    if (Shown() == ScreenRaceLobby)
+        DrawOnlineLobby();
+    if (Shown() == ScreenCompetitionList)
+        DrawCompetitionList();
+    if (Shown() == ScreenCreateCompetition)
+        DrawCreateCompetition();
 }
 
 void DrawCommonOverlayStep()
