@@ -81,7 +81,7 @@ StepOutcome StartPlatformClient()
 {
     // The platform comes up before the settings are read: its own two settings are read here.
     LoadServiceSettings(ServiceSettingsPath().c_str());
-    if (auto backend = MakeConfiguredSteamBackend(PlatformBackendName, PlatformServer))
+    if (auto backend = MakeConfiguredSteamBackend(PlatformBackendName, PlatformServer, PlatformTestLoss))
         SetSteamBackend(std::move(backend));
     if (SteamAPI_Init())
         return StepOutcome::Next;

@@ -1,5 +1,6 @@
 #include "app/service_settings.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/files.h"
@@ -9,6 +10,7 @@ std::string CreditsPageSuffix;
 std::string WebSiteAddress;
 std::string PlatformBackendName;
 std::string PlatformServer;
+double PlatformTestLoss = 0.0;
 
 namespace {
 
@@ -54,6 +56,7 @@ void LoadServiceSettings(const char* path)
     WebSiteAddress = ServiceSettingValue(text, "web_site_address");
     PlatformBackendName = ServiceSettingValue(text, "platform_backend");
     PlatformServer = ServiceSettingValue(text, "platform_server");
+    PlatformTestLoss = std::strtod(ServiceSettingValue(text, "platform_test_loss").c_str(), nullptr);
 }
 
 std::string ServiceSettingsPath()

@@ -6,6 +6,7 @@
 //   web_site_address      the makers' web site, without a query
 //   platform_backend      local (the default) or shared
 //   platform_server       host:port of the shared platform's server
+//   platform_test_loss    tests only: the share 0..1 of outgoing peer packets dropped
 // A player's own KESTRAVIN/services.ini in the documents folder is read instead when present,
 // so each player can pick a server.
 #pragma once
@@ -18,6 +19,7 @@ extern std::string CreditsPageSuffix;
 extern std::string WebSiteAddress;
 extern std::string PlatformBackendName;
 extern std::string PlatformServer;
+extern double PlatformTestLoss;
 
 // The player's KESTRAVIN/services.ini when there is one, else base/services.ini.
 std::string ServiceSettingsPath();
