@@ -149,37 +149,6 @@ uint64_t IdOf(const std::string& text)
     return std::strtoull(text.c_str(), nullptr, 10);
 }
 
-// A published note taken apart; false for anything not of the note's form.
-struct Note {
-    char Kind = 0;
-    uint64_t Lobby = 0;
-    uint64_t Member = 0;
-    uint32_t Number = 0;
-    std::vector<unsigned char> Bytes;
-};
-
-bool ParseNote(const char* data, size_t size, Note* note)
-{
-    if (size < 2 || data[1] != '|')
-        return false;
-    note->Kind = data[0];
-    size_t at = 2;
-    uint64_t fields[3] = {};
-    for (uint64_t& field : fields) {
-        const size_t start = at;
-        while (at < size && data[at] >= '0' && data[at] <= '9' && at - start < 20)
-            field = field * 10 + static_cast<uint64_t>(data[at++] - '0');
-        if (at == start || at >= size || data[at] != '|')
-            return false;
-        ++at;
-    }
-    note->Lobby = fields[0];
-    note->Member = fields[1];
-    note->Number = static_cast<uint32_t>(std::min<uint64_t>(fields[2], UINT32_MAX));
-    note->Bytes.assign(data + at, data + size);
-    return true;
-}
-
 class SharedSteamBackend : public SteamBackend {
 public:
     SharedSteamBackend(std::string host, int port, double lossShare)
@@ -440,14 +409,14 @@ private:
             const Reply reply(static_cast<redisReply*>(answer), freeReplyObject);
             if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 3 || reply->element[2]->type != REDIS_REPLY_STRING)
                 continue;
-            Note note;
-            if (ParseNote(reply->element[2]->str, reply->element[2]->len, &note))
+            SharedNote note;
+            if (ParseSharedNote(reply->element[2]->str, reply->element[2]->len, &note))
                 Hold(std::move(note));
         }
         redisFree(listener);
     }
 
-    void Hold(Note&& note)
+    void Hold(SharedNote&& note)
     {
         std::lock_guard guard(InboxLock);
         if (note.Kind == 'P') {
@@ -532,6 +501,30 @@ private:
 };
 
 } // namespace
+
+bool ParseSharedNote(const char* data, size_t size, SharedNote* note)
+{
+    if (!data || size < 2 || data[1] != '|')
+        return false;
+    note->Kind = data[0];
+    size_t at = 2;
+    uint64_t fields[3] = {};
+    for (uint64_t& field : fields) {
+        const size_t start = at;
+        while (at < size && data[at] >= '0' && data[at] <= '9' && at - start < 20) {
+            const uint64_t digit = static_cast<uint64_t>(data[at++] - '0');
+            field = field > (UINT64_MAX - digit) / 10 ? UINT64_MAX : field * 10 + digit;
+        }
+        if (at == start || at >= size || data[at] != '|')
+            return false;
+        ++at;
+    }
+    note->Lobby = fields[0];
+    note->Member = fields[1];
+    note->Number = static_cast<uint32_t>(std::min<uint64_t>(fields[2], UINT32_MAX));
+    note->Bytes.assign(data + at, data + size);
+    return true;
+}
 
 std::unique_ptr<SteamBackend> MakeSharedSteamBackend(const std::string& host, int port, double lossShare)
 {

@@ -4,8 +4,11 @@
 // member, and peer packets travel on the same channel. A game that stops without leaving stops
 // its heartbeat, and whoever is still connected removes it from its lobbies within 15 s.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/steam/steam_backend.h"
 
@@ -18,3 +21,16 @@ std::unique_ptr<SteamBackend> MakeSharedSteamBackend(const std::string& host, in
 // "shared" with no usable server address, a shared backend that fails to open.
 std::unique_ptr<SteamBackend> MakeConfiguredSteamBackend(const std::string& backend, const std::string& server,
                                                          double lossShare = 0.0);
+
+// One note published on a player's channel: "<kind>|<lobby>|<member>|<number>|" and its bytes.
+// Kinds: C chat entry, D data change, M membership (1 entered, 2 left), I invitation, P peer
+// packet (number: its channel).
+struct SharedNote {
+    char Kind = 0;
+    uint64_t Lobby = 0;
+    uint64_t Member = 0;
+    uint32_t Number = 0;
+    std::vector<unsigned char> Bytes;
+};
+// False for anything not of the note's form; numbers of more than 20 digits are refused.
+bool ParseSharedNote(const char* data, size_t size, SharedNote* note);
