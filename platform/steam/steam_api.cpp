@@ -420,7 +420,7 @@ int ISteamMatchmaking::GetLobbyChatEntry(CSteamID lobby, int chatId, CSteamID* u
         *user = CSteamID(entry.Member);
     if (type)
         *type = k_EChatEntryTypeChatMsg;
-    if (data && capacity > 0)
+    if (data && capacity > 0 && !entry.Bytes.empty())
         std::memcpy(data, entry.Bytes.data(), std::min(entry.Bytes.size(), static_cast<size_t>(capacity)));
     return static_cast<int>(entry.Bytes.size());
 }

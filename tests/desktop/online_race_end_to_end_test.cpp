@@ -128,20 +128,6 @@ struct Game {
         for (char c : text)
             Key(std::string(1, c).c_str());
     }
-    int WaitForExit(std::chrono::seconds limit)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            Read();
-            if (waitpid(Process, &status, WNOHANG) == Process) {
-                Process = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return -1000;
-    }
     void Stop()
     {
         if (Process > 0) {

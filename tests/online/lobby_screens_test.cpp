@@ -29,13 +29,11 @@ namespace {
 
 constexpr uint64_t kRival = 0x011000010000aaaaull;
 
-class LobbyScreens : public ::testing::Test {
+class LobbyScreens : public ScriptedLobbyTest {
 protected:
     void SetUp() override
     {
-        LoadFontWidths("base/font2.ini", 2);
-        InitCarCatalogue();
-        SoundVolume = 0.0f;
+        ScriptedLobbyTest::SetUp();
         std::fill(std::begin(Keys), std::end(Keys), 0);
         KeyLatch = 0;
         CharTyped = 0;
@@ -43,27 +41,6 @@ protected:
         ScreenFade = 1.0f;
         LoadStage = LoadMenuReady;
         FrameTime = 1.0;
-        SetSteamBackend(std::make_unique<ScriptedLobbyBackend>(Script));
-        ASSERT_TRUE(SteamAPI_Init());
-        Lobby = std::make_unique<CSteamLobby>();
-        SteamLobby = Lobby.get();
-        PlayerProfile.ProfileSteamId = kLobbyPlayerId;
-        std::strcpy(PlayerProfile.PlayerNickname, "DRIFTER");
-        SetupNewCar(3, PlayerProfile.GarageCars[0]);
-        PlayerProfile.CurrentCar = 0;
-        ResetOnlineRace();
-    }
-    void TearDown() override
-    {
-        SteamLobby = nullptr;
-        Lobby.reset();
-        SteamAPI_Shutdown();
-        SetSteamBackend(nullptr);
-    }
-    static void Pump()
-    {
-        for (int i = 0; i < 3; ++i)
-            SteamAPI_RunCallbacks();
     }
     static void Show(int32_t screen) { TargetScreen = CurrentScreen = screen; }
     void Press(uint8_t key, void (*keys)())
@@ -102,8 +79,6 @@ protected:
         SelectedColumn = 2;
         SelectedRow = 5;
     }
-    LobbyScript Script;
-    std::unique_ptr<CSteamLobby> Lobby;
 };
 
 TEST_F(LobbyScreens, ReadyNeedsTwoMembersNoneRacingAndEveryCar)

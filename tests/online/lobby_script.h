@@ -2,14 +2,23 @@
 // set by the test, every lobby call is logged, chat entries the player sends come back to it
 // like the real services do, and the test can hand the player entries from other members.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "career/car_catalogue.h"
+#include "career/profile_file.h"
+#include "career/settings_file.h"
+#include "online/online_race.h"
+#include "online/platform/platform_objects.h"
 #include "platform/steam/steam_api.h"
 #include "platform/steam/steam_backend.h"
+#include "render/bitmap_fonts.h"
 
 constexpr uint64_t kLobbyPlayerId = 0x0110000100001234ull;
 constexpr uint64_t kScriptLobbyId = 0x0180000000000101ull;
@@ -143,4 +152,40 @@ public:
 
 private:
     LobbyScript& Script;
+};
+
+// The platform up on the scripted backend with a lobby object of the test's own as SteamLobby,
+// and the player DRIFTER (id kLobbyPlayerId) in a new car.
+class ScriptedLobbyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadFontWidths("base/font2.ini", 2);
+        InitCarCatalogue();
+        SoundVolume = 0.0f;
+        SetSteamBackend(std::make_unique<ScriptedLobbyBackend>(Script));
+        ASSERT_TRUE(SteamAPI_Init());
+        Lobby = std::make_unique<CSteamLobby>();
+        SteamLobby = Lobby.get();
+        PlayerProfile.ProfileSteamId = kLobbyPlayerId;
+        std::memset(PlayerProfile.PlayerNickname, 0, kNameSize);
+        std::strcpy(PlayerProfile.PlayerNickname, "DRIFTER");
+        PlayerProfile.CurrentCar = 0;
+        SetupNewCar(7, PlayerProfile.GarageCars[0]);
+        ResetOnlineRace();
+    }
+    void TearDown() override
+    {
+        SteamLobby = nullptr;
+        Lobby.reset();
+        SteamAPI_Shutdown();
+        SetSteamBackend(nullptr);
+    }
+    static void Pump()
+    {
+        for (int i = 0; i < 3; ++i)
+            SteamAPI_RunCallbacks();
+    }
+    LobbyScript Script;
+    std::unique_ptr<CSteamLobby> Lobby;
 };

@@ -58,40 +58,15 @@ std::vector<unsigned char> ListMessage(int8_t status, uint8_t count, std::vector
     return std::vector<unsigned char>(bytes, bytes + sizeof list);
 }
 
-class RaceLobby : public ::testing::Test {
+class RaceLobby : public ScriptedLobbyTest {
 protected:
     void SetUp() override
     {
-        LoadFontWidths("base/font2.ini", 2);
-        InitCarCatalogue();
-        SoundVolume = 0.0f;
-        SetSteamBackend(std::make_unique<ScriptedLobbyBackend>(Script));
-        ASSERT_TRUE(SteamAPI_Init());
-        Lobby = std::make_unique<CSteamLobby>();
-        SteamLobby = Lobby.get();
-        PlayerProfile.ProfileSteamId = kLobbyPlayerId;
-        std::memset(PlayerProfile.PlayerNickname, 0, kNameSize);
-        std::strcpy(PlayerProfile.PlayerNickname, "DRIFTER");
+        ScriptedLobbyTest::SetUp();
         PlayerProfile.ProfileAvatar = 3;
-        PlayerProfile.CurrentCar = 0;
-        EmptyCarRecord(PlayerProfile.GarageCars[0]);
-        SetMaskedInt(&PlayerProfile.GarageCars[0].ModelId, 7);
-        ResetOnlineRace();
         TargetScreen = CurrentScreen = ScreenCompetitionList;
         LoadStage = LoadMenuReady;
         Script.Lobbies[kScriptLobbyId];
-    }
-    void TearDown() override
-    {
-        SteamLobby = nullptr;
-        Lobby.reset();
-        SteamAPI_Shutdown();
-        SetSteamBackend(nullptr);
-    }
-    static void Pump()
-    {
-        for (int i = 0; i < 3; ++i)
-            SteamAPI_RunCallbacks();
     }
     ScriptedLobby& Platform() { return Script.Lobbies[kScriptLobbyId]; }
     // The player in the scripted lobby with these members; the owner is the first.
@@ -110,9 +85,6 @@ protected:
             Script.ChatFrom(sender, CarMessage(3));
         Pump();
     }
-
-    LobbyScript Script;
-    std::unique_ptr<CSteamLobby> Lobby;
 };
 
 TEST_F(RaceLobby, CreatingWritesTheSettingsThenTheMemberDataAndOpensTheLobbyOnce)
