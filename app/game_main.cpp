@@ -33,6 +33,7 @@
 #include "online/platform/platform_objects.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
+#include "platform/steam/shared_backend.h"
 #include "screens/screen_driver.h"
 
 int StartupExitCode = 0;
@@ -78,6 +79,10 @@ StepOutcome MakePacketBuffer()
 
 StepOutcome StartPlatformClient()
 {
+    // The platform comes up before the settings are read: its own two settings are read here.
+    LoadServiceSettings(ServiceSettingsPath().c_str());
+    if (auto backend = MakeConfiguredSteamBackend(PlatformBackendName, PlatformServer, PlatformTestLoss))
+        SetSteamBackend(std::move(backend));
     if (SteamAPI_Init())
         return StepOutcome::Next;
     PlatformMessageBox("Please start the Steam client first! Or try to restart your PC!", "Need Steam Client",
@@ -96,7 +101,7 @@ StepOutcome MakePlatformObjects()
 StepOutcome ReadSettings()
 {
     LoadSettings();
-    LoadServiceSettings();
+    LoadServiceSettings(ServiceSettingsPath().c_str());
     return StepOutcome::Next;
 }
 

@@ -1,5 +1,6 @@
 #include "app/service_settings.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/files.h"
@@ -7,6 +8,9 @@
 std::string CreditsPagePrefix;
 std::string CreditsPageSuffix;
 std::string WebSiteAddress;
+std::string PlatformBackendName;
+std::string PlatformServer;
+double PlatformTestLoss = 0.0;
 
 namespace {
 
@@ -50,6 +54,16 @@ void LoadServiceSettings(const char* path)
     CreditsPagePrefix = ServiceSettingValue(text, "credits_page_prefix");
     CreditsPageSuffix = ServiceSettingValue(text, "credits_page_suffix");
     WebSiteAddress = ServiceSettingValue(text, "web_site_address");
+    PlatformBackendName = ServiceSettingValue(text, "platform_backend");
+    PlatformServer = ServiceSettingValue(text, "platform_server");
+    PlatformTestLoss = std::strtod(ServiceSettingValue(text, "platform_test_loss").c_str(), nullptr);
+}
+
+std::string ServiceSettingsPath()
+{
+    const std::string documents = PlatformDocumentsFolder();
+    const std::string own = documents + "/KESTRAVIN/services.ini";
+    return !documents.empty() && PlatformFileExists(own) ? own : kServiceSettingsPath;
 }
 
 bool WriteDefaultServiceSettings(const std::string& path)
@@ -59,6 +73,9 @@ bool WriteDefaultServiceSettings(const std::string& path)
         "# Only http:// and https:// addresses are ever opened.\n"
         "credits_page_prefix =\n"
         "credits_page_suffix =\n"
-        "web_site_address =\n";
+        "web_site_address =\n"
+        "# The online platform: local (one player) or shared (a server at host:port).\n"
+        "platform_backend = local\n"
+        "platform_server =\n";
     return PlatformWriteFileAtomically(path, kDefault, sizeof kDefault - 1);
 }

@@ -4,6 +4,11 @@
 //   credits_page_prefix   the payment page up to and including the query key for the player's id
 //   credits_page_suffix   the payment page's further query keys
 //   web_site_address      the makers' web site, without a query
+//   platform_backend      local (the default) or shared
+//   platform_server       host:port of the shared platform's server
+//   platform_test_loss    tests only: the share 0..1 of outgoing peer packets dropped
+// A player's own KESTRAVIN/services.ini in the documents folder is read instead when present,
+// so each player can pick a server.
 #pragma once
 #include <string>
 
@@ -12,6 +17,12 @@ constexpr const char* kServiceSettingsPath = "base/services.ini";
 extern std::string CreditsPagePrefix;
 extern std::string CreditsPageSuffix;
 extern std::string WebSiteAddress;
+extern std::string PlatformBackendName;
+extern std::string PlatformServer;
+extern double PlatformTestLoss;
+
+// The player's KESTRAVIN/services.ini when there is one, else base/services.ini.
+std::string ServiceSettingsPath();
 
 // Reads the file at path; a missing or unreadable file leaves every value empty.
 void LoadServiceSettings(const char* path = kServiceSettingsPath);

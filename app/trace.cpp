@@ -44,4 +44,8 @@ void TraceScreenChanges()
     if (MessageBoxRequest != lastBox && MessageBoxRequest > 0)
         TraceLine("box %d", MessageBoxRequest);
     lastBox = MessageBoxRequest;
+    static const char* lastStatus = nullptr;
+    if (StatusText != lastStatus && StatusText)
+        TraceLine("status %s", StatusText);
+    lastStatus = StatusText;
 }

@@ -1,5 +1,7 @@
 // The test trace: with KESTRAVIN_TRACE set, the game writes one line per event to stderr
-// ("screen <id>", "box <id>", "chat <name>: <text>", "saved <file> <bytes>", "slow frame <ms>").
+// ("screen <id>", "box <id>", "chat <name>: <text>", "saved <file> <bytes>", "slow frame <ms>",
+// "status <text>", "lobby <members> <cars received>", "lobby chat <name>: <text>",
+// "racers <nickname>/<kind> ...", "start abandoned").
 // A test aid only; players never need it. Any thread may trace: each line is one write.
 #pragma once
 

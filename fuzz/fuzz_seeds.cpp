@@ -134,6 +134,31 @@ bool WriteSoundSeeds(const std::string& folder)
     return ok;
 }
 
+// A chat text, a car record and a racer list of the race lobby; a chat note and a peer packet
+// note of the shared platform.
+bool WriteLobbySeeds(const std::string& folder)
+{
+    std::string text(142, '\0');
+    text[0] = 15;
+    std::memcpy(&text[1], "RIVAL", 5);
+    std::memcpy(&text[14], "hello", 5);
+    std::string car(3609, '\0');
+    car[0] = 14;
+    InitCarCatalogue();
+    CarRecord record;
+    SetupNewCar(3, record);
+    std::memcpy(&car[1], &record, sizeof record);
+    std::string list(43, '\0');
+    list[0] = 16;
+    list[1] = 1;
+    list[2] = 2;
+    auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    return Write(folder + "/lobby_message/text.bin", bytes(text)) && Write(folder + "/lobby_message/car.bin", bytes(car)) &&
+           Write(folder + "/lobby_message/list.bin", bytes(list)) &&
+           Write(folder + "/shared_note/chat.bin", bytes("C|99|76561197960270388|0|" + text)) &&
+           Write(folder + "/shared_note/packet.bin", bytes("P|0|76561197960270388|0|" + std::string(144, '\1')));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,8 +169,10 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     for (const char* kind : {"tga", "milkshape", "vertex_cache", "track_quadtree", "settings", "profile", "car_record",
-                             "track_points", "flag", "font_widths", "tire_curve", "services", "sound"})
+                             "track_points", "flag", "font_widths", "tire_curve", "services", "sound",
+                             "lobby_message", "shared_note"})
         std::filesystem::create_directories(folder + "/" + kind);
+    const bool lobbyOk = WriteLobbySeeds(folder);
     const uint8_t pixels[4 * 3 * 4] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
     MilkshapeModel model;
     MakeFuzzModel(&model);
@@ -160,5 +187,5 @@ int main(int argc, char** argv)
     ApplyDefaultSettings();
     const bool settingsOk = WriteSettingsFile(folder + "/settings/written.inf");
     const bool contentOk = argc < 3 || CopyContentSeeds(argv[2], folder);
-    return ok && settingsOk && contentOk ? 0 : 1;
+    return ok && settingsOk && contentOk && lobbyOk ? 0 : 1;
 }

@@ -1,21 +1,26 @@
 #include "online/online_race.h"
 
-#include "app/trace.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 
 #include "app/music.h"
 #include "app/trace.h"
+#include "app/worker_thread.h"
+#include "career/profile_file.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "foundation/game_random.h"
 #include "input/driving_controls.h"
+#include "online/platform/platform_objects.h"
 #include "race/drift_judge.h"
 #include "race/intro_camera.h"
 #include "race/race_records.h"
+#include "race/sample_car.h"
 #include "screens/screen_driver.h"
 
 namespace {
@@ -26,6 +31,13 @@ constexpr double kCountdownStart = 5.0;
 constexpr double kStartTime = 8.0;
 constexpr double kCountdownEnd = 10.0;
 constexpr double kFinishBannerTime = 2.0;
+constexpr double kRaceTimeReportPeriod = 10.0;
+constexpr int kParkingFrames = 5;
+constexpr double kParkingFrameTime = -10.0;
+constexpr float kParkingFarAway = -100000.0f;
+
+// Seconds since the owner last published how long the race has run (worker thread).
+double RaceTimeReportTimer = 0.0;
 
 int RacersInUse()
 {
@@ -148,7 +160,167 @@ void UpdateFinish(double s)
     }
 }
 
+bool IsLocalId(uint64_t id)
+{
+    return id == PlayerProfile.ProfileSteamId;
+}
+
+// The online block: the player's slot announces racing, every racer takes its member's status,
+// and the owner reports the race time now and then.
+void UpdateLobbyRace(double s)
+{
+    CSteamLobby* lobby = SteamLobby;
+    if (!lobby)
+        return;
+    RaceSession& session = CurrentSession;
+    {
+        std::lock_guard guard(lobby->MembersLock);
+        const int slot = lobby->LocalMemberSlot();
+        if (slot >= 0 && lobby->Members[slot].Status != kMemberRacing)
+            lobby->SetMemberStatus(kMemberRacing);
+        const int members = std::clamp(lobby->MemberCount, 0, kLobbyMemberSlots);
+        for (int k = 0; k < RacersInUse(); ++k) {
+            const uint64_t id = std::atomic_ref<uint64_t>(session.Racers[k].SteamId).load(std::memory_order_acquire);
+            for (int m = 0; m < members; ++m)
+                if (lobby->Members[m].SteamId.ConvertToUint64() == id)
+                    session.Racers[k].MemberState = lobby->Members[m].Status;
+        }
+    }
+    RaceTimeReportTimer += s;
+    if (RaceTimeReportTimer > kRaceTimeReportPeriod) {
+        RaceTimeReportTimer = 0.0;
+        lobby->SetRaceTime(static_cast<int32_t>(session.SessionElapsed));
+    }
+}
+
+void DrainPeerPackets()
+{
+    ISteamNetworking* networking = SteamNetworking();
+    if (!networking)
+        return;
+    uint8_t packet[sizeof(CarFrame)];
+    uint32_t size = 0;
+    CSteamID sender;
+    while (networking->ReadP2PPacket(packet, sizeof packet, &size, &sender, 0)) {
+    }
+}
+
+void FillLobbyRacer(RacerRecord& racer, const LobbyMember& member, int listPosition)
+{
+    racer.MemberState = kMemberWaiting;
+    racer.SteamId = member.SteamId.ConvertToUint64();
+    std::memcpy(racer.Nickname, member.Nickname, sizeof racer.Nickname);
+    racer.Nickname[sizeof racer.Nickname - 1] = 0;
+    racer.AvatarIndex = member.Pic;
+    CopyCarRecord(racer.Car, member.Car);
+    racer.StartSlot = listPosition;
+}
+
+void SendParkingFrames()
+{
+    const RaceSession& session = CurrentSession;
+    for (int l = 0; l < RacersInUse(); ++l) {
+        const uint64_t id = session.Racers[l].SteamId;
+        if (IsLocalId(id))
+            continue;
+        CarFrame frame{};
+        frame.Time = kParkingFrameTime;
+        frame.Position[0] = 100.0f * static_cast<float>(l);
+        frame.Position[1] = kParkingFarAway;
+        frame.Position[2] = kParkingFarAway;
+        for (int k = 0; k < kParkingFrames; ++k)
+            SteamLobby->SendPacket(id, &frame, sizeof frame);
+    }
+}
+
+void TraceRacers()
+{
+    if (!TraceEnabled())
+        return;
+    char line[256] = "racers";
+    for (int r = 0; r < RacersInUse(); ++r) {
+        const RacerRecord& racer = CurrentSession.Racers[r];
+        const size_t used = std::strlen(line);
+        std::snprintf(line + used, sizeof line - used, " %.12s/%d", racer.Nickname, racer.Kind);
+    }
+    TraceLine("%s", line);
+}
+
 }  // namespace
+
+void StartLobbyRace()
+{
+    CSteamLobby* lobby = SteamLobby;
+    if (!lobby)
+        return;
+    // Frames still waiting from an earlier race would block this one's.
+    DrainPeerPackets();
+    ResetOnlineRace();
+    RaceSession& session = CurrentSession;
+    bool localFound = false;
+    int nextRemoteCar = 1;
+    {
+        std::lock_guard guard(lobby->MembersLock);
+        const int members = std::clamp(lobby->MemberCount, 0, kLobbyMemberSlots);
+        const int listed = RacerListCount(LobbyRacerList);
+        for (int i = 0; i < listed; ++i) {
+            uint64_t wanted = 0;
+            std::memcpy(&wanted, reinterpret_cast<const uint8_t*>(&LobbyRacerList) + 3 + 8 * i, sizeof wanted);
+            for (int m = 0; m < members; ++m) {
+                const LobbyMember& member = lobby->Members[m];
+                if (member.SteamId.ConvertToUint64() != wanted || !member.CarReceived)
+                    continue;
+                const int r = session.RacerCount;
+                RacerRecord& racer = session.Racers[r];
+                const bool local = IsLocalId(wanted);
+                if (!local && nextRemoteCar >= kMaxRacers)
+                    break;   // no car left for another remote racer: the list is not built whole
+                FillLobbyRacer(racer, member, i);
+                racer.Kind = local ? RacerLocal : RacerRemote;
+                racer.CarIndex = local ? 0 : nextRemoteCar++;
+                Cars[racer.CarIndex].RacerSlot = r;
+                localFound = localFound || local;
+                ++session.RacerCount;
+                break;
+            }
+        }
+        session.OpponentCount = session.RacerCount - 1;
+        session.GameMode = GameModeOnlineCompetition;
+        session.TrackIndex = lobby->Track;
+        session.LightPreset = lobby->Condition;
+        session.CollisionsEnabled = lobby->Collisions;
+        session.SessionTime = lobby->SessionSeconds;
+        if (listed != session.RacerCount || !localFound) {
+            TraceLine("start abandoned");
+            return;
+        }
+    }
+    const int slot = lobby->LocalMemberSlot();
+    if (slot < 0 || lobby->Members[slot].Status != kMemberRaceStarting)
+        lobby->SetMemberStatus(kMemberRaceStarting);
+    SendParkingFrames();
+    lobby->SetLobbyStatus(1);
+    RaceTimeReportTimer = 0.0;
+    TraceRacers();
+    TargetScreen.store(ScreenRaceLoading, std::memory_order_release);
+    LoadStage.store(LoadRaceRequested, std::memory_order_release);
+    WakeWaiters();
+    PlayIfSounding(UiSoundClick);
+    PlayIfSounding(UiSoundMoney);
+}
+
+void CSteamLobby::CloseRacerP2PSessions()
+{
+    ISteamNetworking* networking = SteamNetworking();
+    if (!networking)
+        return;
+    const RaceSession& session = CurrentSession;
+    for (int r = 0; r < RacersInUse(); ++r) {
+        const CSteamID id(std::atomic_ref<const uint64_t>(session.Racers[r].SteamId).load(std::memory_order_acquire));
+        if (id.IsValid() && !IsLocalId(id.ConvertToUint64()))
+            networking->CloseP2PSessionWithUser(id);
+    }
+}
 
 void ResetOnlineRace()
 {
@@ -166,6 +338,8 @@ void UpdateOnlineRace(double frameTime)
 {
     RaceSession& session = CurrentSession;
     const double s = 0.01 * frameTime;
+    if (session.GameMode == GameModeOnlineCompetition)
+        UpdateLobbyRace(s);
     const bool allReady = AllRacersReady();
     const bool finished = session.RaceFinished.load(std::memory_order_relaxed) != 0;
     if (!allReady)

@@ -7,3 +7,7 @@
 void ResetOnlineRace();
 // One world step of the session logic; frameTime in hundredths of a second.
 void UpdateOnlineRace(double frameTime);
+// The owner's racer list has arrived: builds the racers table from it in list order, announces
+// the start and asks for the race load. A list this machine cannot build whole (a racer missing,
+// a car not arrived, the player not on it) is abandoned and changes nothing further.
+void StartLobbyRace();

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/clocks.h"
@@ -12,6 +13,7 @@
 #include "career/settings_file.h"
 #include "foundation/game_random.h"
 #include "online/online_race.h"
+#include "online/platform/platform_objects.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
 #include "render/text_printing.h"
@@ -102,6 +104,35 @@ void FillLocalRacer(RacerRecord& racer)
     racer.StartSlot = GameRand() % 10;
 }
 
+// The search card: at most one search every 5 s; a search forgets a pending invitation.
+void SearchCompetitions()
+{
+    if (LobbySearchCooldown > 0.0f || !SteamLobby)
+        return;
+    SteamLobby->ResetLobby();
+    SteamLobby->FindCompetitionLobbies();
+    LobbySearchCooldown = 5.0f;
+    StatusTextTimer = 0.0f;
+    StatusText = Language == 0 ? Cp1251Text("ПОИСК...") : "SEARCH...";
+    PlayNavigationSound(2);
+}
+
+void SetUpOnlineCompetition(int32_t track)
+{
+    ResetOnlineRace();
+    RaceSession& session = CurrentSession;
+    session.GameMode = GameModeOnlineCompetition;
+    session.TrackIndex = track;
+    session.CollisionsEnabled = 1;
+    session.MaxRacers = 5;
+    if (SteamLobby) {
+        SteamLobby->ResetLobby();
+        std::snprintf(SteamLobby->LobbyName, sizeof SteamLobby->LobbyName, "NO NAME %d", GameRand() % 1000);
+    }
+    GoTo(ScreenCreateCompetition);
+    PlayNavigationSound(2);
+}
+
 ItemMap GridMap(int rows, int columns)
 {
     ItemMap map;
@@ -171,8 +202,14 @@ void DrawCompetitionsHub()
             EntryRow = 1;
             GoTo(ScreenTrackSelection);
             PlayNavigationSound(2);
+        } else if (SelectedColumn == 0) {
+            SearchCompetitions();
+        } else if (SelectedColumn == 1) {
+            if (SteamLobby && SteamLobby->InvitedLobbyId.IsValid())
+                SteamLobby->JoinLobby(SteamLobby->InvitedLobbyId);
+            PlayNavigationSound(2);
         } else {
-            Unavailable();   // lobby search and invitations come with the online lobby
+            Unavailable();   // friends' meetings come later
         }
     }
     if (Settled(kKeyEscape, action)) {
@@ -215,8 +252,10 @@ void DrawTrackSelection()
                 SlideOffsetC = 0.0f;
                 GoTo(ScreenOfflinePractice);
                 PlayNavigationSound(2);
+            } else if (EntryColumn == 0) {
+                SetUpOnlineCompetition(track);
             } else {
-                Unavailable();   // ghost matches and online races come with their lobbies
+                Unavailable();   // ghost matches come with their own screens
             }
         }
     }

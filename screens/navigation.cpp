@@ -8,6 +8,7 @@
 #include "app/worker_thread.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
+#include "online/platform/steam_lobby.h"
 #include "online/web/web_client.h"
 #include "screens/screen_driver.h"
 #include "ui/message_box.h"
@@ -216,6 +217,30 @@ void RunTextField(char* field, int size, bool (*accepts)(uint8_t))
         std::memset(field + std::max(length - 1, 0), 0, static_cast<size_t>(size - 1 - std::max(length - 1, 0)));
     else if (length < size - 1)
         field[length] = static_cast<char>(c);
+    Refused();
+}
+
+bool IsChatCharacter(uint8_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192 || c == ' ' ||
+           std::strchr("?@!()*+-.:;,_", c) != nullptr;
+}
+
+void TypeIntoChatLine(char* input)
+{
+    const uint8_t c = static_cast<uint8_t>(TypedChar);
+    if (!CharTyped || (c != kKeyBackspace && (c == 0 || !IsChatCharacter(c))))
+        return;
+    CharTyped = 0;
+    const int length = static_cast<int>(strnlen(input, kChatTextBytes));
+    if (c == kKeyBackspace) {
+        const int from = std::max(length - 1, 0);
+        std::memset(input + from, 0, static_cast<size_t>(kChatTextBytes - 1 - from));
+    } else {
+        const ChatWrap wrap = WrapChatText(input);
+        if (length < kChatTextBytes - 1 && wrap.Line2Width <= kChatWrapWidth && !(c == ' ' && length == 0))
+            input[length] = static_cast<char>(c);
+    }
     Refused();
 }
 

@@ -33,6 +33,7 @@
 #include "screens/garage_stores.h"
 #include "screens/graphics_settings.h"
 #include "screens/modification.h"
+#include "screens/online_lobby.h"
 #include "screens/options.h"
 #include "screens/part_pickers.h"
 #include "screens/tuning.h"
@@ -496,6 +497,12 @@ void DrawScreenBlocksStep()
         DrawCarViewOverlay();
     if (Shown() == ScreenAchievements)
         DrawAchievements();
+    if (Shown() == ScreenOnlineLobby)
+        DrawOnlineLobby();
+    if (Shown() == ScreenOnlineCompetitions)
+        DrawCompetitionList();
+    if (Shown() == ScreenCreateCompetition)
+        DrawCreateCompetition();
     TraceGarageChanges();
 }
 

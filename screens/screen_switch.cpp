@@ -114,7 +114,7 @@ void SwitchScreen()
 {
     const int32_t from = CurrentScreen.load(std::memory_order_relaxed);
     const int32_t to = TargetScreen.load(std::memory_order_relaxed);
-    if (from == ScreenRaceLobby && to == ScreenCompetitions && SteamLobby)
+    if (from == ScreenOnlineLobby && to == ScreenCompetitions && SteamLobby)
         SteamLobby->LeaveRaceLobby();
     ScreenFade.store(0.0f, std::memory_order_release);
     CurrentScreen.store(to, std::memory_order_release);

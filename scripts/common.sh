@@ -6,6 +6,7 @@ BUILD_DIR=${KESTRAVIN_BUILD_DIR:-$ROOT/build}
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libglew-dev libglu1-mesa-dev libopenal-dev
           libalut-dev libbullet-dev libgtest-dev xvfb xauth libgl1-mesa-dri xdotool
           libfreetype-dev fonts-dejavu-core)
+PACKAGES+=(redis-server libhiredis-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

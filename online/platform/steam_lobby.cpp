@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/trace.h"
 #include "audio/interface_sounds.h"
+#include "career/car_catalogue.h"
+#include "career/car_record_check.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "online/online_race.h"
 #include "race/race_records.h"
 #include "render/text_printing.h"
 #include "screens/screen_driver.h"
@@ -49,6 +53,70 @@ void CopyName(char (&destination)[kChatNameBytes], const char* source)
 {
     std::memset(destination, 0, sizeof destination);
     std::memcpy(destination, source, strnlen(source, kChatNameBytes - 1));
+}
+
+// A remote number in its range; outside it, the fallback.
+int RangedOf(const char* text, int lowest, int highest, int fallback)
+{
+    const long value = std::strtol(text, nullptr, 10);
+    return value >= lowest && value <= highest ? static_cast<int>(value) : fallback;
+}
+
+std::string DecimalText(int32_t value)
+{
+    return std::to_string(value);
+}
+
+void SetStatusNotice(const char* russian, const char* english)
+{
+    StatusTextTimer = 0.0f;
+    StatusText = Language == 0 ? Cp1251Text(russian) : english;
+}
+
+void PlayIfSounding(SoundSource& sound)
+{
+    if (SoundVolume > 0.0f)
+        sound.Play();
+}
+
+void OpenLobbyScreen()
+{
+    TargetScreen.store(ScreenOnlineLobby, std::memory_order_release);
+    EntryColumn = 2;
+    EntryRow = 5;
+    EntrySelectPending = 1;
+}
+
+bool IsLocalPlayer(CSteamID id)
+{
+    return id.ConvertToUint64() == PlayerProfile.ProfileSteamId;
+}
+
+int32_t CurrentCarModel()
+{
+    return GetMaskedInt(&PlayerProfile.GarageCars[std::clamp(PlayerProfile.CurrentCar, 0, kGarageSlots - 1)].ModelId);
+}
+
+// The local member data of a race lobby, written on creating and on entering it.
+void WriteRaceMemberData(ISteamMatchmaking* matchmaking, CSteamID lobby)
+{
+    matchmaking->SetLobbyMemberData(lobby, "status", "0");
+    char nickname[kChatNameBytes] = {};
+    std::memcpy(nickname, PlayerProfile.PlayerNickname, kChatNameBytes - 1);
+    matchmaking->SetLobbyMemberData(lobby, "nickname", nickname);
+    matchmaking->SetLobbyMemberData(lobby, "pic", DecimalText(PlayerProfile.ProfileAvatar).c_str());
+    matchmaking->SetLobbyMemberData(lobby, "car_type", DecimalText(CurrentCarModel()).c_str());
+}
+
+void SendRaceLobbyText(CSteamID lobby, const char* text)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking)
+        return;
+    uint8_t message[kRaceLobbyTextMessageBytes] = {kRaceLobbyTextMessageKind};
+    std::memcpy(message + 1, PlayerProfile.PlayerNickname, strnlen(PlayerProfile.PlayerNickname, kChatNameBytes));
+    std::memcpy(message + 1 + kChatNameBytes, text, strnlen(text, kChatTextBytes - 1));
+    matchmaking->SendLobbyChatMsg(lobby, message, kRaceLobbyTextMessageBytes);
 }
 
 bool ChatSoundWanted()
@@ -192,11 +260,127 @@ void CSteamLobby::LeaveChatLobby()
     matchmaking->LeaveLobby(ChatLobbyId);
 }
 
-// Until lobbies can be entered there is no race lobby, no racer to part from and nobody to
-// tell; what is left is that the object holds no race lobby afterwards.
+// Also called with no race lobby (shutdown): the notice and the leave then go to the nil id.
 void CSteamLobby::LeaveRaceLobby()
 {
+    CloseRacerP2PSessions();
+    SendRaceLobbyChatText("[has left the lobby]");
+    const CSteamID left = RaceLobbyId;
     RaceLobbyId = CSteamID();
+    CreationPending = 0;
+    if (ISteamMatchmaking* matchmaking = SteamMatchmaking())
+        matchmaking->LeaveLobby(left);
+}
+
+void CSteamLobby::CreateRaceLobby()
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking || CreationPending)
+        return;
+    const RaceSession& session = CurrentSession;
+    LobbyStatus = 0;
+    Track = session.TrackIndex;
+    Condition = session.LightPreset;
+    Collisions = session.CollisionsEnabled;
+    SessionSeconds = session.SessionTime;
+    CreationPending = 1;
+    matchmaking->CreateLobby(k_ELobbyTypePublic, std::clamp(session.MaxRacers, 2, kLobbyMemberSlots));
+}
+
+void CSteamLobby::FindCompetitionLobbies()
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking)
+        return;
+    SearchingChatLobby = 0;
+    matchmaking->AddRequestLobbyListStringFilter("lobby_type", "competition", k_ELobbyComparisonEqual);
+    matchmaking->RequestLobbyList();
+}
+
+void CSteamLobby::SetLobbyStatus(int32_t status)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking || !IsLocalPlayer(LobbyOwnerId))
+        return;
+    LobbyStatus = status;
+    matchmaking->SetLobbyData(RaceLobbyId, "lobby_status", DecimalText(status).c_str());
+}
+
+void CSteamLobby::SetRaceTime(int32_t seconds)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (matchmaking && IsLocalPlayer(LobbyOwnerId))
+        matchmaking->SetLobbyData(RaceLobbyId, "race_time", DecimalText(seconds).c_str());
+}
+
+void CSteamLobby::SetMemberStatus(int32_t status)
+{
+    if (ISteamMatchmaking* matchmaking = SteamMatchmaking())
+        matchmaking->SetLobbyMemberData(RaceLobbyId, "status", DecimalText(status).c_str());
+    std::lock_guard guard(MembersLock);
+    const int count = std::clamp(MemberCount, 0, kLobbyMemberSlots);
+    for (int i = 0; i < count; ++i)
+        if (IsLocalPlayer(Members[i].SteamId))
+            Members[i].Status = status;
+}
+
+int CSteamLobby::LocalMemberSlot()
+{
+    std::lock_guard guard(MembersLock);
+    const int count = std::clamp(MemberCount, 0, kLobbyMemberSlots);
+    for (int i = 0; i < count; ++i)
+        if (IsLocalPlayer(Members[i].SteamId))
+            return i;
+    return -1;
+}
+
+void CSteamLobby::SendRaceLobbyChatInput()
+{
+    RaceLobbyChatInput[kChatTextBytes - 1] = 0;
+    SendRaceLobbyText(RaceLobbyId, RaceLobbyChatInput);
+    std::memset(RaceLobbyChatInput, 0, sizeof RaceLobbyChatInput);
+}
+
+void CSteamLobby::SendRaceLobbyChatText(const char* text)
+{
+    SendRaceLobbyText(RaceLobbyId, text ? text : "");
+}
+
+void CSteamLobby::SendCarInfo()
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking)
+        return;
+    static uint8_t message[kCarRecordMessageBytes];
+    message[0] = kCarRecordMessageKind;
+    std::memcpy(message + 1, &PlayerProfile.GarageCars[std::clamp(PlayerProfile.CurrentCar, 0, kGarageSlots - 1)],
+                sizeof(CarRecord));
+    matchmaking->SendLobbyChatMsg(RaceLobbyId, message, kCarRecordMessageBytes);
+}
+
+void CSteamLobby::SendRacerList()
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking)
+        return;
+    RacerListMessage list{};
+    list.Kind = kRacerListKind;
+    list.SenderState = kMemberReady;
+    {
+        std::lock_guard guard(MembersLock);
+        const int count = std::clamp(MemberCount, 0, kLobbyMemberSlots);
+        for (int i = 0; i < count; ++i)
+            if (Members[i].CarReceived)
+                list.RacerIds[list.Count++] = Members[i].SteamId.ConvertToUint64();
+    }
+    LobbyRacerList = list;
+    matchmaking->SendLobbyChatMsg(RaceLobbyId, &LobbyRacerList, sizeof LobbyRacerList);
+}
+
+void CSteamLobby::InviteFriends()
+{
+    if (ISteamFriends* friends = SteamFriends())
+        friends->ActivateGameOverlayInviteDialog(RaceLobbyId);
 }
 
 void CSteamLobby::SendPacket(uint64_t steamId, const void* data, uint32_t length)
@@ -205,12 +389,43 @@ void CSteamLobby::SendPacket(uint64_t steamId, const void* data, uint32_t length
         networking->SendP2PPacket(CSteamID(steamId), data, length, k_EP2PSendUnreliableNoDelay, 0);
 }
 
-// The race-lobby answers come with the online competitions; here the chat-lobby answers.
 void CSteamLobby::OnLobbyMatchList(LobbyMatchList_t* answer)
 {
     ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    const int matches = static_cast<int>(std::min<uint32_t>(answer->LobbiesMatching, 1u << 30));
+    if (matchmaking && !SearchingChatLobby) {
+        LobbyListCount = std::min(matches, kLobbyListCapacity);
+        for (int i = 0; i < LobbyListCount; ++i) {
+            const CSteamID lobby = matchmaking->GetLobbyByIndex(i);
+            if (std::strcmp(matchmaking->GetLobbyData(lobby, "lobby_type"), "competition") != 0)
+                continue;   // the entry keeps what it held, and counts
+            LobbyListEntry& entry = LobbyList[i];
+            entry.LobbyId = lobby;
+            std::memset(entry.Name, 0, sizeof entry.Name);
+            const char* name = matchmaking->GetLobbyData(lobby, "name");
+            std::memcpy(entry.Name, name, strnlen(name, kLobbyNameBytes - 1));
+            entry.Track = RangedOf(matchmaking->GetLobbyData(lobby, "track"), 0, kLobbyTrackCount - 1, 0);
+            entry.Condition = RangedOf(matchmaking->GetLobbyData(lobby, "condition"), 0, kLobbyConditionCount - 1, 0);
+            entry.SessionSeconds = RangedOf(matchmaking->GetLobbyData(lobby, "n_sec"), 1, kLongestSessionSeconds,
+                                            kDefaultSessionSeconds);
+            entry.LobbyStatus = RangedOf(matchmaking->GetLobbyData(lobby, "lobby_status"), 0, 1, 0);
+            entry.RaceTime = RangedOf(matchmaking->GetLobbyData(lobby, "race_time"), 0, INT32_MAX, 0);
+            entry.TimeLeft = static_cast<float>(entry.SessionSeconds - entry.RaceTime);
+            entry.MemberCount = matchmaking->GetNumLobbyMembers(lobby);
+            entry.MemberLimit = matchmaking->GetLobbyMemberLimit(lobby);
+        }
+        if (TargetScreen.load(std::memory_order_relaxed) == ScreenCompetitions &&
+            CurrentScreen.load(std::memory_order_relaxed) == ScreenCompetitions) {
+            if (LobbyListCount == 0) {
+                SetStatusNotice("СОРЕВНОВАНИЯ НЕ НАЙДЕНЫ", "COMPETITIONS NOT FOUND");
+                PlayIfSounding(UiSoundError);
+            } else {
+                TargetScreen.store(ScreenOnlineCompetitions, std::memory_order_release);
+            }
+        }
+    }
     if (matchmaking && SearchingChatLobby) {
-        const int matches = static_cast<int>(answer->LobbiesMatching);
+        // The chat answer's count is kept apart from the list it never fills.
         LobbyListCount = std::min(matches, kLobbyListCapacity);
         for (int i = 0; i < matches; ++i) {
             const CSteamID lobby = matchmaking->GetLobbyByIndex(i);
@@ -229,10 +444,33 @@ void CSteamLobby::OnLobbyMatchList(LobbyMatchList_t* answer)
 void CSteamLobby::OnLobbyCreated(LobbyCreated_t* created)
 {
     ISteamMatchmaking* matchmaking = SteamMatchmaking();
-    if (!matchmaking || !IsChatLobby(created->Lobby))
+    if (!matchmaking)
         return;
-    ChatLobbyId = created->Lobby;
-    matchmaking->SetLobbyData(ChatLobbyId, "lobby_type", "chat");
+    if (IsChatLobby(created->Lobby)) {
+        ChatLobbyId = created->Lobby;
+        matchmaking->SetLobbyData(ChatLobbyId, "lobby_type", "chat");
+        return;
+    }
+    if (!CreationPending)
+        return;   // not ours: a chat lobby whose creation failed, or a lobby nobody asked for
+    CreationPending = 0;
+    if (created->Result != k_EResultOK || !created->Lobby.IsValid()) {
+        PlayIfSounding(UiSoundError);   // the creation screen stays
+        return;
+    }
+    RaceLobbyId = created->Lobby;
+    matchmaking->SetLobbyData(RaceLobbyId, "lobby_type", "competition");
+    matchmaking->SetLobbyData(RaceLobbyId, "lobby_status", DecimalText(LobbyStatus).c_str());
+    matchmaking->SetLobbyData(RaceLobbyId, "name", LobbyName);
+    matchmaking->SetLobbyData(RaceLobbyId, "track", DecimalText(Track).c_str());
+    matchmaking->SetLobbyData(RaceLobbyId, "condition", DecimalText(Condition).c_str());
+    matchmaking->SetLobbyData(RaceLobbyId, "collisions", DecimalText(Collisions).c_str());
+    matchmaking->SetLobbyData(RaceLobbyId, "n_sec", DecimalText(SessionSeconds).c_str());
+    WriteRaceMemberData(matchmaking, RaceLobbyId);
+    LobbyOwnerId = CSteamID(PlayerProfile.ProfileSteamId);
+    SendGlobalChatText("[has created Online Competition]");
+    SendRaceLobbyChatText("[has created the lobby]");
+    OpenLobbyScreen();
 }
 
 void CSteamLobby::OnLobbyEntered(LobbyEnter_t* entered)
@@ -242,12 +480,13 @@ void CSteamLobby::OnLobbyEntered(LobbyEnter_t* entered)
         return;
     if (entered->EnterResponse != 1) {
         InvitedLobbyId = CSteamID();
-        StatusTextTimer = 0.0f;
-        StatusText = Language == 0 ? Cp1251Text("СОРЕВНОВАНИЕ УЖЕ НЕ СУЩЕСТВУЕТ") : "COMPETITION DOES NOT EXIST ANYMORE";
+        SetStatusNotice("СОРЕВНОВАНИЕ УЖЕ НЕ СУЩЕСТВУЕТ", "COMPETITION DOES NOT EXIST ANYMORE");
         return;
     }
-    if (!IsChatLobby(entered->Lobby))
+    if (!IsChatLobby(entered->Lobby)) {
+        EnterRaceLobby(entered->Lobby);
         return;
+    }
     ChatLobbyId = entered->Lobby;
     const char* nickname = PlayerProfile.PlayerNickname[0] ? PlayerProfile.PlayerNickname : "new player";
     char avatar[12];
@@ -258,14 +497,100 @@ void CSteamLobby::OnLobbyEntered(LobbyEnter_t* entered)
     SendGlobalChatText("[in game now]");
 }
 
+void CSteamLobby::EnterRaceLobby(CSteamID lobby)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (lobby == RaceLobbyId)
+        return;   // the creator's own enter
+    const bool fromList = TargetScreen.load(std::memory_order_relaxed) == ScreenOnlineCompetitions &&
+                          CurrentScreen.load(std::memory_order_relaxed) == ScreenOnlineCompetitions;
+    const bool invited = InvitedLobbyId.IsValid() && InvitedLobbyId == lobby;
+    if (!fromList && !invited) {
+        // Staying would leave a member whose car never comes, and nobody could get ready.
+        matchmaking->LeaveLobby(lobby);
+        return;
+    }
+    if (RaceLobbyId.IsValid())
+        LeaveRaceLobby();   // one race lobby at a time
+    OpenLobbyScreen();
+    PlayIfSounding(UiSoundClick);
+    RaceLobbyId = lobby;
+    WriteRaceMemberData(matchmaking, lobby);
+    RaceTime = RangedOf(matchmaking->GetLobbyData(lobby, "race_time"), 0, INT32_MAX, 0);
+    TimeLeft = static_cast<float>(SessionSeconds - RaceTime);
+    SendRaceLobbyChatText("[has joined the lobby]");
+}
+
 void CSteamLobby::OnLobbyDataUpdate(LobbyDataUpdate_t* update)
 {
     RefreshChatLobby(update->Lobby);
+    RefreshRaceLobby(update->Lobby, true);
 }
 
 void CSteamLobby::OnLobbyChatUpdate(LobbyChatUpdate_t* update)
 {
     RefreshChatLobby(update->Lobby);
+    RefreshRaceLobby(update->Lobby, false);
+}
+
+void CSteamLobby::RefreshRaceLobby(CSteamID lobby, bool dataUpdate)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking || !RaceLobbyId.IsValid() || lobby != RaceLobbyId || IsChatLobby(lobby))
+        return;
+    std::lock_guard guard(MembersLock);
+    const int platformCount = std::max(matchmaking->GetNumLobbyMembers(lobby), 0);
+    MemberCount = std::min(platformCount, kLobbyMemberSlots);
+    LobbyStatus = RangedOf(matchmaking->GetLobbyData(lobby, "lobby_status"), 0, 1, 0);
+    std::memset(LobbyName, 0, sizeof LobbyName);
+    const char* name = matchmaking->GetLobbyData(lobby, "name");
+    std::memcpy(LobbyName, name, strnlen(name, kLobbyNameBytes - 1));
+    Track = RangedOf(matchmaking->GetLobbyData(lobby, "track"), 0, kLobbyTrackCount - 1, 0);
+    Condition = RangedOf(matchmaking->GetLobbyData(lobby, "condition"), 0, kLobbyConditionCount - 1, 0);
+    if (CurrentSession.LightPreset != Condition)
+        CurrentSession.LightPreset = Condition;
+    Collisions = RangedOf(matchmaking->GetLobbyData(lobby, "collisions"), 0, 1, 0);
+    SessionSeconds = RangedOf(matchmaking->GetLobbyData(lobby, "n_sec"), 1, kLongestSessionSeconds,
+                              kDefaultSessionSeconds);
+    if (dataUpdate && CurrentSession.SessionTime != SessionSeconds)
+        CurrentSession.SessionTime = SessionSeconds;
+    RaceTime = RangedOf(matchmaking->GetLobbyData(lobby, "race_time"), 0, INT32_MAX, 0);
+    TimeLeft = static_cast<float>(SessionSeconds - RaceTime);
+    LobbyOwnerId = matchmaking->GetLobbyOwner(lobby);
+    for (int j = 0; j < MemberCount; ++j) {
+        LobbyMember& slot = Members[j];
+        const CSteamID member = matchmaking->GetLobbyMemberByIndex(lobby, j);
+        if (!IsLocalPlayer(member))
+            slot.Status = RangedOf(matchmaking->GetLobbyMemberData(lobby, member, "status"), kMemberWaiting,
+                                   kMemberRacing, kMemberWaiting);
+        CopyName(slot.Nickname, matchmaking->GetLobbyMemberData(lobby, member, "nickname"));
+        slot.Pic = RangedOf(matchmaking->GetLobbyMemberData(lobby, member, "pic"), 0, kAvatarCount - 1, -1);
+        slot.CarType = RangedOf(matchmaking->GetLobbyMemberData(lobby, member, "car_type"), -1, kCarModelCount - 1, -1);
+        if (slot.SteamId != member) {
+            slot.SteamId = member;
+            slot.CarReceived = 0;
+            SendCarInfo();
+        }
+        if (IsLocalPlayer(member) && IsLocalPlayer(LobbyOwnerId) && slot.Status == kMemberReady)
+            SetMemberStatus(kMemberWaiting);
+    }
+    for (int j = MemberCount; j < kLobbyMemberSlots; ++j) {
+        Members[j].SteamId = CSteamID();
+        Members[j].CarReceived = 0;
+    }
+    TraceLobbyCounts();
+}
+
+void CSteamLobby::TraceLobbyCounts()
+{
+    int received = 0;
+    for (int j = 0; j < std::clamp(MemberCount, 0, kLobbyMemberSlots); ++j)
+        received += Members[j].CarReceived ? 1 : 0;
+    if (MemberCount == TracedMembers && received == TracedCars)
+        return;
+    TracedMembers = MemberCount;
+    TracedCars = received;
+    TraceLine("lobby %d %d", MemberCount, received);
 }
 
 void CSteamLobby::RefreshChatLobby(CSteamID lobby)
@@ -285,8 +610,12 @@ void CSteamLobby::RefreshChatLobby(CSteamID lobby)
 void CSteamLobby::OnLobbyChatMsg(LobbyChatMsg_t* message)
 {
     ISteamMatchmaking* matchmaking = SteamMatchmaking();
-    if (!matchmaking || !IsChatLobby(message->Lobby))
-        return;   // race-lobby messages come with the online competitions
+    if (!matchmaking)
+        return;
+    if (!IsChatLobby(message->Lobby)) {
+        ReceiveRaceLobbyMessage(message);
+        return;
+    }
     ChatLobbyMemberCount = std::clamp(matchmaking->GetNumLobbyMembers(message->Lobby), 0, kChatLobbyMemberLimit);
     char line[kChatLineBytes + 1] = {};
     CSteamID sender;
@@ -305,7 +634,88 @@ void CSteamLobby::OnLobbyChatMsg(LobbyChatMsg_t* message)
         PlayChatSound();
 }
 
+void CSteamLobby::ReceiveRaceLobbyMessage(LobbyChatMsg_t* message)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!RaceLobbyId.IsValid() || message->Lobby != RaceLobbyId)
+        return;
+    std::lock_guard guard(MembersLock);
+    int slot = -1;
+    for (int i = 0; i < std::clamp(MemberCount, 0, kLobbyMemberSlots) && slot < 0; ++i)
+        if (Members[i].SteamId == message->Sender)
+            slot = i;
+    if (slot < 0)
+        return;   // not a member: not even read
+    CSteamID sender;
+    EChatEntryType type = k_EChatEntryTypeInvalid;
+    std::memset(RaceLobbyMessage, 0, sizeof RaceLobbyMessage);
+    const int size = matchmaking->GetLobbyChatEntry(message->Lobby, static_cast<int>(message->ChatId), &sender,
+                                                    RaceLobbyMessage, kRaceLobbyMessageBytes, &type);
+    if (size < 1)
+        return;
+    LobbyMember& member = Members[slot];
+    switch (RaceLobbyMessage[0]) {
+    case kCarRecordMessageKind:
+        if (size >= kCarRecordMessageBytes)
+            TakeCarRecord(member);
+        break;
+    case kRaceLobbyTextMessageKind:
+        if (size >= kRaceLobbyTextMessageBytes)
+            TakeRaceLobbyText(message->Sender);
+        break;
+    case kRacerListKind:
+        if (size >= static_cast<int>(sizeof(RacerListMessage))) {
+            member.Status = static_cast<int32_t>(static_cast<signed char>(RaceLobbyMessage[1]));
+            std::memcpy(&LobbyRacerList, RaceLobbyMessage, sizeof LobbyRacerList);
+            LobbyRacerList.Count = std::min<uint8_t>(LobbyRacerList.Count, kMaxRacers);
+            if (member.Status == kMemberReady && message->Sender == LobbyOwnerId)
+                StartLobbyRace();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CSteamLobby::TakeCarRecord(LobbyMember& member)
+{
+    CarRecord record;
+    std::memcpy(&record, RaceLobbyMessage + 1, sizeof record);
+    if (!CheckCarRecord(record))
+        return;   // a damaged car never reaches the race: the slot stays not received
+    ClampCarTuning(record);
+    CopyCarRecord(member.Car, record);
+    member.CarReceived = 1;
+    TraceLobbyCounts();
+}
+
+void CSteamLobby::TakeRaceLobbyText(CSteamID sender)
+{
+    char nickname[kChatNameBytes] = {};
+    std::memcpy(nickname, RaceLobbyMessage + 1, kChatNameBytes - 1);
+    char text[kChatTextBytes] = {};
+    std::memcpy(text, RaceLobbyMessage + 1 + kChatNameBytes, kChatTextBytes - 1);
+    PushChatLines(RaceLobbyChatLines, RaceLobbyChatNames, nickname, WrapChatText(text));
+    TraceLine("lobby chat %.12s: %.127s", nickname, text);
+    PlayChatSound();
+    if (std::strcmp(RaceLobbyChatLines[kChatHistoryLines - 1], "[has left the lobby]") != 0)
+        return;
+    RaceSession& session = CurrentSession;
+    for (int r = 0; r < std::clamp(session.RacerCount, 0, kMaxRacers); ++r) {
+        std::atomic_ref<uint64_t> id(session.Racers[r].SteamId);
+        if (id.load(std::memory_order_relaxed) == sender.ConvertToUint64())
+            id.store(0, std::memory_order_release);
+    }
+}
+
 // A peer's session request is neither accepted nor refused here.
 void CSteamLobby::OnP2PSessionRequest(P2PSessionRequest_t*) {}
 
-void CSteamLobby::OnGameLobbyJoinRequested(GameLobbyJoinRequested_t*) {}   // comes with invitations
+void CSteamLobby::OnGameLobbyJoinRequested(GameLobbyJoinRequested_t* request)
+{
+    if (!request->Lobby.IsValid())
+        return;
+    InvitedLobbyId = request->Lobby;
+    SetStatusNotice("ПРИГЛАШЕНИЕ ПРИНЯТО. ПРИСОЕДИНИТЬСЯ МОЖНО В МЕНЮ СОРЕВНОВАНИЯ",
+                    "INVITATION ACCEPTED. YOU CAN JOIN IN COMPETITIONS MENU");
+}

@@ -4,8 +4,10 @@
 // line or an accepted invitation. One object exists, SteamLobby.
 #pragma once
 #include <cstdint>
+#include <mutex>
 
 #include "career/car_record.h"
+#include "career/profile_file.h"
 #include "platform/steam/steam_api.h"
 
 constexpr int kLobbyMemberSlots = 5;
@@ -17,6 +19,15 @@ constexpr int kChatNameBytes = 13;             // a nickname of 12 characters an
 constexpr int kLobbyNameBytes = 32;
 constexpr int kRaceLobbyMessageBytes = 4096;
 constexpr int32_t kDefaultSessionSeconds = 300;
+constexpr int32_t kLongestSessionSeconds = 1800;
+constexpr int kLobbyTrackCount = 15;
+constexpr int kLobbyConditionCount = 5;
+
+// Race-lobby message kinds (byte 0) and their sizes.
+constexpr uint8_t kCarRecordMessageKind = 14;
+constexpr uint8_t kRaceLobbyTextMessageKind = 15;
+constexpr int kCarRecordMessageBytes = 1 + static_cast<int>(sizeof(CarRecord));   // 3,609
+constexpr int kRaceLobbyTextMessageBytes = 1 + kChatNameBytes + kChatTextBytes;   // 142
 
 // A race-lobby member's Status.
 enum LobbyMemberStatus : int32_t {
@@ -88,6 +99,29 @@ public:
     void SendGlobalChatText(const char* text); // "new player" when the nickname is empty
     void LeaveChatLobby();
     void LeaveRaceLobby();
+
+    // The race lobby of an online competition.
+    void CreateRaceLobby();                    // from LobbyName and the session's settings
+    void FindCompetitionLobbies();
+    void SetLobbyStatus(int32_t status);       // owner only
+    void SetRaceTime(int32_t seconds);         // owner only
+    void SetMemberStatus(int32_t status);
+    void SendRaceLobbyChatInput();             // RaceLobbyChatInput under PlayerNickname, then cleared
+    void SendRaceLobbyChatText(const char* text);
+    void SendCarInfo();                        // the current garage car, kind 14
+    void SendRacerList();                      // every member whose car arrived, kind 16
+    void InviteFriends();                      // every other player of the service
+    // Closes the peer session with every racer other than the player.
+    void CloseRacerP2PSessions();
+    // The race-lobby refresh of both update callbacks; dataUpdate also sets the session time.
+    void RefreshRaceLobby(CSteamID lobby, bool dataUpdate);
+    // The slot of the local player among the first MemberCount, -1 when none.
+    int LocalMemberSlot();
+    void EnterRaceLobby(CSteamID lobby);
+    void ReceiveRaceLobbyMessage(LobbyChatMsg_t* message);
+    void TakeCarRecord(LobbyMember& member);
+    void TakeRaceLobbyText(CSteamID sender);
+    void TraceLobbyCounts();                   // "lobby <members> <cars received>" when either changed
     // One peer packet to steamId, unreliable without delay on channel 0; whether it left is not
     // reported: a lost car frame is replaced by the next one.
     void SendPacket(uint64_t steamId, const void* data, uint32_t length);
@@ -129,6 +163,13 @@ public:
     char ChatLines[kChatHistoryLines][kChatTextBytes] = {};
     char ChatNames[kChatHistoryLines][kChatNameBytes] = {};
     char ChatInput[kChatTextBytes] = {};
+    uint8_t CreationPending = 0;               // a race lobby asked for and not yet answered
+    int32_t TracedMembers = -1;
+    int32_t TracedCars = -1;
+
+    // Members and MemberCount: the main thread's handlers write them while the worker's race
+    // step reads them.
+    std::recursive_mutex MembersLock;
 
     CCallback<CSteamLobby, LobbyMatchList_t> LobbyMatchListCallback{this, &CSteamLobby::OnLobbyMatchList};
     CCallback<CSteamLobby, LobbyCreated_t> LobbyCreatedCallback{this, &CSteamLobby::OnLobbyCreated};

@@ -22,9 +22,6 @@ constexpr size_t kIdFileBytes = 64;
 constexpr const char* kKnownBoards[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
                                         "10", "11", "12", "13", "14", "141025"};
 
-// Lobby ids: universe 1, account type 8 (chat), instance 0, then a running number.
-constexpr uint64_t kLobbyIdBase = 0x0180000000000000ull;
-
 // The lobbies of this process, in memory: the player is the only member anyone can be.
 struct LocalLobby {
     int MemberLimit = 0;
@@ -218,8 +215,6 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxChatEntryBytes = 4096;
-
     LocalLobby* Find(uint64_t id)
     {
         const auto found = Lobbies.find(id);

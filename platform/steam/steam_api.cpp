@@ -157,6 +157,9 @@ void DrainLobbyEvents()
             QueueAnswer(LobbyChatUpdate_t{CSteamID(event.Lobby), CSteamID(event.Member), CSteamID(event.Member),
                                           event.StateChange});
             break;
+        case LobbyEvent::Invitation:
+            QueueAnswer(GameLobbyJoinRequested_t{CSteamID(event.Lobby), CSteamID(event.Member)});
+            break;
         }
     }
 }
@@ -264,13 +267,6 @@ uint64_t ISteamUser::GetSteamID() { return State().UserId; }
 bool ISteamUser::BLoggedOn() { return IsRunning(); }
 const char* ISteamFriends::GetPersonaName() { return State().PersonaName.c_str(); }
 AppId_t ISteamUtils::GetAppID() { return kGameAppId; }
-const char* ISteamFriends::GetFriendPersonaName(CSteamID user)
-{
-    static std::string name;
-    name = user.ConvertToUint64() == State().UserId ? State().PersonaName : std::string();
-    return name.c_str();
-}
-
 void ISteamFriends::ActivateGameOverlayToUser(const char* dialog, CSteamID user)
 {
     if (!std::getenv("KESTRAVIN_TRACE"))
@@ -280,6 +276,23 @@ void ISteamFriends::ActivateGameOverlayToUser(const char* dialog, CSteamID user)
                                      static_cast<unsigned long long>(user.ConvertToUint64()));
     if (length > 0)
         PlatformDebugOutput(line);
+}
+
+void ISteamFriends::ActivateGameOverlayInviteDialog(CSteamID lobby)
+{
+    std::lock_guard guard(State().Lock);
+    if (State().Running)
+        State().Backend->InviteEveryone(lobby.ConvertToUint64());
+}
+
+const char* ISteamFriends::GetFriendPersonaName(CSteamID user)
+{
+    std::lock_guard guard(State().Lock);
+    const uint64_t id = user.ConvertToUint64();
+    State().TextAnswer = !State().Running        ? ""
+                         : id == State().UserId ? State().PersonaName
+                                                : State().Backend->PlayerName(id);
+    return State().TextAnswer.c_str();
 }
 
 void ISteamMatchmaking::AddRequestLobbyListStringFilter(const char* key, const char* value, ELobbyComparison)
@@ -422,7 +435,7 @@ int ISteamMatchmaking::GetLobbyChatEntry(CSteamID lobby, int chatId, CSteamID* u
         *user = CSteamID(entry.Member);
     if (type)
         *type = k_EChatEntryTypeChatMsg;
-    if (data && capacity > 0)
+    if (data && capacity > 0 && !entry.Bytes.empty())
         std::memcpy(data, entry.Bytes.data(), std::min(entry.Bytes.size(), static_cast<size_t>(capacity)));
     return static_cast<int>(entry.Bytes.size());
 }
@@ -554,4 +567,17 @@ bool ISteamNetworking::ReadP2PPacket(void* destination, uint32_t capacity, uint3
         *remote = CSteamID(packet->Sender);
     State().Inbox[channel].pop_front();
     return true;
+}
+
+bool ISteamNetworking::CloseP2PSessionWithUser(CSteamID remote)
+{
+    std::lock_guard guard(State().Lock);
+    PlatformState& state = State();
+    if (!state.Running)
+        return false;
+    const uint64_t peer = remote.ConvertToUint64();
+    for (auto& [channel, inbox] : state.Inbox)
+        std::erase_if(inbox, [&](const PeerPacket& packet) { return packet.Sender == peer; });
+    state.Backend->ClosePeerSession(peer);
+    return state.KnownPeers.erase(peer) > 0;
 }

@@ -298,12 +298,15 @@ public:
 class ISteamFriends {
 public:
     const char* GetPersonaName();
-    // The persona name of a user: the player's own for the player's id, else empty (no
-    // friends list reaches this platform). Valid until the next call.
-    const char* GetFriendPersonaName(CSteamID user);
     // There is no overlay here: the call shows nothing; with KESTRAVIN_TRACE set it writes the
     // line "overlay <dialog> <id>" to stderr for the tests.
     void ActivateGameOverlayToUser(const char* dialog, CSteamID user);
+    // The players of one service are each other's friends: every other connected player is
+    // invited, and their game gets GameLobbyJoinRequested_t.
+    void ActivateGameOverlayInviteDialog(CSteamID lobby);
+    // The persona name of a user: the player's own for the player's id, a player of the service
+    // by its name, else "". Valid until the next call.
+    const char* GetFriendPersonaName(CSteamID user);
 };
 
 enum ELobbyType : int32_t {
@@ -377,6 +380,8 @@ public:
     // Takes the next packet of channel. A packet larger than capacity is taken and its first
     // capacity bytes kept, with *size its whole length, so the caller sees it did not fit.
     bool ReadP2PPacket(void* destination, uint32_t capacity, uint32_t* size, CSteamID* remote, int channel = 0);
+    // Drops every packet from remote still waiting; its next packet announces a new session.
+    bool CloseP2PSessionWithUser(CSteamID remote);
 };
 
 // Null before SteamAPI_Init and after SteamAPI_Shutdown.

@@ -21,9 +21,9 @@ struct PeerPacket {
 // Something that happened in a lobby the player is in, drained by the callback pump: a chat
 // entry (with its bytes), a change of lobby or member data, or a member who came or went.
 struct LobbyEvent {
-    enum Kind { ChatEntry, DataChanged, MemberChanged } Type = ChatEntry;
+    enum Kind { ChatEntry, DataChanged, MemberChanged, Invitation } Type = ChatEntry;
     uint64_t Lobby = 0;
-    uint64_t Member = 0;                 // the sender, the member whose data changed, or who came or went
+    uint64_t Member = 0;                 // the sender, the member whose data changed, who came or went, or who invites
     uint32_t StateChange = 0;            // MemberChanged: 1 entered, 2 left
     std::vector<unsigned char> Bytes;    // ChatEntry
 };
@@ -63,7 +63,18 @@ public:
     virtual std::string MemberData(uint64_t /*lobby*/, uint64_t /*member*/, const std::string& /*key*/) { return ""; }
     virtual bool SendLobbyChat(uint64_t /*lobby*/, const void* /*data*/, size_t /*size*/) { return false; }
     virtual bool TakeLobbyEvent(LobbyEvent* /*event*/) { return false; }
+    // The players of the service are each other's friends: an invitation goes to every other
+    // player connected, and any player's name can be asked. A backend without peers has none.
+    virtual void InviteEveryone(uint64_t /*lobby*/) {}
+    virtual std::string PlayerName(uint64_t /*user*/) { return ""; }
+    // Packets from the peer still waiting are dropped; the next one opens a new session.
+    virtual void ClosePeerSession(uint64_t /*peer*/) {}
 };
+
+// Lobby ids: universe 1, account type 8 (chat), instance 0, then a running number.
+constexpr uint64_t kLobbyIdBase = 0x0180000000000000ull;
+// The largest lobby chat entry a backend carries.
+constexpr size_t kMaxChatEntryBytes = 4096;
 
 std::unique_ptr<SteamBackend> MakeLocalSteamBackend();
 
