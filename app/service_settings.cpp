@@ -7,6 +7,9 @@
 std::string CreditsPagePrefix;
 std::string CreditsPageSuffix;
 std::string WebSiteAddress;
+std::string WebServerAddress;
+uint16_t UdpLocalPort = kDefaultUdpPort;
+uint16_t UdpServerPort = kDefaultUdpPort;
 
 namespace {
 
@@ -19,6 +22,15 @@ std::string Trim(const std::string& text)
         return "";
     const size_t last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
+}
+
+// A port setting: decimal 1..65535, else the default.
+uint16_t PortValue(const std::string& text, uint16_t fallback)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return fallback;
+    const long port = std::stol(text);
+    return port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : fallback;
 }
 
 } // namespace
@@ -50,6 +62,9 @@ void LoadServiceSettings(const char* path)
     CreditsPagePrefix = ServiceSettingValue(text, "credits_page_prefix");
     CreditsPageSuffix = ServiceSettingValue(text, "credits_page_suffix");
     WebSiteAddress = ServiceSettingValue(text, "web_site_address");
+    WebServerAddress = ServiceSettingValue(text, "web_server_address");
+    UdpLocalPort = PortValue(ServiceSettingValue(text, "udp_local_port"), kDefaultUdpPort);
+    UdpServerPort = PortValue(ServiceSettingValue(text, "udp_server_port"), kDefaultUdpPort);
 }
 
 bool WriteDefaultServiceSettings(const std::string& path)
@@ -59,6 +74,9 @@ bool WriteDefaultServiceSettings(const std::string& path)
         "# Only http:// and https:// addresses are ever opened.\n"
         "credits_page_prefix =\n"
         "credits_page_suffix =\n"
-        "web_site_address =\n";
+        "web_site_address =\n"
+        "web_server_address =\n"
+        "udp_local_port = 27345\n"
+        "udp_server_port = 27345\n";
     return PlatformWriteFileAtomically(path, kDefault, sizeof kDefault - 1);
 }

@@ -4,7 +4,11 @@
 //   credits_page_prefix   the payment page up to and including the query key for the player's id
 //   credits_page_suffix   the payment page's further query keys
 //   web_site_address      the makers' web site, without a query
+//   web_server_address    the game server's IPv4 address (dotted quad), for the web and UDP clients
+//   udp_local_port        the UDP client's own port, 27345 when empty or not a port
+//   udp_server_port       the game server's UDP port, 27345 when empty or not a port
 #pragma once
+#include <cstdint>
 #include <string>
 
 constexpr const char* kServiceSettingsPath = "base/services.ini";
@@ -12,6 +16,11 @@ constexpr const char* kServiceSettingsPath = "base/services.ini";
 extern std::string CreditsPagePrefix;
 extern std::string CreditsPageSuffix;
 extern std::string WebSiteAddress;
+extern std::string WebServerAddress;
+extern uint16_t UdpLocalPort;
+extern uint16_t UdpServerPort;
+
+constexpr uint16_t kDefaultUdpPort = 27345;
 
 // Reads the file at path; a missing or unreadable file leaves every value empty.
 void LoadServiceSettings(const char* path = kServiceSettingsPath);

@@ -1,9 +1,33 @@
 #include "platform/net.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+
+sockaddr_in SocketAddress(NetAddress address)
+{
+    sockaddr_in result = {};
+    result.sin_family = AF_INET;
+    result.sin_port = htons(address.Port);
+    result.sin_addr.s_addr = htonl(address.Ipv4);
+    return result;
+}
+
+} // namespace
+
+bool PlatformParseIpv4(const char* text, uint32_t* ipv4)
+{
+    in_addr parsed = {};
+    if (text == nullptr || inet_pton(AF_INET, text, &parsed) != 1)
+        return false;
+    *ipv4 = ntohl(parsed.s_addr);
+    return true;
+}
 
 int PlatformOpenUdpSocket()
 {
@@ -13,15 +37,61 @@ int PlatformOpenUdpSocket()
 
 bool PlatformSendToLoopback(int socketId, uint16_t port, const void* data, size_t size)
 {
+    return PlatformSendTo(socketId, NetAddress{kLoopbackIpv4, port}, data, size);
+}
+
+bool PlatformBindSocket(int socketId, NetAddress local)
+{
+    const sockaddr_in address = SocketAddress(local);
+    return socketId != kInvalidSocket &&
+           bind(socketId, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+}
+
+bool PlatformSetNonBlocking(int socketId)
+{
+    const int flags = socketId == kInvalidSocket ? -1 : fcntl(socketId, F_GETFL, 0);
+    return flags >= 0 && fcntl(socketId, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+uint16_t PlatformSocketPort(int socketId)
+{
+    sockaddr_in address = {};
+    socklen_t length = sizeof(address);
+    if (socketId == kInvalidSocket || getsockname(socketId, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
+}
+
+bool PlatformSendTo(int socketId, NetAddress destination, const void* data, size_t size)
+{
     if (socketId == kInvalidSocket)
         return false;
-    sockaddr_in destination = {};
-    destination.sin_family = AF_INET;
-    destination.sin_port = htons(port);
-    destination.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const ssize_t sent = sendto(socketId, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&destination),
-                                sizeof(destination));
+    const sockaddr_in address = SocketAddress(destination);
+    const ssize_t sent = sendto(socketId, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
+                                sizeof(address));
     return sent == static_cast<ssize_t>(size);
+}
+
+int PlatformReceiveFrom(int socketId, void* buffer, size_t capacity, NetAddress* sender)
+{
+    if (socketId == kInvalidSocket)
+        return -1;
+    sockaddr_in address = {};
+    socklen_t length = sizeof(address);
+    const ssize_t received = recvfrom(socketId, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
+                                      &length);
+    if (received < 0)
+        return -1;
+    sender->Ipv4 = ntohl(address.sin_addr.s_addr);
+    sender->Port = ntohs(address.sin_port);
+    return static_cast<int>(received);
+}
+
+bool PlatformWaitReadable(int socketId, int milliseconds)
+{
+    // poll skips a negative descriptor and just waits, which is what a pass over no socket wants.
+    pollfd entry = {socketId, POLLIN, 0};
+    return poll(&entry, 1, milliseconds) > 0 && (entry.revents & POLLIN) != 0;
 }
 
 void PlatformCloseSocket(int socketId)

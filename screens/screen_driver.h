@@ -24,6 +24,8 @@ enum MenuScreen : int32_t {
     ScreenCompetitionResults = 35,
     ScreenCompetitions = 40,
     ScreenOfflinePractice = 41,
+    ScreenOnlineCompetitions = 43,
+    ScreenCreateCompetition = 45,
     ScreenRaceLobby = 46,
     ScreenModification = 50,
     ScreenVinylLayers = 53,
