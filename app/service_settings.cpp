@@ -10,6 +10,9 @@ std::string WebSiteAddress;
 std::string WebServerAddress;
 uint16_t UdpLocalPort = kDefaultUdpPort;
 uint16_t UdpServerPort = kDefaultUdpPort;
+std::string WebServerHost;
+uint16_t WebServerPort = kDefaultWebPort;
+std::string WebSigningSalt;
 
 namespace {
 
@@ -65,6 +68,9 @@ void LoadServiceSettings(const char* path)
     WebServerAddress = ServiceSettingValue(text, "web_server_address");
     UdpLocalPort = PortValue(ServiceSettingValue(text, "udp_local_port"), kDefaultUdpPort);
     UdpServerPort = PortValue(ServiceSettingValue(text, "udp_server_port"), kDefaultUdpPort);
+    WebServerHost = ServiceSettingValue(text, "web_server_host");
+    WebServerPort = PortValue(ServiceSettingValue(text, "web_server_port"), kDefaultWebPort);
+    WebSigningSalt = ServiceSettingValue(text, "web_signing_salt");
 }
 
 bool WriteDefaultServiceSettings(const std::string& path)
@@ -77,6 +83,9 @@ bool WriteDefaultServiceSettings(const std::string& path)
         "web_site_address =\n"
         "web_server_address =\n"
         "udp_local_port = 27345\n"
-        "udp_server_port = 27345\n";
+        "udp_server_port = 27345\n"
+        "web_server_host =\n"
+        "web_server_port = 80\n"
+        "web_signing_salt =\n";
     return PlatformWriteFileAtomically(path, kDefault, sizeof kDefault - 1);
 }

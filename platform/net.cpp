@@ -1,6 +1,7 @@
 #include "platform/net.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -98,4 +99,91 @@ void PlatformCloseSocket(int socketId)
 {
     if (socketId != kInvalidSocket)
         close(socketId);
+}
+
+int PlatformOpenTcpSocket()
+{
+    const int socketId = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (socketId < 0)
+        return kInvalidSocket;
+    const int bytes = kTcpBufferBytes;
+    setsockopt(socketId, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
+    setsockopt(socketId, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes));
+    return socketId;
+}
+
+bool PlatformConnect(int socketId, NetAddress server)
+{
+    if (!PlatformSetNonBlocking(socketId))
+        return false;
+    const sockaddr_in address = SocketAddress(server);
+    if (connect(socketId, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+        return true;
+    if (errno != EINPROGRESS)
+        return false;
+    pollfd entry = {socketId, POLLOUT, 0};
+    if (poll(&entry, 1, kTcpConnectMilliseconds) != 1)
+        return false;
+    int error = 0;
+    socklen_t length = sizeof(error);
+    return getsockopt(socketId, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
+bool PlatformSendAll(int socketId, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t sent = socketId == kInvalidSocket ? -1 : send(socketId, bytes, size, MSG_NOSIGNAL);
+        if (sent > 0) {
+            bytes += sent;
+            size -= static_cast<size_t>(sent);
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            pollfd entry = {socketId, POLLOUT, 0};
+            poll(&entry, 1, 100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+int PlatformReceive(int socketId, void* buffer, size_t capacity)
+{
+    if (socketId == kInvalidSocket)
+        return kReceiveFailed;
+    const ssize_t received = recv(socketId, buffer, capacity, MSG_DONTWAIT);
+    if (received >= 0)
+        return static_cast<int>(received);
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? kReceiveWouldBlock : kReceiveFailed;
+}
+
+int PlatformListenTcp(NetAddress local)
+{
+    const int socketId = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (socketId < 0)
+        return kInvalidSocket;
+    const int yes = 1;
+    setsockopt(socketId, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    if (!PlatformBindSocket(socketId, local) || listen(socketId, 8) != 0) {
+        close(socketId);
+        return kInvalidSocket;
+    }
+    return socketId;
+}
+
+int PlatformAccept(int listener, int milliseconds)
+{
+    if (!PlatformWaitReadable(listener, milliseconds))
+        return kInvalidSocket;
+    const int socketId = accept(listener, nullptr, nullptr);
+    return socketId < 0 ? kInvalidSocket : socketId;
+}
+
+void PlatformResetSocket(int socketId)
+{
+    if (socketId == kInvalidSocket)
+        return;
+    const linger abortive = {1, 0};
+    setsockopt(socketId, SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive));
+    close(socketId);
 }

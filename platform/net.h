@@ -32,3 +32,24 @@ int PlatformReceiveFrom(int socket, void* buffer, size_t capacity, NetAddress* s
 // Waits at most milliseconds until the socket has something to read; true when it has.
 bool PlatformWaitReadable(int socket, int milliseconds);
 void PlatformCloseSocket(int socket);
+
+// The web client's stream socket: IPv4 TCP with 65,536-byte receive and send buffers.
+constexpr int kTcpBufferBytes = 65536;
+constexpr int kTcpConnectMilliseconds = 10000;
+int PlatformOpenTcpSocket();                 // kInvalidSocket on failure
+// Connects within kTcpConnectMilliseconds and leaves the socket non-blocking; false on refusal,
+// time-out or any other failure.
+bool PlatformConnect(int socket, NetAddress server);
+// Sends every byte, waiting while the socket would block; false on any other failure. A
+// closed peer never raises a signal.
+bool PlatformSendAll(int socket, const void* data, size_t size);
+// What one receive on a non-blocking stream socket gave.
+constexpr int kReceiveWouldBlock = -1;   // nothing waiting yet
+constexpr int kReceiveFailed = -2;       // a reset, or a socket that is not connected
+// Bytes received (above 0), 0 when the peer has closed, or one of the two values above.
+int PlatformReceive(int socket, void* buffer, size_t capacity);
+// A TCP listener on the address (port 0: any free one), for test servers.
+int PlatformListenTcp(NetAddress local);
+int PlatformAccept(int listener, int milliseconds);   // kInvalidSocket when nobody came in time
+// Closes a stream socket so that the peer sees a reset rather than an orderly end.
+void PlatformResetSocket(int socket);
