@@ -1,0 +1,106 @@
+#include "tests/support/web_test_server.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "foundation/md5.h"
+#include "platform/net.h"
+
+WebTestServer::WebTestServer()
+{
+    Listener_ = PlatformListenTcp(NetAddress{kLoopbackIpv4, 0});
+    Port_ = PlatformSocketPort(Listener_);
+    Thread_ = std::thread([this] { Serve(); });
+}
+
+WebTestServer::~WebTestServer()
+{
+    Stop_ = true;
+    Thread_.join();
+    PlatformCloseSocket(Listener_);
+}
+
+void WebTestServer::Script(WebServerMode mode, std::string answer)
+{
+    const std::lock_guard<std::mutex> lock(Guard_);
+    Mode_ = mode;
+    Answer_ = std::move(answer);
+}
+
+std::vector<std::string> WebTestServer::Requests()
+{
+    const std::lock_guard<std::mutex> lock(Guard_);
+    return Requests_;
+}
+
+// The head up to its blank line, then as many body bytes as Content-Length names.
+std::string WebTestServer::ReadRequest(int connection)
+{
+    std::string request;
+    size_t wanted = std::string::npos;
+    char chunk[65536];
+    for (int idle = 0; idle < 400 && !Stop_ && request.size() < wanted;) {
+        const int n = PlatformReceive(connection, chunk, sizeof(chunk));
+        if (n > 0) {
+            request.append(chunk, static_cast<size_t>(n));
+            idle = 0;
+        } else if (n == kReceiveWouldBlock) {
+            PlatformWaitReadable(connection, 5);
+            ++idle;
+        } else {
+            break;
+        }
+        const size_t headEnd = request.find("\r\n\r\n");
+        if (headEnd != std::string::npos && wanted == std::string::npos) {
+            const size_t length = request.find("Content-Length: ");
+            wanted = headEnd + 4 + (length != std::string::npos && length < headEnd
+                                        ? std::strtoul(request.c_str() + length + 16, nullptr, 10)
+                                        : 0);
+        }
+    }
+    return request;
+}
+
+void WebTestServer::Serve()
+{
+    while (!Stop_) {
+        const int connection = PlatformAccept(Listener_, 20);
+        if (connection == kInvalidSocket)
+            continue;
+        PlatformSetNonBlocking(connection);
+        const std::string request = ReadRequest(connection);
+        WebServerMode mode;
+        std::string answer;
+        {
+            const std::lock_guard<std::mutex> lock(Guard_);
+            Requests_.push_back(request);
+            mode = Mode_;
+            answer = Answer_;
+        }
+        switch (mode) {
+        case WebServerMode::Answer: PlatformSendAll(connection, answer.data(), answer.size()); break;
+        case WebServerMode::HoldOpen:
+            while (!Stop_)
+                PlatformWaitReadable(kInvalidSocket, 10);
+            break;
+        case WebServerMode::Reset: PlatformResetSocket(connection); continue;
+        case WebServerMode::Dribble:
+            for (char c : answer) {
+                PlatformSendAll(connection, &c, 1);
+                PlatformWaitReadable(kInvalidSocket, 1);
+            }
+            break;
+        }
+        PlatformCloseSocket(connection);
+    }
+}
+
+std::string SignedWebAnswer(const std::vector<std::string>& fields, const std::string& salt)
+{
+    std::string body, signedText;
+    for (const std::string& field : fields) {
+        body += "&" + field;
+        signedText += field;
+    }
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body + "&" + ComputeMd5Hex(signedText + salt);
+}

@@ -1,0 +1,43 @@
+// A loopback HTTP/1.0 server for the web client's tests: it listens on a free port of
+// 127.0.0.1, records each raw request it receives, and answers with scripted bytes in one of
+// several manners.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+enum class WebServerMode {
+    Answer,        // the answer, then an orderly close
+    HoldOpen,      // reads the request and never answers until the server stops
+    Reset,         // an abortive close after the request
+    Dribble,       // the answer a byte at a time
+};
+
+class WebTestServer {
+public:
+    WebTestServer();
+    ~WebTestServer();
+
+    void Script(WebServerMode mode, std::string answer);
+    std::vector<std::string> Requests();   // in the order received
+    uint16_t Port() const { return Port_; }
+
+private:
+    void Serve();
+    std::string ReadRequest(int connection);
+
+    int Listener_;
+    uint16_t Port_;
+    std::atomic<bool> Stop_{false};
+    std::mutex Guard_;
+    WebServerMode Mode_ = WebServerMode::Answer;
+    std::string Answer_;
+    std::vector<std::string> Requests_;
+    std::thread Thread_;
+};
+
+// "&code&data..&digest" as the web server signs it with the salt, after an HTTP head.
+std::string SignedWebAnswer(const std::vector<std::string>& fields, const std::string& salt);
