@@ -10,6 +10,7 @@
 #include "app/service_settings.h"
 #include "foundation/md5.h"
 #include "online/web/account_requests.h"
+#include "online/web/competition_requests.h"
 #include "online/web/web_client.h"
 #include "ui/message_box.h"
 
@@ -78,6 +79,8 @@ void TakeResultData(int32_t code)
     switch (code) {
     case 702:
     case 706: TakeWebAccountId(); break;
+    case 710: TakeCompetitionList(); break;
+    case 711: TakeCreatedCompetition(); break;
     default: break;
     }
 }

@@ -12,6 +12,7 @@
 #include "foundation/md5.h"
 #include "online/web/web_answers.h"
 #include "online/web/account_requests.h"
+#include "online/web/competition_requests.h"
 #include "platform/net.h"
 #include "screens/screen_driver.h"
 #include "ui/message_box_catalogue.h"
@@ -224,6 +225,9 @@ bool BuildWebRequest(int32_t kind, WebRequest& request)
     case 1:
     case 3:
     case 6: return BuildAccountRequest(kind, request);
+    case 10:
+    case 11:
+    case 13: return BuildCompetitionRequest(kind, request);
     default: return false;
     }
 }
