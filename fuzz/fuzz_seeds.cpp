@@ -19,6 +19,7 @@
 #include "content/track_quadtree_file.h"
 #include "content/vertex_cache.h"
 #include "fuzz/fuzz_folder.h"
+#include "foundation/md5.h"
 #include "fuzz/fuzz_models.h"
 #include "online/udp/udp_client.h"
 #include "platform/files.h"
@@ -170,6 +171,24 @@ bool WriteUdpDatagramSeeds(const std::string& folder)
            WriteLayout(folder + "/time_query", UdpTimeQueryDatagram{{140, UdpTimeQuery}, 1.5});
 }
 
+// Signed answers of the web server: a plain code, a competition list and an upload's header.
+bool WriteWebAnswerSeeds(const std::string& folder)
+{
+    auto answer = [](const std::vector<std::string>& fields) {
+        std::string body, signedText;
+        for (const std::string& field : fields) {
+            body += "&" + field;
+            signedText += field;
+        }
+        const std::string text = "HTTP/1.0 200 OK\r\n\r\n" + body + "&" + ComputeMd5Hex(signedText + kFuzzWebSalt);
+        return std::vector<uint8_t>(text.begin(), text.end());
+    };
+    return Write(folder + "/code", answer({"701"})) &&
+           Write(folder + "/list", answer({"710", "x", "1", "5", "NICK", "ID", "TEXT", "TEAM", "3", "1", "2", "3", "4",
+                                           "5", "WORD"})) &&
+           Write(folder + "/created", answer({"711", "123456789012345678901234567890"}));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,7 +199,7 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     for (const char* kind : {"tga", "milkshape", "vertex_cache", "track_quadtree", "settings", "profile", "car_record",
-                             "track_points", "flag", "font_widths", "tire_curve", "services", "sound", "udp_datagram"})
+                             "track_points", "flag", "font_widths", "tire_curve", "services", "sound", "udp_datagram", "web_answer"})
         std::filesystem::create_directories(folder + "/" + kind);
     const uint8_t pixels[4 * 3 * 4] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
     MilkshapeModel model;
@@ -193,7 +212,7 @@ int main(int argc, char** argv)
                     Write(folder + "/track_quadtree/track.qtl", FuzzTrackQuadTrees()) &&
                     WriteDefaultServiceSettings(folder + "/services/written.ini") &&
                     WriteProfileSeeds(folder + "/profile") && WriteSoundSeeds(folder + "/sound") &&
-                    WriteUdpDatagramSeeds(folder + "/udp_datagram");
+                    WriteUdpDatagramSeeds(folder + "/udp_datagram") && WriteWebAnswerSeeds(folder + "/web_answer");
     ApplyDefaultSettings();
     const bool settingsOk = WriteSettingsFile(folder + "/settings/written.inf");
     const bool contentOk = argc < 3 || CopyContentSeeds(argv[2], folder);

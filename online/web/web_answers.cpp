@@ -11,6 +11,10 @@
 #include "foundation/md5.h"
 #include "online/web/account_requests.h"
 #include "online/web/competition_requests.h"
+#include "online/web/credit_purchase.h"
+#include "career/profile_file.h"
+#include "career/settings_file.h"
+#include "audio/interface_sounds.h"
 #include "online/web/web_client.h"
 #include "ui/message_box.h"
 
@@ -81,6 +85,8 @@ void TakeResultData(int32_t code)
     case 706: TakeWebAccountId(); break;
     case 710: TakeCompetitionList(); break;
     case 711: TakeCreatedCompetition(); break;
+    case 715: TakePurchaseConfirmation(); break;
+    case 716: TakePurchaseTotal(); break;
     default: break;
     }
 }
@@ -141,6 +147,23 @@ int32_t WebCodeOfAnswer()
 const char* WebToken(int i)
 {
     return i >= 1 && i < WebTokenLast && WebTokens[i] != nullptr ? WebTokens[i] : "";
+}
+
+void CreditTotalUpdate(uint32_t total)
+{
+    const uint32_t stored = GetMaskedInt2(&PlayerProfile.CreditsTotal);
+    if (total <= stored)
+        return;
+    const uint32_t added = total - stored;
+    const uint32_t money = GetMaskedInt2(&PlayerProfile.Money);
+    const uint32_t grown = money > UINT32_MAX - added ? UINT32_MAX : money + added;
+    CreditsReceived = static_cast<int32_t>(added);
+    SetMaskedInt(&PlayerProfile.Money, static_cast<int32_t>(grown));
+    SetMaskedInt(&PlayerProfile.CreditsTotal, static_cast<int32_t>(total));
+    std::atomic_ref(MessageBoxHover).store(0, std::memory_order_release);
+    std::atomic_ref(MessageBoxRequest).store(13, std::memory_order_release);
+    if (SoundVolume > 0.0f)
+        UiSoundClick.Play();
 }
 
 void DispatchWebResult(int32_t code)

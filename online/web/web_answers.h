@@ -28,6 +28,10 @@ void HandleWebTextAnswer(int32_t kind, char* text);
 // The outcome of a proven code by the code table.
 void DispatchWebResult(int32_t code);
 
+// A credits total the server reports: when above the stored one, the difference is received
+// (box 13, the click), added to Money (which stops at its largest value) and the total kept.
+void CreditTotalUpdate(uint32_t total);
+
 // The body after the first CR LF CR LF of the received bytes (looked for before the first zero
 // byte); null when there is none.
 const uint8_t* WebAnswerBody(const uint8_t* bytes, size_t length, size_t* bodyLength);

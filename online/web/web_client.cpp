@@ -13,6 +13,7 @@
 #include "online/web/web_answers.h"
 #include "online/web/account_requests.h"
 #include "online/web/competition_requests.h"
+#include "online/web/credit_purchase.h"
 #include "platform/net.h"
 #include "screens/screen_driver.h"
 #include "ui/message_box_catalogue.h"
@@ -228,6 +229,8 @@ bool BuildWebRequest(int32_t kind, WebRequest& request)
     case 10:
     case 11:
     case 13: return BuildCompetitionRequest(kind, request);
+    case 15:
+    case 16: return BuildPurchaseRequest(kind, request);
     default: return false;
     }
 }
@@ -249,6 +252,7 @@ void PublishWebOutcome(int32_t state, const char* english, const char* russian, 
 void RunWebClientPass()
 {
     PauseBeforePass();
+    PostPendingPurchase();
     // The slot is read once: a kind posted after this goes out with its own bytes next pass.
     const int32_t kind = WebRequestState.load(std::memory_order_acquire);
     if (kind < 1 || kind > 49)
@@ -275,6 +279,9 @@ void RunWebClientPass()
     WebRequestState.store(cause, std::memory_order_release);
     if (cause == kWebRequestBusy)
         HandleWebTextAnswer(kind, reinterpret_cast<char*>(WebTextAnswer->Data));
+    if (kind == kWebRequestSteamFinalize)
+        EndPurchaseExchange(WebRequestState.load(std::memory_order_acquire) < kWebRequestBusy ||
+                            WebRequestState.load(std::memory_order_acquire) > kWebFailReceive);
     ConvertFailure(kWebRequestBusy + 1);
 }
 
@@ -284,6 +291,7 @@ void RunWebClientThread()
     WebRequestBuffer = &request;
     WebDownloadAnswer = &download;
     WebTextAnswer = &text;
+    LoadPendingPurchase();
     while (!StopAsked())
         RunWebClientPass();
     ClearWebTokens();

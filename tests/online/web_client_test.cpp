@@ -19,6 +19,7 @@
 #include "platform/net.h"
 #include "screens/profile_forms.h"
 #include "screens/screen_driver.h"
+#include "tests/support/test_home.h"
 #include "tests/support/web_test_server.h"
 #include "ui/message_box.h"
 #include "ui/message_box_catalogue.h"
@@ -67,10 +68,11 @@ uint32_t FastTimer()
     return static_cast<uint32_t>(duration_cast<microseconds>(steady_clock::now() - start).count() / 2);
 }
 
-class WebClientTest : public ::testing::Test {
+class WebClientTest : public TempHomeTest {
 protected:
     void SetUp() override
     {
+        TempHomeTest::SetUp();
         UseTestSettings(Server.Port());
         StartWebClientThread();
     }
@@ -79,6 +81,7 @@ protected:
         StopWebClientThread();
         SetClockTimer(nullptr);
         ClearTestSettings();
+        TempHomeTest::TearDown();
     }
 
     // Posts the kind and waits (at most 5 s) until the slot holds neither it nor 100.
@@ -191,7 +194,9 @@ TEST_F(WebClientTest, TransportFailuresEndInAConnectionProblem)
     }
 }
 
-TEST(WebClientTransport, AServerThatRefusesEndsInAConnectionProblem)
+class WebClientTransport : public TempHomeTest {};
+
+TEST_F(WebClientTransport, AServerThatRefusesEndsInAConnectionProblem)
 {
     const int probe = PlatformListenTcp(NetAddress{kLoopbackIpv4, 0});
     const uint16_t port = PlatformSocketPort(probe);
