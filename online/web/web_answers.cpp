@@ -12,6 +12,7 @@
 #include "online/web/account_requests.h"
 #include "online/web/competition_requests.h"
 #include "online/web/credit_purchase.h"
+#include "online/web/event_requests.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "audio/interface_sounds.h"
@@ -87,6 +88,10 @@ void TakeResultData(int32_t code)
     case 711: TakeCreatedCompetition(); break;
     case 715: TakePurchaseConfirmation(); break;
     case 716: TakePurchaseTotal(); break;
+    case 720: TakeCompetitorCount(); break;
+    case 721: TakeFirstParticipant(); break;
+    case 750: TakeEventStandings(); break;
+    case 755: TakeChampionshipStandings(); break;
     default: break;
     }
 }

@@ -14,6 +14,7 @@
 #include "online/web/account_requests.h"
 #include "online/web/competition_requests.h"
 #include "online/web/credit_purchase.h"
+#include "online/web/event_requests.h"
 #include "platform/net.h"
 #include "screens/screen_driver.h"
 #include "ui/message_box_catalogue.h"
@@ -231,6 +232,10 @@ bool BuildWebRequest(int32_t kind, WebRequest& request)
     case 13: return BuildCompetitionRequest(kind, request);
     case 15:
     case 16: return BuildPurchaseRequest(kind, request);
+    case 17:
+    case 18:
+    case 20:
+    case 22: return BuildEventRequest(kind, request);
     default: return false;
     }
 }
