@@ -13,6 +13,7 @@
 #include "online/web/competition_requests.h"
 #include "online/web/credit_purchase.h"
 #include "online/web/event_requests.h"
+#include "online/web/record_transfers.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "audio/interface_sounds.h"
@@ -217,6 +218,8 @@ void HandleWebDownloadAnswer(int32_t kind)
     case 6: PublishWebOutcome(kWebRequestDone, "PROFILE SAVED", "ПРОФИЛЬ СОХРАНЕН", WebSoundNone); break;
     case 41:
     case 43: PublishWebOutcome(kWebRequestDone, "RECORD UPLOADED", "ЗАПИСЬ ЗАГРУЖЕНА", WebSoundNone); break;
+    case 40:
+    case 42: StoreDownloadedRecord(kind, body, bodyLength); break;
     default: break;
     }
 }

@@ -15,6 +15,7 @@
 #include "online/web/competition_requests.h"
 #include "online/web/credit_purchase.h"
 #include "online/web/event_requests.h"
+#include "online/web/record_transfers.h"
 #include "platform/net.h"
 #include "screens/screen_driver.h"
 #include "ui/message_box_catalogue.h"
@@ -236,6 +237,10 @@ bool BuildWebRequest(int32_t kind, WebRequest& request)
     case 18:
     case 20:
     case 22: return BuildEventRequest(kind, request);
+    case 40:
+    case 41:
+    case 42:
+    case 43: return BuildRecordTransfer(kind, request);
     default: return false;
     }
 }

@@ -25,6 +25,16 @@ void WebTestServer::Script(WebServerMode mode, std::string answer)
     const std::lock_guard<std::mutex> lock(Guard_);
     Mode_ = mode;
     Answer_ = std::move(answer);
+    Sequence_.clear();
+}
+
+void WebTestServer::ScriptSequence(std::vector<std::string> answers)
+{
+    const std::lock_guard<std::mutex> lock(Guard_);
+    Mode_ = WebServerMode::Answer;
+    Answer_ = answers.back();
+    answers.pop_back();
+    Sequence_ = std::move(answers);
 }
 
 std::vector<std::string> WebTestServer::Requests()
@@ -76,6 +86,10 @@ void WebTestServer::Serve()
             Requests_.push_back(request);
             mode = Mode_;
             answer = Answer_;
+            if (!Sequence_.empty()) {
+                answer = Sequence_.front();
+                Sequence_.erase(Sequence_.begin());
+            }
         }
         switch (mode) {
         case WebServerMode::Answer: PlatformSendAll(connection, answer.data(), answer.size()); break;

@@ -22,6 +22,8 @@ public:
     ~WebTestServer();
 
     void Script(WebServerMode mode, std::string answer);
+    // Answers for the next connections in turn, the last one for every connection after them.
+    void ScriptSequence(std::vector<std::string> answers);
     std::vector<std::string> Requests();   // in the order received
     uint16_t Port() const { return Port_; }
 
@@ -35,6 +37,7 @@ private:
     std::mutex Guard_;
     WebServerMode Mode_ = WebServerMode::Answer;
     std::string Answer_;
+    std::vector<std::string> Sequence_;
     std::vector<std::string> Requests_;
     std::thread Thread_;
 };
