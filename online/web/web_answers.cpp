@@ -10,6 +10,7 @@
 #include "app/service_settings.h"
 #include "foundation/md5.h"
 #include "online/web/account_requests.h"
+#include "online/web/car_market_requests.h"
 #include "online/web/competition_requests.h"
 #include "online/web/credit_purchase.h"
 #include "online/web/event_requests.h"
@@ -91,6 +92,7 @@ void TakeResultData(int32_t code)
     case 716: TakePurchaseTotal(); break;
     case 720: TakeCompetitorCount(); break;
     case 721: TakeFirstParticipant(); break;
+    case 731: TakeCarOffered(); break;
     case 750: TakeEventStandings(); break;
     case 755: TakeChampionshipStandings(); break;
     default: break;

@@ -12,6 +12,7 @@
 #include "foundation/md5.h"
 #include "online/web/web_answers.h"
 #include "online/web/account_requests.h"
+#include "online/web/car_market_requests.h"
 #include "online/web/competition_requests.h"
 #include "online/web/credit_purchase.h"
 #include "online/web/event_requests.h"
@@ -237,6 +238,9 @@ bool BuildWebRequest(int32_t kind, WebRequest& request)
     case 18:
     case 20:
     case 22: return BuildEventRequest(kind, request);
+    case 25:
+    case 26:
+    case 27: return BuildCarMarketRequest(kind, request);
     case 40:
     case 41:
     case 42:
