@@ -1,7 +1,8 @@
 // The account requests of the web client: logging in by the platform id (kind 1), renaming the
-// account (kind 3) and uploading the whole profile block (kind 6), and the account id that a
-// login answer names.
+// account (kind 3), uploading the whole profile block (kind 6) and downloading it again by the
+// platform and account ids (kind 7), and what their answers change in the career.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "online/web/web_client.h"
@@ -10,6 +11,15 @@
 // ProfileSteamId, which stays the platform owner of the career.
 extern int32_t WebAccountId;
 
+constexpr uint32_t kUnlimitedCredits = 99999999;
+constexpr int32_t kProfileTasksVersion = 202;   // a download below it has its tasks rebuilt
+
 bool BuildAccountRequest(int32_t kind, WebRequest& request);
 // Answers 702 and 706: token 2, when present, is the account id (signed 32-bit decimal).
 void TakeWebAccountId();
+// Answer 705: the account's new name from token 2, with the avatar chosen on the form.
+void TakeRenamedProfile();
+// A profile download's answer: a whole block is installed (repaired, kept the player's own);
+// the server's "not found" starts a new career; anything else is a connection problem and
+// leaves the career alone.
+void TakeDownloadedProfile(const uint8_t* answer, size_t answerLength, const uint8_t* body, size_t length);
