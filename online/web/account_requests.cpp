@@ -27,6 +27,11 @@ std::string VersionText()
 
 } // namespace
 
+std::string PlayerNicknameText()
+{
+    return WebFieldText(PlayerProfile.PlayerNickname, sizeof(PlayerProfile.PlayerNickname));
+}
+
 bool BuildAccountRequest(int32_t kind, WebRequest& request)
 {
     switch (kind) {
@@ -64,12 +69,6 @@ void TakeWebAccountId()
 
 namespace {
 
-template <size_t N>
-void CopyToken(char (&field)[N], int i)
-{
-    std::memset(field, 0, N);
-    std::strncpy(field, WebToken(i), N - 1);
-}
 
 uint32_t TokenUnsigned(int i)
 {
@@ -118,7 +117,7 @@ void InstallProfile(const uint8_t* body)
     if (*WebToken(2) != 0)
         TakeWebAccountId();
     if (*WebToken(3) != 0)
-        CopyToken(PlayerProfile.PlayerNickname, 3);
+        CopyWebToken(PlayerProfile.PlayerNickname, 3);
     if (*WebToken(4) != 0) {
         const uint32_t total = TokenUnsigned(4);
         const bool grows = total > GetMaskedInt2(&PlayerProfile.CreditsTotal);
@@ -141,7 +140,7 @@ void StartNewCareer()
     if (*WebToken(2) != 0)
         TakeWebAccountId();
     if (*WebToken(3) != 0)
-        CopyToken(PlayerProfile.PlayerNickname, 3);
+        CopyWebToken(PlayerProfile.PlayerNickname, 3);
     if (*WebToken(4) != 0 && TokenUnsigned(4) == kUnlimitedCredits)
         SetUnlimitedCredits();
     if (TestTrack)
@@ -161,8 +160,8 @@ void TakeRenamedProfile()
 {
     if (*WebToken(2) == 0)
         return;
-    CopyToken(PlayerProfile.PlayerNickname, 2);
-    CopyToken(LoginName, 2);
+    CopyWebToken(PlayerProfile.PlayerNickname, 2);
+    CopyWebToken(LoginName, 2);
     PlayerProfile.ProfileAvatar = FormAvatar;
 }
 

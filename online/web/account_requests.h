@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "online/web/web_client.h"
 
@@ -13,6 +14,9 @@ extern int32_t WebAccountId;
 
 constexpr uint32_t kUnlimitedCredits = 99999999;
 constexpr int32_t kProfileTasksVersion = 202;   // a download below it has its tasks rebuilt
+
+// The player's nickname as the requests send it.
+std::string PlayerNicknameText();
 
 bool BuildAccountRequest(int32_t kind, WebRequest& request);
 // Answers 702 and 706: token 2, when present, is the account id (signed 32-bit decimal).

@@ -53,8 +53,7 @@ static_assert(sizeof(float) * kMarketPaintValues <= sizeof(CarRecord::ZoneColor)
 
 bool BuildCarMarketRequest(int32_t kind, WebRequest& request)
 {
-    const std::string nickname(PlayerProfile.PlayerNickname,
-                               strnlen(PlayerProfile.PlayerNickname, sizeof(PlayerProfile.PlayerNickname)));
+    const std::string nickname = PlayerNicknameText();
     std::vector<WebQueryParam> params = {{"version", std::to_string(GetMaskedInt(&VersionMajor)), true},
                                          {"id", std::to_string(WebAccountId), true},
                                          {"nickname", nickname, true}};

@@ -24,23 +24,8 @@ std::string Decimal(int64_t value)
     return std::to_string(value);
 }
 
-std::string FieldText(const char* field, size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
 
-int32_t TokenNumber(int i)
-{
-    return static_cast<int32_t>(std::strtol(WebToken(i), nullptr, 10));
-}
 
-// Clears the field and copies the token in, cut to the field.
-template <size_t N>
-void CopyToken(char (&field)[N], int i)
-{
-    std::memset(field, 0, N);
-    std::strncpy(field, WebToken(i), N - 1);
-}
 
 } // namespace
 
@@ -48,7 +33,7 @@ bool BuildCompetitionRequest(int32_t kind, WebRequest& request)
 {
     const std::string version = Decimal(GetMaskedInt(&VersionMajor));
     const std::string account = Decimal(WebAccountId);
-    const std::string nickname = FieldText(PlayerProfile.PlayerNickname, sizeof(PlayerProfile.PlayerNickname));
+    const std::string nickname = PlayerNicknameText();
     switch (kind) {
     case 10: {
         const WebQueryParam params[] = {{"command", "search", true}, {"version", version, true},
@@ -63,8 +48,8 @@ bool BuildCompetitionRequest(int32_t kind, WebRequest& request)
             {"command", "create", true},
             {"version", version, true},
             {"id", Decimal(static_cast<int32_t>(static_cast<uint32_t>(racer.SteamId))), true},
-            {"nickname", FieldText(racer.Nickname, sizeof(racer.Nickname)), true},
-            {"teamnickname", FieldText(racer.TeamName, sizeof(racer.TeamName)), true},
+            {"nickname", WebFieldText(racer.Nickname, sizeof(racer.Nickname)), true},
+            {"teamnickname", WebFieldText(racer.TeamName, sizeof(racer.TeamName)), true},
             {"pic", Decimal(racer.AvatarIndex), true},
             {"comp_type", "", false},
             {"comp_value", "", false},
@@ -95,19 +80,19 @@ void TakeCompetitionList()
     // The count is the server's; the list holds ten, and only entries the answer carries whole
     // are read.
     const int carried = std::max(0, (WebTokenLast - 4) / kTokensPerCompetition);
-    CompetitionCount = std::clamp(TokenNumber(3), 0, std::min(kCompetitionListSize, carried));
+    CompetitionCount = std::clamp(WebTokenNumber(3), 0, std::min(kCompetitionListSize, carried));
     for (int i = 0; i < CompetitionCount; ++i) {
         const int b = 4 + kTokensPerCompetition * i;
         CompetitionEntry& entry = CompetitionList[i];
-        entry.Id = TokenNumber(b);
-        CopyToken(entry.Nickname, b + 1);
-        CopyToken(entry.IdText, b + 2);
-        CopyToken(entry.Text, b + 3);
-        CopyToken(entry.TeamNickname, b + 4);
-        entry.Pic = TokenNumber(b + 5);
+        entry.Id = WebTokenNumber(b);
+        CopyWebToken(entry.Nickname, b + 1);
+        CopyWebToken(entry.IdText, b + 2);
+        CopyWebToken(entry.Text, b + 3);
+        CopyWebToken(entry.TeamNickname, b + 4);
+        entry.Pic = WebTokenNumber(b + 5);
         for (int v = 0; v < 5; ++v)
-            entry.Values[v] = TokenNumber(b + 6 + v);
-        CopyToken(entry.Word, b + 11);
+            entry.Values[v] = WebTokenNumber(b + 6 + v);
+        CopyWebToken(entry.Word, b + 11);
     }
 }
 
@@ -115,6 +100,6 @@ void TakeCreatedCompetition()
 {
     if (*WebToken(2) == 0)
         return;
-    CopyToken(CurrentSession.Racers[0].CompetitionId, 2);
-    CopyToken(CompetitionIdText, 2);
+    CopyWebToken(CurrentSession.Racers[0].CompetitionId, 2);
+    CopyWebToken(CompetitionIdText, 2);
 }

@@ -20,28 +20,14 @@ int32_t ChampionshipStage = 0;
 
 namespace {
 
-int32_t TokenNumber(int i)
-{
-    return static_cast<int32_t>(std::strtol(WebToken(i), nullptr, 10));
-}
 
-template <size_t N>
-void CopyToken(char (&field)[N], int i)
-{
-    std::memset(field, 0, N);
-    std::strncpy(field, WebToken(i), N - 1);
-}
 
-std::string Nickname()
-{
-    return std::string(PlayerProfile.PlayerNickname, strnlen(PlayerProfile.PlayerNickname, sizeof(PlayerProfile.PlayerNickname)));
-}
 
 // The answer's line count, within the 100 answer lines and the lines the answer carries whole.
 int32_t LineCount(int tokensPerLine)
 {
     const int carried = std::max(0, (WebTokenLast - 5) / tokensPerLine);
-    return std::clamp(TokenNumber(4), 0, std::min(kAnswerStandingLines, carried));
+    return std::clamp(WebTokenNumber(4), 0, std::min(kAnswerStandingLines, carried));
 }
 
 // The player's own line: the server names the player by the web account id.
@@ -53,10 +39,10 @@ int64_t PlayerLineId()
 template <typename Line>
 void ReadLine(Line& line, int b)
 {
-    line.Id = static_cast<int64_t>(TokenNumber(b));
-    CopyToken(line.Nickname, b + 1);
-    line.Pic = TokenNumber(b + 2);
-    SetMaskedInt2(&line.Points, TokenNumber(b + 3));
+    line.Id = static_cast<int64_t>(WebTokenNumber(b));
+    CopyWebToken(line.Nickname, b + 1);
+    line.Pic = WebTokenNumber(b + 2);
+    SetMaskedInt2(&line.Points, WebTokenNumber(b + 3));
 }
 
 template <typename Line>
@@ -100,7 +86,7 @@ bool BuildEventRequest(int32_t kind, WebRequest& request)
             {"version", version, true},
             {"event_num", std::to_string(EventNumber), true},
             {"id", account, true},
-            {"nickname", Nickname(), true},
+            {"nickname", PlayerNicknameText(), true},
             {"pic", std::to_string(PlayerProfile.ProfileAvatar), true},
             {"pts", std::to_string(GetMaskedInt2(&racer.TotalPoints)), true}};
         request.Text = SignedQueryRequest("event_addpts.php", params, 6);
@@ -109,7 +95,7 @@ bool BuildEventRequest(int32_t kind, WebRequest& request)
     case 20: {
         const WebQueryParam params[] = {{"version", version, true},
                                         {"id", account, true},
-                                        {"nickname", Nickname(), true},
+                                        {"nickname", PlayerNicknameText(), true},
                                         {"comp_type", "", false},
                                         {"comp_value", "", false},
                                         {"world", std::to_string(CurrentSession.WorldIndex), true},
@@ -126,7 +112,7 @@ bool BuildEventRequest(int32_t kind, WebRequest& request)
 
 void TakeEventStandings()
 {
-    EventNumber = TokenNumber(3);
+    EventNumber = WebTokenNumber(3);
     EventCount = LineCount(4);
     for (int i = 0; i < EventCount; ++i)
         ReadLine(EventTable[i], 5 + 4 * i);
@@ -139,13 +125,13 @@ void TakeEventStandings()
 
 void TakeChampionshipStandings()
 {
-    ChampionshipStage = TokenNumber(3);
+    ChampionshipStage = WebTokenNumber(3);
     ChampionshipCount = LineCount(6);
     for (int i = 0; i < ChampionshipCount; ++i) {
         const int b = 5 + 6 * i;
         ReadLine(ChampionshipTable[i], b);
-        ChampionshipTable[i].Value = TokenNumber(b + 4);
-        CopyToken(ChampionshipTable[i].Text, b + 5);
+        ChampionshipTable[i].Value = WebTokenNumber(b + 4);
+        CopyWebToken(ChampionshipTable[i].Text, b + 5);
     }
     for (int i = ChampionshipCount; i < kStandingLines; ++i) {
         ChampionshipTable[i] = ChampionshipStanding{};
@@ -161,7 +147,7 @@ void TakeChampionshipStandings()
 
 void TakeCompetitorCount()
 {
-    LimitOpponents(std::max(0, TokenNumber(3)));
+    LimitOpponents(std::max(0, WebTokenNumber(3)));
 }
 
 void TakeFirstParticipant()

@@ -18,10 +18,6 @@ int Racers()
     return std::clamp(CurrentSession.RacerCount, 0, kMaxRacers);
 }
 
-std::string Nickname()
-{
-    return std::string(PlayerProfile.PlayerNickname, strnlen(PlayerProfile.PlayerNickname, sizeof(PlayerProfile.PlayerNickname)));
-}
 
 } // namespace
 
@@ -69,7 +65,7 @@ bool BuildRecordTransfer(int32_t kind, WebRequest& request)
         const WebQueryParam params[] = {{"version", version, true},
                                         {"stage_num", std::to_string(ChampionshipStage), true},
                                         {"id", account, true},
-                                        {"nickname", Nickname(), true},
+                                        {"nickname", PlayerNicknameText(), true},
                                         {"pic", std::to_string(PlayerProfile.ProfileAvatar), true},
                                         {"world", world, true},
                                         {"track", track, true},

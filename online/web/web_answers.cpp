@@ -175,6 +175,17 @@ void CreditTotalUpdate(uint32_t total)
         UiSoundClick.Play();
 }
 
+int32_t WebTokenNumber(int i)
+{
+    return static_cast<int32_t>(std::strtol(WebToken(i), nullptr, 10));
+}
+
+void CopyWebToken(char* field, size_t size, int i)
+{
+    std::memset(field, 0, size);
+    std::strncpy(field, WebToken(i), size - 1);
+}
+
 void DispatchWebResult(int32_t code)
 {
     const WebResultRow& row = RowOfCode(code);

@@ -23,6 +23,16 @@ int32_t WebCodeOfAnswer();
 // Token i of the code and data (1 .. last − 1), or "" when the answer has none there.
 const char* WebToken(int i);
 
+// Token i as a number (leading sign and digits, 0 without), and copied into a text field that is
+// cleared first and cut to hold its terminator.
+int32_t WebTokenNumber(int i);
+void CopyWebToken(char* field, size_t size, int i);
+template <size_t N>
+void CopyWebToken(char (&field)[N], int i)
+{
+    CopyWebToken(field, N, i);
+}
+
 // The whole handling of a text answer of kind 1..39 whose exchange succeeded.
 void HandleWebTextAnswer(int32_t kind, char* text);
 // The outcome of a proven code by the code table.

@@ -160,6 +160,11 @@ void ConvertFailure(int32_t low)
 
 } // namespace
 
+std::string WebFieldText(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
 bool WebValueIsSafe(const std::string& value)
 {
     return std::all_of(value.begin(), value.end(), [](char c) {

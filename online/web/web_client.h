@@ -53,6 +53,9 @@ struct WebQueryParam {
     bool Signed;
 };
 
+// A fixed text field as it stands, up to its terminator or its end.
+std::string WebFieldText(const char* field, size_t size);
+
 // Only these characters may stand in a value of a request line: anything else (a space, "&",
 // a line end) would change what the request says.
 bool WebValueIsSafe(const std::string& value);

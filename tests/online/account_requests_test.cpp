@@ -35,24 +35,13 @@ protected:
         SetSteamIdentity(kOwner);
         ResetProfile();
         std::strcpy(PlayerProfile.PlayerNickname, "LOCAL");
-        WebServerAddress = "127.0.0.1";
-        WebServerPort = Server.Port();
-        WebServerHost = "game.example";
-        WebSigningSalt = kSalt;
-        SetMaskedInt(&VersionMajor, 141);
-        Language = 1;
-        SoundVolume = 0.0f;
-        WebRequestState = kWebRequestIdle;
+        UseWebTestServer(Server.Port(), kSalt);
         StartWebClientThread();
     }
     void TearDown() override
     {
         StopWebClientThread();
-        WebServerAddress.clear();
-        WebServerHost.clear();
-        WebSigningSalt.clear();
-        WebServerPort = kDefaultWebPort;
-        WebRequestState = kWebRequestIdle;
+        ForgetWebTestServer();
         TempHomeTest::TearDown();
     }
 
@@ -61,13 +50,7 @@ protected:
     {
         Server.ScriptSequence({SignedWebAnswer({"702", "-17", "SERVERNICK", "500"}, kSalt), download});
         WebRequestState = 1;
-        for (int i = 0; i < 500; ++i) {
-            const int32_t state = WebRequestState.load();
-            if (state == kWebRequestDone || state == kWebRequestFailed || state == kWebRequestNoCode)
-                return state;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return WebRequestState.load();
+        return WaitForWebOutcome();
     }
 
     static std::string Status() { return StatusText.load() ? StatusText.load() : ""; }

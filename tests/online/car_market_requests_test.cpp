@@ -22,9 +22,7 @@ class CarMarketRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WebServerHost = "game.example";
-        WebSigningSalt = kSalt;
-        SetMaskedInt(&VersionMajor, 141);
+        UseWebTestServer(0, kSalt);
         WebAccountId = 12345;
         std::strcpy(PlayerProfile.PlayerNickname, "DRIFTER");
         PlayerProfile.ProfileAvatar = 3;
@@ -38,12 +36,7 @@ protected:
         car.ZoneColor[0][1] = 0.2f;
         car.ZoneColorWheel[1][2] = 0.555f;   // value 17, the last one sent
     }
-    void TearDown() override
-    {
-        WebServerHost.clear();
-        WebSigningSalt.clear();
-        WebRequestState = kWebRequestIdle;
-    }
+    void TearDown() override { ForgetWebTestServer(); }
 
     static std::string Built(int32_t kind)
     {
@@ -80,11 +73,7 @@ TEST_F(CarMarketRequestsTest, RequestsGoOutAsTheirExactTexts)
 TEST_F(CarMarketRequestsTest, AnOfferedCarIsMarkedInItsSlotOnly)
 {
     std::memset(PlayerProfile.CarForSale, 0, sizeof(PlayerProfile.CarForSale));
-    const std::string answer = SignedWebAnswer({"731"}, kSalt);
-    std::vector<char> text(answer.begin(), answer.end());
-    text.push_back(0);
-    HandleWebTextAnswer(25, text.data());
-    EXPECT_EQ(WebRequestState.load(), kWebRequestDone);
+    EXPECT_EQ(HandleSignedWebAnswer({"731"}, kSalt), kWebRequestDone);
     for (int slot = 0; slot < kGarageSlots; ++slot)
         EXPECT_EQ(PlayerProfile.CarForSale[slot], slot == 4 ? 1 : 0) << slot;
 }

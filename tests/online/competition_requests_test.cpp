@@ -24,19 +24,11 @@ class CompetitionRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WebServerHost = "game.example";
-        WebSigningSalt = kSalt;
-        SetMaskedInt(&VersionMajor, 141);
+        UseWebTestServer(0, kSalt);
         WebAccountId = 12345;
         std::strcpy(PlayerProfile.PlayerNickname, "DRIFTER");
-        WebRequestState = kWebRequestIdle;
     }
-    void TearDown() override
-    {
-        WebServerHost.clear();
-        WebSigningSalt.clear();
-        WebRequestState = kWebRequestIdle;
-    }
+    void TearDown() override { ForgetWebTestServer(); }
 
     static std::string Built(int32_t kind)
     {
@@ -44,23 +36,13 @@ protected:
         return BuildWebRequest(kind, request) ? request.Text : "(none)";
     }
 
-    int32_t Answer(const std::vector<std::string>& fields)
-    {
-        const std::string answer = SignedWebAnswer(fields, kSalt);
-        Text.assign(answer.begin(), answer.end());
-        Text.push_back(0);
-        WebRequestState = kWebRequestBusy;
-        HandleWebTextAnswer(10, Text.data());
-        return WebRequestState.load();
-    }
+    static int32_t Answer(const std::vector<std::string>& fields) { return HandleSignedWebAnswer(fields, kSalt); }
 
     static std::vector<std::string> Competition(int id)
     {
         const std::string n = std::to_string(id);
         return {n, "NICK" + n, "ID" + n, "TEXT" + n, "TEAM" + n, "7", "1", "2", "3", "4x", "abc", "WORD" + n};
     }
-
-    std::vector<char> Text;
 };
 
 } // namespace

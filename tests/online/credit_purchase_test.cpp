@@ -39,25 +39,17 @@ protected:
     {
         StopWebClientThread();
         EndPurchaseExchange(true);
-        WebRequestState = kWebRequestIdle;
-        WebServerAddress.clear();
-        WebServerHost.clear();
-        WebSigningSalt.clear();
-        WebServerPort = kDefaultWebPort;
+        ForgetWebTestServer();
         TempHomeTest::TearDown();
     }
 
     void StartClient()
     {
-        WebServerAddress = "127.0.0.1";
-        WebServerPort = Server.Port();
-        WebServerHost = "game.example";
-        WebSigningSalt = kSalt;
+        const int32_t state = WebRequestState.load();
+        UseWebTestServer(Server.Port(), kSalt);
+        WebRequestState = state;
         SetSteamIdentity(76561198000000042ull);
-        SetMaskedInt(&VersionMajor, 141);
         WebAccountId = -3;
-        Language = 1;
-        SoundVolume = 0.0f;
         StartWebClientThread();
     }
 

@@ -23,29 +23,14 @@ class EventRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WebServerHost = "game.example";
-        WebSigningSalt = kSalt;
-        SetMaskedInt(&VersionMajor, 141);
+        UseWebTestServer(0, kSalt);
         WebAccountId = 1234;
         std::strcpy(PlayerProfile.PlayerNickname, "Ace");
         PlayerProfile.ProfileAvatar = 9;
     }
-    void TearDown() override
-    {
-        WebServerHost.clear();
-        WebSigningSalt.clear();
-        WebRequestState = kWebRequestIdle;
-    }
+    void TearDown() override { ForgetWebTestServer(); }
 
-    int32_t Answer(const std::vector<std::string>& fields)
-    {
-        const std::string answer = SignedWebAnswer(fields, kSalt);
-        Text.assign(answer.begin(), answer.end());
-        Text.push_back(0);
-        WebRequestState = kWebRequestBusy;
-        HandleWebTextAnswer(17, Text.data());
-        return WebRequestState.load();
-    }
+    static int32_t Answer(const std::vector<std::string>& fields) { return HandleSignedWebAnswer(fields, kSalt); }
 
     // Answer 750 (4 tokens a line) or 755 (6) with the given line count and lines.
     static std::vector<std::string> Standings(const char* code, const std::string& count, std::vector<int> ids,
@@ -62,8 +47,6 @@ protected:
         }
         return fields;
     }
-
-    std::vector<char> Text;
 };
 
 } // namespace

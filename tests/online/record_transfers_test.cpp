@@ -31,32 +31,21 @@ protected:
     {
         TempHomeTest::SetUp();
         InitCarCatalogue();
-        WebServerAddress = "127.0.0.1";
-        WebServerPort = Server.Port();
-        WebServerHost = "game.example";
-        WebSigningSalt = kSalt;
-        SetMaskedInt(&VersionMajor, 141);
+        UseWebTestServer(Server.Port(), kSalt);
         WebAccountId = 1234;
         std::strcpy(PlayerProfile.PlayerNickname, "Ace");
-        Language = 1;
-        SoundVolume = 0.0f;
         CurrentSession.WorldIndex = 1;
         CurrentSession.TrackIndex = 2;
         CurrentSession.OpponentCount = 4;
         CurrentSession.RacerCount = 5;
         for (RacerRecord& racer : CurrentSession.Racers)
             racer.Downloaded = 0;
-        WebRequestState = kWebRequestIdle;
         StartWebClientThread();
     }
     void TearDown() override
     {
         StopWebClientThread();
-        WebServerAddress.clear();
-        WebServerHost.clear();
-        WebSigningSalt.clear();
-        WebServerPort = kDefaultWebPort;
-        WebRequestState = kWebRequestIdle;
+        ForgetWebTestServer();
         TempHomeTest::TearDown();
     }
 
@@ -74,17 +63,6 @@ protected:
         return std::string(reinterpret_cast<const char*>(record.get()), sizeof(RacerRecord));
     }
 
-    static int32_t WaitForOutcome()
-    {
-        for (int i = 0; i < 500; ++i) {
-            const int32_t state = WebRequestState.load();
-            if (state == kWebRequestDone || state == kWebRequestFailed || state == kWebRequestNoCode)
-                return state;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return WebRequestState.load();
-    }
-
     WebTestServer Server;
 };
 
@@ -95,7 +73,7 @@ TEST_F(RecordTransfersTest, CompetitorsFoundBringTheirRecordsOnePerPass)
     Server.ScriptSequence({SignedWebAnswer({"720", "x", "2"}, kSalt), kHead + UploadedRecord("FIRST"),
                            kHead + UploadedRecord("SECOND")});
     WebRequestState = 20;
-    EXPECT_EQ(WaitForOutcome(), kWebRequestDone);
+    EXPECT_EQ(WaitForWebOutcome(), kWebRequestDone);
     EXPECT_EQ(std::string(StatusText.load()), "ALL DATA DOWNLOADED");
     EXPECT_EQ(CurrentSession.RacerCount, 3);
     EXPECT_STREQ(CurrentSession.Racers[1].Nickname, "FIRST");
@@ -114,7 +92,7 @@ TEST_F(RecordTransfersTest, ADownloadThatIsNotOneWholeUsableRecordChangesNoRacer
     for (const std::string& body : {record.substr(1), record + "x", UploadedRecord("BADCAR", 7)}) {
         Server.Script(WebServerMode::Answer, kHead + body);
         WebRequestState = 42;
-        EXPECT_EQ(WaitForOutcome(), kWebRequestFailed);
+        EXPECT_EQ(WaitForWebOutcome(), kWebRequestFailed);
         EXPECT_EQ(std::string(StatusText.load()), "DATA IS INVALID");
         EXPECT_EQ(CurrentSession.Racers[1].Downloaded, 0);
     }
@@ -127,7 +105,7 @@ TEST_F(RecordTransfersTest, TheRecordUploadCarriesRacerZeroWhole)
     CurrentSession.Racers[0].StartSlot = 7;
     Server.Script(WebServerMode::Answer, "HTTP/1.0 500 Oops\r\n\r\n");
     WebRequestState = 41;
-    EXPECT_EQ(WaitForOutcome(), kWebRequestDone);
+    EXPECT_EQ(WaitForWebOutcome(), kWebRequestDone);
     EXPECT_EQ(std::string(StatusText.load()), "RECORD UPLOADED");
     const std::string request = Server.Requests().at(0);
     const std::string line = "POST /programs/realline_upload.php?version=141&id=1234&league=0&car_perf=0&world=1"

@@ -31,25 +31,14 @@ constexpr uint64_t kPlayer = 76561198000000042ull;
 
 void UseTestSettings(uint16_t port)
 {
-    WebServerAddress = "127.0.0.1";
-    WebServerPort = port;
-    WebServerHost = "game.example";
-    WebSigningSalt = kSalt;
+    UseWebTestServer(port, kSalt);
     SetSteamIdentity(kPlayer);
-    SetMaskedInt(&VersionMajor, 141);
-    Language = 1;
-    SoundVolume = 0.0f;
     StatusText = nullptr;
-    WebRequestState = kWebRequestIdle;
 }
 
 void ClearTestSettings()
 {
-    WebServerAddress.clear();
-    WebServerHost.clear();
-    WebSigningSalt.clear();
-    WebServerPort = kDefaultWebPort;
-    WebRequestState = kWebRequestIdle;
+    ForgetWebTestServer();
     StatusText = nullptr;
 }
 

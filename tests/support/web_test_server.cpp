@@ -3,7 +3,14 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <thread>
+
+#include "app/platform_identity.h"
+#include "app/service_settings.h"
+#include "career/settings_file.h"
 #include "foundation/md5.h"
+#include "online/web/web_answers.h"
+#include "online/web/web_client.h"
 #include "platform/net.h"
 
 WebTestServer::WebTestServer()
@@ -117,4 +124,48 @@ std::string SignedWebAnswer(const std::vector<std::string>& fields, const std::s
         signedText += field;
     }
     return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body + "&" + ComputeMd5Hex(signedText + salt);
+}
+
+void UseWebTestServer(uint16_t port, const std::string& salt)
+{
+    WebServerAddress = "127.0.0.1";
+    WebServerPort = port;
+    WebServerHost = "game.example";
+    WebSigningSalt = salt;
+    SetMaskedInt(&VersionMajor, 141);
+    Language = 1;
+    SoundVolume = 0.0f;
+    WebRequestState = kWebRequestIdle;
+}
+
+void ForgetWebTestServer()
+{
+    WebServerAddress.clear();
+    WebServerHost.clear();
+    WebSigningSalt.clear();
+    WebServerPort = kDefaultWebPort;
+    WebRequestState = kWebRequestIdle;
+}
+
+int32_t WaitForWebOutcome()
+{
+    for (int i = 0; i < 500; ++i) {
+        const int32_t state = WebRequestState.load();
+        if (state == kWebRequestDone || state == kWebRequestFailed || state == kWebRequestNoCode)
+            return state;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WebRequestState.load();
+}
+
+int32_t HandleSignedWebAnswer(const std::vector<std::string>& fields, const std::string& salt)
+{
+    // The tokens point into the text until the next answer, as into the client's buffer.
+    static std::vector<char> text;
+    const std::string answer = SignedWebAnswer(fields, salt);
+    text.assign(answer.begin(), answer.end());
+    text.push_back(0);
+    WebRequestState = kWebRequestBusy;
+    HandleWebTextAnswer(1, text.data());
+    return WebRequestState.load();
 }

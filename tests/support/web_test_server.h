@@ -44,3 +44,13 @@ private:
 
 // "&code&data..&digest" as the web server signs it with the salt, after an HTTP head.
 std::string SignedWebAnswer(const std::vector<std::string>& fields, const std::string& salt);
+
+// Points the web client at a test server on the port (the version 141, English, no sound, an
+// idle slot) with the suite's own salt; the second clears all of it again.
+void UseWebTestServer(uint16_t port, const std::string& salt);
+void ForgetWebTestServer();
+// Waits at most 5 s for the slot to hold an outcome (777, 400 or 200); the state it holds then.
+int32_t WaitForWebOutcome();
+// Hands the signed answer of the fields to the text answer handling, as the transport would;
+// the state it leaves.
+int32_t HandleSignedWebAnswer(const std::vector<std::string>& fields, const std::string& salt);
