@@ -22,6 +22,7 @@
 #include "ui/widget_quads.h"
 
 char LoginName[kNameSize] = {};
+char LoginPassword[kNameSize] = {};
 int32_t FormAvatar = 0;
 
 namespace {

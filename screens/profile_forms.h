@@ -6,6 +6,7 @@
 #include "career/profile_file.h"
 
 extern char LoginName[kNameSize];    // the nickname being edited
+extern char LoginPassword[kNameSize];   // the account password of the login form (a secret: never shown or logged)
 extern int32_t FormAvatar;           // the avatar being chosen, kept equal to ListPosition
 
 // Fills the form from the profile: an empty name on the first run, the nickname otherwise.

@@ -40,9 +40,18 @@ bool BuildAccountRequest(int32_t kind, WebRequest& request)
         request.Text = SignedQueryRequest("profile_login.php", params, 2);
         break;
     }
+    case 2: {
+        const WebQueryParam params[] = {{"version", VersionText(), true},
+                                        {"steamid", SteamIdText, true},
+                                        {"nickname", WebFieldText(LoginName, sizeof(LoginName)), true},
+                                        {"password", WebFieldText(LoginPassword, sizeof(LoginPassword)), true}};
+        request.Text = SignedQueryRequest("profile_login_import.php", params, 4);
+        break;
+    }
     case 3: {
-        const WebQueryParam params[] = {
-            {"version", VersionText(), true}, {"steamid", SteamIdText, true}, {"newname", LoginName, true}};
+        const WebQueryParam params[] = {{"version", VersionText(), true},
+                                        {"steamid", SteamIdText, true},
+                                        {"newname", WebFieldText(LoginName, sizeof(LoginName)), true}};
         request.Text = SignedQueryRequest("profile_rename.php", params, 3);
         break;
     }
@@ -53,6 +62,13 @@ bool BuildAccountRequest(int32_t kind, WebRequest& request)
     }
     case 7:
         request.Unsafe = !BuildRawDownload("profiles/" + std::string(SteamIdText) + "_" + std::to_string(WebAccountId));
+        return !request.Unsafe;
+    case 8:
+        // Posted on its own, not chained from a login: no tokens of an older answer may reach
+        // the career it downloads.
+        ClearWebTokens();
+        request.Unsafe = !BuildRawDownload("profiles/" + WebFieldText(LoginName, sizeof(LoginName)) + "_" +
+                                           WebFieldText(LoginPassword, sizeof(LoginPassword)));
         return !request.Unsafe;
     default: return false;
     }
@@ -137,6 +153,8 @@ void StartNewCareer()
     FormAvatar = PlayerProfile.ProfileAvatar;
     std::memcpy(PlayerProfile.PlayerNickname, LoginName, sizeof(PlayerProfile.PlayerNickname));
     PlayerProfile.PlayerNickname[sizeof(PlayerProfile.PlayerNickname) - 1] = 0;
+    std::memcpy(PlayerProfile.AccountPassword, LoginPassword, sizeof(PlayerProfile.AccountPassword));
+    PlayerProfile.AccountPassword[sizeof(PlayerProfile.AccountPassword) - 1] = 0;
     if (*WebToken(2) != 0)
         TakeWebAccountId();
     if (*WebToken(3) != 0)

@@ -1,6 +1,8 @@
-// The account requests of the web client: logging in by the platform id (kind 1), renaming the
-// account (kind 3), uploading the whole profile block (kind 6) and downloading it again by the
-// platform and account ids (kind 7), and what their answers change in the career.
+// The account requests of the web client: logging in by the platform id (kind 1) or by name and
+// password (kind 2), renaming the account (kind 3), uploading the whole profile block (kind 6)
+// and downloading it by the platform and account ids (kind 7) or by name and password (kind 8),
+// and what their answers change in the career. The password travels in kind 2's query and
+// kind 8's path, so no request is ever printed.
 #pragma once
 #include <cstddef>
 #include <cstdint>

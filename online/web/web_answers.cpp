@@ -86,8 +86,8 @@ void TakeResultData(int32_t code)
     switch (code) {
     case 702:
     case 706: TakeWebAccountId(); break;
-    case 710: TakeCompetitionList(); break;
     case 705: TakeRenamedProfile(); break;
+    case 710: TakeCompetitionList(); break;
     case 711: TakeCreatedCompetition(); break;
     case 715: TakePurchaseConfirmation(); break;
     case 716: TakePurchaseTotal(); break;
@@ -234,7 +234,11 @@ void HandleWebDownloadAnswer(int32_t kind)
     case 43: PublishWebOutcome(kWebRequestDone, "RECORD UPLOADED", "ЗАПИСЬ ЗАГРУЖЕНА", WebSoundNone); break;
     case 40:
     case 42: StoreDownloadedRecord(kind, body, bodyLength); break;
-    case 7: TakeDownloadedProfile(WebDownloadAnswer->Data, static_cast<size_t>(WebDownloadAnswer->Length), body, bodyLength); break;
+    case 7:
+    case 8:
+        TakeDownloadedProfile(WebDownloadAnswer->Data, static_cast<size_t>(WebDownloadAnswer->Length), body,
+                              bodyLength);
+        break;
     default: break;
     }
 }

@@ -232,9 +232,11 @@ bool BuildWebRequest(int32_t kind, WebRequest& request)
 {
     switch (kind) {
     case 1:
+    case 2:
     case 3:
     case 6:
-    case 7: return BuildAccountRequest(kind, request);
+    case 7:
+    case 8: return BuildAccountRequest(kind, request);
     case 10:
     case 11:
     case 13: return BuildCompetitionRequest(kind, request);

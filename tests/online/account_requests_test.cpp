@@ -12,6 +12,7 @@
 #include "career/career_tasks.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "foundation/md5.h"
 #include "online/web/account_requests.h"
 #include "online/web/web_client.h"
 #include "screens/profile_forms.h"
@@ -99,4 +100,27 @@ TEST_F(ProfileDownloadTest, OnlyTheServersNotFoundStartsANewCareer)
     EXPECT_EQ(TargetScreen.load(), ScreenProfile);
     EXPECT_EQ(EntryScroll, PlayerProfile.ProfileAvatar);
     EXPECT_EQ(PlayerProfile.ProfileSteamId, kOwner);
+}
+
+TEST_F(ProfileDownloadTest, ADownloadByNameReadsNoTokensAnOlderAnswerLeft)
+{
+    std::strcpy(LoginName, "NAME_1");
+    std::strcpy(LoginPassword, "pass.word");
+    WebRequest login;
+    ASSERT_TRUE(BuildWebRequest(2, login));
+    EXPECT_EQ(login.Text, "GET /programs/profile_login_import.php?version=141&steamid=76561198000000042"
+                          "&nickname=NAME_1&password=pass.word&md5=" +
+                              ComputeMd5Hex("14176561198000000042NAME_1pass.word" + kSalt) +
+                              "& HTTP/1.0\r\nHost: game.example\r\n\r\n");
+
+    HandleSignedWebAnswer({"701", "-9", "OLDNICK", "99999999"}, kSalt);   // an older answer's tokens
+    auto stored = std::make_unique<Profile>(PlayerProfile);
+    std::strcpy(stored->PlayerNickname, "STORED");
+    Server.Script(WebServerMode::Answer,
+                  "HTTP/1.0 200 OK\r\n\r\n" + std::string(reinterpret_cast<const char*>(stored.get()), sizeof(Profile)));
+    WebRequestState = 8;
+    EXPECT_EQ(WaitForWebOutcome(), kWebRequestDone);
+    EXPECT_EQ(Server.Requests().at(0), "GET /programs/profiles/NAME_1_pass.word HTTP/1.0\r\nHost: game.example\r\n\r\n");
+    EXPECT_STREQ(PlayerProfile.PlayerNickname, "STORED");
+    EXPECT_NE(GetMaskedInt(&PlayerProfile.Money), 99999999);
 }
