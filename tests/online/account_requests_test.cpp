@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -84,6 +85,23 @@ TEST_F(ProfileDownloadTest, AFoundProfileIsDownloadedAndInstalledAsThePlayersOwn
     EXPECT_EQ(GetMaskedInt(&PlayerProfile.Money), 1400);
     EXPECT_EQ(MessageBoxRequest, 13);
     EXPECT_EQ(PlayerProfile.Version, 300);
+}
+
+TEST_F(ProfileDownloadTest, AnOlderDownloadedProfileHasItsTasksRebuilt)
+{
+    auto stored = std::make_unique<Profile>(PlayerProfile);
+    stored->Version = 201;
+    std::fill(std::begin(stored->TaskStates), std::end(stored->TaskStates), 1);
+    EXPECT_EQ(LogInAndDownload("HTTP/1.0 200 OK\r\n\r\n" +
+                               std::string(reinterpret_cast<const char*>(stored.get()), sizeof(Profile))),
+              kWebRequestDone);
+    EXPECT_EQ(PlayerProfile.Version, 141);
+    int open = 0;
+    for (int i = 0; i < kTaskStateCount; ++i) {
+        EXPECT_TRUE(PlayerProfile.TaskStates[i] == TaskLocked || PlayerProfile.TaskStates[i] == TaskOpen) << i;
+        open += PlayerProfile.TaskStates[i] == TaskOpen;
+    }
+    EXPECT_EQ(open, kMaxOpenTasks);
 }
 
 TEST_F(ProfileDownloadTest, OnlyTheServersNotFoundStartsANewCareer)

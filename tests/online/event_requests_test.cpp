@@ -63,6 +63,30 @@ TEST_F(EventRequestsTest, TheCompetitorSearchGoesOutAsItsExactText)
                                 ComputeMd5Hex("1411234Ace127" + kSalt) + "& HTTP/1.0\r\nHost: game.example\r\n\r\n");
 }
 
+TEST_F(EventRequestsTest, EventAndChampionshipRequestsGoOutAsTheirExactTexts)
+{
+    SetSteamIdentity(76561198000000042ull);
+    EventNumber = -4;
+    SetMaskedInt2(&CurrentSession.Racers[0].TotalPoints, 65000);
+    const std::string tail = "& HTTP/1.0\r\nHost: game.example\r\n\r\n";
+    const struct {
+        int32_t kind;
+        std::string text;
+    } cases[] = {
+        {17, "GET /programs/event_search.php?version=141&steamid=76561198000000042&md5=" +
+                 ComputeMd5Hex("14176561198000000042" + kSalt) + tail},
+        {22, "GET /programs/championship_search.php?version=141&steamid=76561198000000042&md5=" +
+                 ComputeMd5Hex("14176561198000000042" + kSalt) + tail},
+        {18, "GET /programs/event_addpts.php?version=141&event_num=-4&id=1234&nickname=Ace&pic=9&pts=65000&md5=" +
+                 ComputeMd5Hex("141-41234Ace965000" + kSalt) + tail},
+    };
+    for (const auto& c : cases) {
+        WebRequest request;
+        ASSERT_TRUE(BuildWebRequest(c.kind, request)) << c.kind;
+        EXPECT_EQ(request.Text, c.text) << c.kind;
+    }
+}
+
 TEST_F(EventRequestsTest, EventStandingsKeepTheirTableAndAddThePlayer)
 {
     EXPECT_EQ(Answer(Standings("750", "0", {}, 4)), kWebRequestDone);
