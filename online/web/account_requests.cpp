@@ -117,10 +117,16 @@ void SelectACarWhenTheSlotIsEmpty(Profile& profile)
         }
 }
 
+void InstallDownloadedProfile();
+
+// The block being installed, made ready on the client thread.
+std::unique_ptr<Profile> DownloadedProfile;
+
 void InstallProfile(const uint8_t* body)
 {
-    auto profile = std::make_unique<Profile>();
-    std::memcpy(profile.get(), body, sizeof(Profile));
+    DownloadedProfile = std::make_unique<Profile>();
+    Profile* profile = DownloadedProfile.get();
+    std::memcpy(profile, body, sizeof(Profile));
     profile->ProfileSteamId = SteamId64;   // the career stays the signed-in player's
     if (profile->Version < kProfileTasksVersion) {
         std::fill(std::begin(profile->TaskStates), std::end(profile->TaskStates), static_cast<int32_t>(TaskLocked));
@@ -129,7 +135,15 @@ void InstallProfile(const uint8_t* body)
     }
     RepairLoadedProfile(*profile);
     SelectACarWhenTheSlotIsEmpty(*profile);
-    std::memcpy(&PlayerProfile, profile.get(), sizeof(Profile));
+    RunOnMainThread(InstallDownloadedProfile);
+    DownloadedProfile.reset();
+    PublishWebOutcome(kWebRequestDone, "PROFILE DOWNLOADED", "ПРОФИЛЬ ЗАГРУЖЕН", WebSoundAccept);
+}
+
+// Main thread: the profile replaces the career, then the login answer's tokens apply.
+void InstallDownloadedProfile()
+{
+    std::memcpy(&PlayerProfile, DownloadedProfile.get(), sizeof(Profile));
     if (*WebToken(2) != 0)
         TakeWebAccountId();
     if (*WebToken(3) != 0)
@@ -144,10 +158,10 @@ void InstallProfile(const uint8_t* body)
     if (TestTrack)
         SetMaskedInt(&PlayerProfile.Money, static_cast<int32_t>(kUnlimitedCredits));
     CopyCarRecord(ActiveCar, PlayerProfile.GarageCars[PlayerProfile.CurrentCar]);
-    PublishWebOutcome(kWebRequestDone, "PROFILE DOWNLOADED", "ПРОФИЛЬ ЗАГРУЖЕН", WebSoundAccept);
 }
 
-void StartNewCareer()
+// Main thread: a new career for the account, opened on the profile form.
+void SetUpNewCareer()
 {
     ResetProfile();
     FormAvatar = PlayerProfile.ProfileAvatar;
@@ -168,6 +182,11 @@ void StartNewCareer()
     EntryScroll = FormAvatar;
     EntrySelectPending = 1;
     TargetScreen.store(ScreenProfile, std::memory_order_release);
+}
+
+void StartNewCareer()
+{
+    RunOnMainThread(SetUpNewCareer);
     PublishWebOutcome(kWebRequestFailed, "CREATING NEW CAREER", "СОЗДАНИЕ НОВОЙ КАРЬЕРЫ", WebSoundAccept);
     PublishWebOutcome(kWebRequestFailed, nullptr, nullptr, WebSoundMoney);
 }

@@ -100,6 +100,18 @@ void TakeResultData(int32_t code)
     }
 }
 
+// The code whose data the main thread takes (see RunOnMainThread).
+int32_t HandedOverCode = 0;
+
+void TakeHandedOverData()
+{
+    TakeResultData(HandedOverCode);
+    if (HandedOverCode == 504) {   // the notice of a newer game version
+        MessageBoxHover = 0;
+        MessageBoxRequest = 11;
+    }
+}
+
 } // namespace
 
 void ClearWebTokens()
@@ -169,8 +181,8 @@ void CreditTotalUpdate(uint32_t total)
     CreditsReceived = static_cast<int32_t>(added);
     SetMaskedInt(&PlayerProfile.Money, static_cast<int32_t>(grown));
     SetMaskedInt(&PlayerProfile.CreditsTotal, static_cast<int32_t>(total));
-    std::atomic_ref(MessageBoxHover).store(0, std::memory_order_release);
-    std::atomic_ref(MessageBoxRequest).store(13, std::memory_order_release);
+    MessageBoxHover = 0;
+    MessageBoxRequest = 13;
     if (SoundVolume > 0.0f)
         UiSoundClick.Play();
 }
@@ -189,11 +201,8 @@ void CopyWebToken(char* field, size_t size, int i)
 void DispatchWebResult(int32_t code)
 {
     const WebResultRow& row = RowOfCode(code);
-    TakeResultData(code);
-    if (code == 504) {   // the notice of a newer game version
-        std::atomic_ref(MessageBoxHover).store(0, std::memory_order_release);
-        std::atomic_ref(MessageBoxRequest).store(11, std::memory_order_release);
-    }
+    HandedOverCode = code;
+    RunOnMainThread(TakeHandedOverData);
     PublishWebOutcome(row.State, row.English, row.Russian, row.Sound);
 }
 

@@ -31,6 +31,11 @@ namespace {
 
 std::thread WebClientThread;
 std::atomic<uint8_t> WebStopRequested{0};
+std::atomic<std::thread::id> WebClientThreadId{};
+// The hand-over: none, the work waiting, or the work taken by the main thread.
+enum HandOverState : uint8_t { HandOverNone, HandOverWaiting, HandOverTaken };
+std::atomic<uint8_t> HandOver{HandOverNone};
+WebMainThreadWork HandedOverWork = nullptr;   // written before HandOver is raised
 
 constexpr const char* kMultipartBoundary = "5MGV5P71GJ276UT932E";
 
@@ -271,6 +276,34 @@ void PublishWebOutcome(int32_t state, const char* english, const char* russian, 
     PlayWebSound(sound);
 }
 
+void RunOnMainThread(WebMainThreadWork work)
+{
+    if (std::this_thread::get_id() != WebClientThreadId.load(std::memory_order_acquire)) {
+        work();
+        return;
+    }
+    HandedOverWork = work;
+    HandOver.store(HandOverWaiting, std::memory_order_release);
+    while (HandOver.load(std::memory_order_acquire) != HandOverNone) {
+        uint8_t waiting = HandOverWaiting;
+        // Being stopped, the main thread waits for this thread to end and touches nothing.
+        if (StopAsked() && HandOver.compare_exchange_strong(waiting, HandOverNone, std::memory_order_acq_rel)) {
+            work();
+            return;
+        }
+        PlatformWaitReadable(kInvalidSocket, 1);
+    }
+}
+
+void ServeWebHandOver()
+{
+    uint8_t waiting = HandOverWaiting;
+    if (!HandOver.compare_exchange_strong(waiting, HandOverTaken, std::memory_order_acq_rel))
+        return;
+    HandedOverWork();
+    HandOver.store(HandOverNone, std::memory_order_release);
+}
+
 void RunWebClientPass()
 {
     PauseBeforePass();
@@ -309,6 +342,7 @@ void RunWebClientPass()
 
 void RunWebClientThread()
 {
+    WebClientThreadId.store(std::this_thread::get_id(), std::memory_order_release);
     ByteBuffer request(kWebBufferBytes), download(kWebBufferBytes), text(kWebBufferBytes);
     WebRequestBuffer = &request;
     WebDownloadAnswer = &download;
@@ -318,6 +352,7 @@ void RunWebClientThread()
         RunWebClientPass();
     ClearWebTokens();
     WebRequestBuffer = WebDownloadAnswer = WebTextAnswer = nullptr;
+    WebClientThreadId.store(std::thread::id{}, std::memory_order_release);
 }
 
 void StartWebClientThread()

@@ -87,6 +87,15 @@ void PublishWebOutcome(int32_t state, const char* english, const char* russian, 
 // The outcome sounds of PublishWebOutcome.
 enum WebSound { WebSoundNone, WebSoundError, WebSoundClick, WebSoundAccept, WebSoundMoney };
 
+// The answers' writes to the career and the screens run on the main thread, which draws from
+// them: the client hands the work over and waits until the main thread's frame has run it.
+// Called on any other thread than the client's (the tests' direct calls), or while the client
+// is being stopped, the work runs at once.
+using WebMainThreadWork = void (*)();
+void RunOnMainThread(WebMainThreadWork work);
+// Main thread, once per frame: runs the work the client handed over, if any.
+void ServeWebHandOver();
+
 // The thread: passes until QuitRequested or StopWebClientThread, each taking effect between passes.
 void RunWebClientThread();
 void RunWebClientPass();

@@ -87,6 +87,21 @@ TEST_F(ProfileDownloadTest, AFoundProfileIsDownloadedAndInstalledAsThePlayersOwn
     EXPECT_EQ(PlayerProfile.Version, 300);
 }
 
+TEST_F(ProfileDownloadTest, TheCareerChangesOnlyWhenTheMainThreadTakesItOver)
+{
+    auto stored = std::make_unique<Profile>(PlayerProfile);
+    Server.ScriptSequence({SignedWebAnswer({"702", "5"}, kSalt),
+                           "HTTP/1.0 200 OK\r\n\r\n" +
+                               std::string(reinterpret_cast<const char*>(stored.get()), sizeof(Profile))});
+    std::strcpy(PlayerProfile.PlayerNickname, "UNTOUCHED");
+    WebRequestState = 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));   // nobody serves the hand-over
+    EXPECT_STREQ(PlayerProfile.PlayerNickname, "UNTOUCHED");
+    EXPECT_EQ(WebRequestState.load(), kWebRequestBusy);
+    EXPECT_EQ(WaitForWebOutcome(), kWebRequestDone);
+    EXPECT_STREQ(PlayerProfile.PlayerNickname, "LOCAL");
+}
+
 TEST_F(ProfileDownloadTest, AnOlderDownloadedProfileHasItsTasksRebuilt)
 {
     auto stored = std::make_unique<Profile>(PlayerProfile);

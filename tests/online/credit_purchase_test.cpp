@@ -57,7 +57,7 @@ protected:
     static bool WaitFor(int32_t state)
     {
         for (int i = 0; i < 500 && WebRequestState.load() != state; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ServeWebHandOverFor(10);
         return WebRequestState.load() == state;
     }
 

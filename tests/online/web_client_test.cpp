@@ -81,7 +81,7 @@ protected:
             const int32_t state = WebRequestState.load(std::memory_order_acquire);
             if (state != kind && state != kWebRequestBusy)
                 return state;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ServeWebHandOverFor(10);
         }
         return WebRequestState.load();
     }

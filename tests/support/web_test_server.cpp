@@ -153,9 +153,17 @@ int32_t WaitForWebOutcome()
         const int32_t state = WebRequestState.load();
         if (state == kWebRequestDone || state == kWebRequestFailed || state == kWebRequestNoCode)
             return state;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ServeWebHandOverFor(10);
     }
     return WebRequestState.load();
+}
+
+void ServeWebHandOverFor(int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; ++waited) {
+        ServeWebHandOver();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 int32_t HandleSignedWebAnswer(const std::vector<std::string>& fields, const std::string& salt)

@@ -49,7 +49,10 @@ std::string SignedWebAnswer(const std::vector<std::string>& fields, const std::s
 // idle slot) with the suite's own salt; the second clears all of it again.
 void UseWebTestServer(uint16_t port, const std::string& salt);
 void ForgetWebTestServer();
-// Waits at most 5 s for the slot to hold an outcome (777, 400 or 200); the state it holds then.
+// The test thread plays the main thread: it serves the client's hand-over while it waits.
+void ServeWebHandOverFor(int milliseconds);
+// Waits at most 5 s for the slot to hold an outcome (777, 400 or 200), serving the hand-over;
+// the state it holds then.
 int32_t WaitForWebOutcome();
 // Hands the signed answer of the fields to the text answer handling, as the transport would;
 // the state it leaves.
