@@ -11,6 +11,7 @@
 #include "app/worker_thread.h"
 #include "career/settings_file.h"
 #include "input/motion_telemetry.h"
+#include "online/web/web_client.h"
 #include "race/debug_values.h"
 #include "render/text_printing.h"
 #include "platform/steam/steam_api.h"
@@ -43,6 +44,7 @@ void ServeFrameGlWork()
 
 void RunPlatformCallbacks()
 {
+    ServeWebHandOver();   // the web client's answers reach the career here, beside the platform's
     if (SteamEnabled)
         SteamAPI_RunCallbacks();
 }

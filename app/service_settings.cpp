@@ -11,6 +11,12 @@ std::string WebSiteAddress;
 std::string PlatformBackendName;
 std::string PlatformServer;
 double PlatformTestLoss = 0.0;
+std::string WebServerAddress;
+uint16_t UdpLocalPort = kDefaultUdpPort;
+uint16_t UdpServerPort = kDefaultUdpPort;
+std::string WebServerHost;
+uint16_t WebServerPort = kDefaultWebPort;
+std::string WebSigningSalt;
 
 namespace {
 
@@ -23,6 +29,15 @@ std::string Trim(const std::string& text)
         return "";
     const size_t last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
+}
+
+// A port setting: decimal 1..65535, else the default.
+uint16_t PortValue(const std::string& text, uint16_t fallback)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return fallback;
+    const long port = std::stol(text);
+    return port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : fallback;
 }
 
 } // namespace
@@ -57,6 +72,12 @@ void LoadServiceSettings(const char* path)
     PlatformBackendName = ServiceSettingValue(text, "platform_backend");
     PlatformServer = ServiceSettingValue(text, "platform_server");
     PlatformTestLoss = std::strtod(ServiceSettingValue(text, "platform_test_loss").c_str(), nullptr);
+    WebServerAddress = ServiceSettingValue(text, "web_server_address");
+    UdpLocalPort = PortValue(ServiceSettingValue(text, "udp_local_port"), kDefaultUdpPort);
+    UdpServerPort = PortValue(ServiceSettingValue(text, "udp_server_port"), kDefaultUdpPort);
+    WebServerHost = ServiceSettingValue(text, "web_server_host");
+    WebServerPort = PortValue(ServiceSettingValue(text, "web_server_port"), kDefaultWebPort);
+    WebSigningSalt = ServiceSettingValue(text, "web_signing_salt");
 }
 
 std::string ServiceSettingsPath()
@@ -76,6 +97,13 @@ bool WriteDefaultServiceSettings(const std::string& path)
         "web_site_address =\n"
         "# The online platform: local (one player) or shared (a server at host:port).\n"
         "platform_backend = local\n"
-        "platform_server =\n";
+        "platform_server =\n"
+        "# The game server and the web server (the signing salt is a secret).\n"
+        "web_server_address =\n"
+        "udp_local_port = 27345\n"
+        "udp_server_port = 27345\n"
+        "web_server_host =\n"
+        "web_server_port = 80\n"
+        "web_signing_salt =\n";
     return PlatformWriteFileAtomically(path, kDefault, sizeof kDefault - 1);
 }

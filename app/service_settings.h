@@ -9,7 +9,15 @@
 //   platform_test_loss    tests only: the share 0..1 of outgoing peer packets dropped
 // A player's own KESTRAVIN/services.ini in the documents folder is read instead when present,
 // so each player can pick a server.
+//   web_server_address    the game server's IPv4 address (dotted quad), for the web and UDP clients
+//   udp_local_port        the UDP client's own port, 27345 when empty or not a port
+//   udp_server_port       the game server's UDP port, 27345 when empty or not a port
+//   web_server_host       the web server's host name, sent in its requests' headers
+//   web_server_port       the web server's TCP port, 80 when empty or not a port
+//   web_signing_salt      the text the web server and the game sign with (a secret: never
+//                         written to a log, a trace or the screen)
 #pragma once
+#include <cstdint>
 #include <string>
 
 constexpr const char* kServiceSettingsPath = "base/services.ini";
@@ -23,6 +31,15 @@ extern double PlatformTestLoss;
 
 // The player's KESTRAVIN/services.ini when there is one, else base/services.ini.
 std::string ServiceSettingsPath();
+extern std::string WebServerAddress;
+extern uint16_t UdpLocalPort;
+extern uint16_t UdpServerPort;
+extern std::string WebServerHost;
+extern uint16_t WebServerPort;
+extern std::string WebSigningSalt;
+
+constexpr uint16_t kDefaultUdpPort = 27345;
+constexpr uint16_t kDefaultWebPort = 80;
 
 // Reads the file at path; a missing or unreadable file leaves every value empty.
 void LoadServiceSettings(const char* path = kServiceSettingsPath);

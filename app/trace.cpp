@@ -45,7 +45,8 @@ void TraceScreenChanges()
         TraceLine("box %d", MessageBoxRequest);
     lastBox = MessageBoxRequest;
     static const char* lastStatus = nullptr;
-    if (StatusText != lastStatus && StatusText)
-        TraceLine("status %s", StatusText);
-    lastStatus = StatusText;
+    const char* status = StatusText.load();
+    if (status != lastStatus && status)
+        TraceLine("status %s", status);
+    lastStatus = status;
 }

@@ -11,6 +11,9 @@
 // The signed-in player of the profile target; the profile seeds are this player's.
 constexpr uint64_t kFuzzPlayerId = 76561198000000001ull;
 
+// The signing salt of the web answer target; its seeds are signed with it.
+constexpr const char* kFuzzWebSalt = "FuzzSigningSalt0123456789abcdefgh";
+
 // Replaces the file at path (relative to the fuzz folder) with the bytes, making its folders.
 void WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size);
 void RemoveFuzzFile(const std::string& path);

@@ -19,7 +19,9 @@
 #include "content/track_quadtree_file.h"
 #include "content/vertex_cache.h"
 #include "fuzz/fuzz_folder.h"
+#include "foundation/md5.h"
 #include "fuzz/fuzz_models.h"
+#include "online/udp/udp_client.h"
 #include "platform/files.h"
 
 namespace {
@@ -159,6 +161,59 @@ bool WriteLobbySeeds(const std::string& folder)
            Write(folder + "/shared_note/packet.bin", bytes("P|0|76561197960270388|0|" + std::string(144, '\1')));
 }
 
+template <typename Layout>
+bool WriteLayout(const std::string& path, const Layout& layout)
+{
+    return PlatformWriteFileAtomically(path, &layout, sizeof(layout));
+}
+
+// One datagram of each type the old game server sends, for the session of the datagram target.
+bool WriteUdpDatagramSeeds(const std::string& folder)
+{
+    UdpRoomStateDatagram state = {};
+    state.Header = {141, UdpRoomState};
+    state.Body = {1, {}, 1, 9, {}, {}};
+    const int64_t players[] = {1, 2};
+    for (int k = 0; k < 2; ++k)
+        std::memcpy(state.Body.PlayerEntries + k * kRoomPlayerEntryBytes, &players[k], sizeof(int64_t));
+    UdpReplayFrameDatagram frame = {};
+    frame.Header = {141, UdpReplayFrame};
+    frame.ReplayRoomID = 0;
+    frame.ReplaySenderPlayerID = 2;
+    frame.NewLastReplayIndex = 3;
+    frame.Frame.Rotation[3] = 1.0f;
+    UdpCarPartFromServer part = {};
+    part.Header = {141, UdpCarPart};
+    part.RoomID = 9;
+    part.PlayerID = 2;
+    part.n_part = 1;
+    struct {
+        UdpRoomListHead Head;
+        RoomListEntry Rooms[2];
+    } list = {{{141, UdpRoomList}, 2}, {}};
+    return WriteLayout(folder + "/room_state", state) && WriteLayout(folder + "/replay_frame", frame) &&
+           WriteLayout(folder + "/car_part", part) && WriteLayout(folder + "/room_list", list) &&
+           WriteLayout(folder + "/time_query", UdpTimeQueryDatagram{{140, UdpTimeQuery}, 1.5});
+}
+
+// Signed answers of the web server: a plain code, a competition list and an upload's header.
+bool WriteWebAnswerSeeds(const std::string& folder)
+{
+    auto answer = [](const std::vector<std::string>& fields) {
+        std::string body, signedText;
+        for (const std::string& field : fields) {
+            body += "&" + field;
+            signedText += field;
+        }
+        const std::string text = "HTTP/1.0 200 OK\r\n\r\n" + body + "&" + ComputeMd5Hex(signedText + kFuzzWebSalt);
+        return std::vector<uint8_t>(text.begin(), text.end());
+    };
+    return Write(folder + "/code", answer({"701"})) &&
+           Write(folder + "/list", answer({"710", "x", "1", "5", "NICK", "ID", "TEXT", "TEAM", "3", "1", "2", "3", "4",
+                                           "5", "WORD"})) &&
+           Write(folder + "/created", answer({"711", "123456789012345678901234567890"}));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,7 +225,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     for (const char* kind : {"tga", "milkshape", "vertex_cache", "track_quadtree", "settings", "profile", "car_record",
                              "track_points", "flag", "font_widths", "tire_curve", "services", "sound",
-                             "lobby_message", "shared_note"})
+                             "lobby_message", "shared_note", "udp_datagram", "web_answer"})
         std::filesystem::create_directories(folder + "/" + kind);
     const bool lobbyOk = WriteLobbySeeds(folder);
     const uint8_t pixels[4 * 3 * 4] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
@@ -183,7 +238,8 @@ int main(int argc, char** argv)
                     Write(folder + "/vertex_cache/model.sbv", EncodeVertexCache(model)) &&
                     Write(folder + "/track_quadtree/track.qtl", FuzzTrackQuadTrees()) &&
                     WriteDefaultServiceSettings(folder + "/services/written.ini") &&
-                    WriteProfileSeeds(folder + "/profile") && WriteSoundSeeds(folder + "/sound");
+                    WriteProfileSeeds(folder + "/profile") && WriteSoundSeeds(folder + "/sound") &&
+                    WriteUdpDatagramSeeds(folder + "/udp_datagram") && WriteWebAnswerSeeds(folder + "/web_answer");
     ApplyDefaultSettings();
     const bool settingsOk = WriteSettingsFile(folder + "/settings/written.inf");
     const bool contentOk = argc < 3 || CopyContentSeeds(argv[2], folder);

@@ -15,7 +15,7 @@ void RunProfileFormKeys();
 void DrawProfileForm();
 
 // The account forms' other fields. The password lives only while its form is shown: every
-// screen switch clears it, and it is never stored.
+// screen switch clears it, and it is never stored, logged or shown.
 extern char LoginPassword[kNameSize];
 constexpr int kEmailSize = 35;
 extern char LoginEmail[kEmailSize];

@@ -80,8 +80,8 @@ float ShowroomShotTimer = 0.0f;
 uint8_t PayoutPending = 0;
 int32_t NoticeId = 0;
 float NoticeTimer = 0.0f;
-const char* StatusText = nullptr;
-float StatusTextTimer = 0.0f;
+std::atomic<const char*> StatusText{nullptr};
+std::atomic<float> StatusTextTimer{0.0f};
 float FadeEase = 0.0f;
 float ItemHighlight[kItemRows][kItemColumns] = {};
 float ItemHighlight2[kItemRows][kItemColumns] = {};
@@ -523,7 +523,7 @@ void DrawCommonOverlayStep()
     DrawNoticeLine();
     DrawLoadingBarLine();
     if (StatusText)
-        PrintText(OrthoRight - 10.0f, -215.0f, 2, FadeEase, 2, 0.6f, false, 2, "%s", StatusText);
+        PrintText(OrthoRight - 10.0f, -215.0f, 2, FadeEase, 2, 0.6f, false, 2, "%s", StatusText.load());
     glDisable(GL_BLEND);
 }
 

@@ -96,8 +96,9 @@ extern float ShowroomShotTimer;            // seconds the shot has run
 extern uint8_t PayoutPending;              // the next switch banks the session
 extern int32_t NoticeId;
 extern float NoticeTimer;
-extern const char* StatusText;             // null: none
-extern float StatusTextTimer;              // seconds
+// The web client thread writes them too.
+extern std::atomic<const char*> StatusText;   // null: none
+extern std::atomic<float> StatusTextTimer;    // seconds
 
 constexpr int kItemRows = 20;
 constexpr int kItemColumns = 20;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "career/settings_file.h"
@@ -123,7 +124,10 @@ const char* Cp1251Text(const char* utf8)
 {
     if (!utf8)
         return nullptr;
-    static std::map<const char*, std::string> converted;   // main thread only
+    // The web client thread sets status texts too; a converted text never moves once made.
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> lock(guard);
+    static std::map<const char*, std::string> converted;
     auto found = converted.find(utf8);
     if (found == converted.end())
         found = converted.emplace(utf8, Cp1251OfUtf8(utf8)).first;

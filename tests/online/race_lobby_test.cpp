@@ -162,7 +162,7 @@ TEST_F(RaceLobby, AnEnterIsTakenFromTheListOrForTheInvitedLobbyAndOtherwiseLeft)
     SteamLobby->JoinLobby(CSteamID(kScriptLobbyId));
     Pump();
     EXPECT_FALSE(SteamLobby->InvitedLobbyId.IsValid()) << "a failed enter drops the invitation";
-    EXPECT_STREQ(StatusText, Language == 0 ? StatusText : "COMPETITION DOES NOT EXIST ANYMORE");
+    EXPECT_STREQ(StatusText.load(), Language == 0 ? StatusText.load() : "COMPETITION DOES NOT EXIST ANYMORE");
 }
 
 TEST_F(RaceLobby, TheRefreshFollowsThePlatformsMemberOrderAndResendsTheCarForEveryChangedSlot)

@@ -137,14 +137,14 @@ TEST_F(PlayerScreens, RegistrationChecksItsFieldsAndClearsTheMessage)
     SelectedRow = 3;
     PressKey(kKeyEnter, RunRegistrationKeys);
     EXPECT_EQ(WebRequestState.load(), 400);
-    ASSERT_NE(StatusText, nullptr);
-    EXPECT_STREQ(StatusText, "PLAYER NAME CAN NOT BE LESS THAN 4 CHARACTERS") << "the name is checked last";
+    ASSERT_NE(StatusText.load(), nullptr);
+    EXPECT_STREQ(StatusText.load(), "PLAYER NAME CAN NOT BE LESS THAN 4 CHARACTERS") << "the name is checked last";
     for (int frame = 0; frame < 295; ++frame)
         RunRegistrationKeys();
-    EXPECT_NE(StatusText, nullptr);
+    EXPECT_NE(StatusText.load(), nullptr);
     for (int frame = 0; frame < 10; ++frame)
         RunRegistrationKeys();
-    EXPECT_EQ(StatusText, nullptr) << "gone after 3 s";
+    EXPECT_EQ(StatusText.load(), nullptr) << "gone after 3 s";
     EXPECT_EQ(WebRequestState.load(), 0);
 
     std::strcpy(LoginName, "abcd");
