@@ -319,6 +319,15 @@ void DrawCars(int pass)
     EndCarPass(before);
 }
 
+void DrawShowroomCar(int pass)
+{
+    if (pass != 0 && pass != 1)
+        return;
+    const BoundCarProgram before = BeginCarPass(pass);
+    DrawCar(pass, 0);
+    EndCarPass(before);
+}
+
 void StepFlameFlicker(float frameTime)
 {
     if (FlameFlickerTimer > FlameFlickerThreshold) {

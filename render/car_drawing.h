@@ -19,6 +19,8 @@ extern Matrix4 BodyPrevModelView[kMaxRacers];
 // Pass 0 bodies, exhausts, wheels and cockpit; pass 1 glass and lamps; other passes nothing.
 void DrawCars(int pass);
 void DrawExhaustFlames();
+// The showroom's car: slot 0 alone, at full detail, whatever the race session holds.
+void DrawShowroomCar(int pass);
 
 // One frame of the flicker generator, frameTime in hundredths of a second.
 void StepFlameFlicker(float frameTime);
