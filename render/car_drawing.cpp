@@ -323,7 +323,9 @@ void DrawShowroomCar(int pass)
 {
     if (pass != 0 && pass != 1)
         return;
+    CarLod[0] = 0;
     const BoundCarProgram before = BeginCarPass(pass);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);   // the showroom keeps no velocity image
     DrawCar(pass, 0);
     EndCarPass(before);
 }

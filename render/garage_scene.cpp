@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "app/clocks.h"
 #include "career/car_record.h"
@@ -43,10 +44,10 @@ void PlaceShowroomCamera(const Vector3& car)
         RandomTip = (RandomTip + 1 + std::rand() % (kShotCount - 1)) % kShotCount;
     }
     const float bearing = 0.571f * static_cast<float>(RandomTip) + 0.02f * ShowroomShotTimer;
-    const float distance = 5.5f + 0.3f * static_cast<float>(RandomTip % 4);
-    const float height = 0.8f + 0.25f * static_cast<float>(RandomTip % 3);
+    const float distance = 15.0f + 1.5f * static_cast<float>(RandomTip % 4);
+    const float height = 2.0f + 1.0f * static_cast<float>(RandomTip % 3);
     CameraEye = {car.x + distance * std::sin(bearing), car.y + height, car.z + distance * std::cos(bearing)};
-    CameraCentre = {car.x, car.y + 0.4f, car.z};
+    CameraCentre = {car.x, car.y + 0.5f, car.z};
     CameraUp = {0.0f, 1.0f, 0.0f};
 }
 
