@@ -44,7 +44,8 @@ protected:
     }
 };
 
-TEST_F(GarageSceneGl, DrawsTheCarIntoTheShowroomTargetsAndTheBlurredCopy)
+// Three showroom frames with a fresh paint request; the shown image and the blurred copy.
+void ExpectShowroomDrawn(const std::string& name)
 {
     PaintDirty = 1;
     for (int frame = 0; frame < 3; ++frame)
@@ -52,9 +53,8 @@ TEST_F(GarageSceneGl, DrawsTheCarIntoTheShowroomTargetsAndTheBlurredCopy)
     EXPECT_EQ(PaintDirty.load(), 0) << "the showroom composes the player's paint";
     const SceneImage shown = ReadTarget(RenderTargetTextures[1]);
     const SceneImage blurred = ReadTarget(RenderTargetTextures[3]);
-    SaveScreenshot(shown, "garage_scene");
-    SaveScreenshot(blurred, "garage_scene_blurred");
-    SaveScreenshot(ReadTarget(RenderTargetTextures[0]), "garage_scene_composite");
+    CarSceneGl::SaveScreenshot(shown, name);
+    CarSceneGl::SaveScreenshot(blurred, name + "_blurred");
     EXPECT_GT(shown.Brightness(ScreenWidth / 2, ScreenHeight / 2), 5.0f) << "the car stands in the middle";
     EXPECT_GT(blurred.Brightness(ScreenWidth / 2, ScreenHeight / 2), 5.0f);
     GLint framebuffer = -1, program = -1;
@@ -62,6 +62,15 @@ TEST_F(GarageSceneGl, DrawsTheCarIntoTheShowroomTargetsAndTheBlurredCopy)
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_EQ(framebuffer, 0);
     EXPECT_EQ(program, 0);
+}
+
+TEST_F(GarageSceneGl, DrawsTheCarIntoTheShowroomTargetsAndTheBlurredCopy)
+{
+    for (int samples : {4, 0}) {
+        SCOPED_TRACE(samples);
+        StartRenderer(samples);
+        ExpectShowroomDrawn(samples ? "garage_scene_msaa" : "garage_scene");
+    }
 }
 
 }  // namespace
