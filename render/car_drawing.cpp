@@ -48,11 +48,6 @@ constexpr float kMirroredFlameSpin = 45.0f;
 constexpr float kFlameReach = 0.25f;
 
 // Bound program's uniforms for the model and wheel calls, and what they pointed at before.
-struct BoundCarProgram {
-    GLint Emissive;
-    GLint Matr;
-};
-
 GLuint BaseTexture(int index)
 {
     return BaseTextures[index].GlName;
@@ -88,6 +83,8 @@ int DrawLevel(int carLod)
         level = 1;
     return std::min(level, kCarDetailLevels - 1);
 }
+
+} // namespace
 
 BoundCarProgram BeginCarPass(int pass)
 {
@@ -141,6 +138,8 @@ void EndCarPass(const BoundCarProgram& before)
     EmissiveUniform = before.Emissive;
     MatrUniform = before.Matr;
 }
+
+namespace {
 
 struct LampLevels {
     float Reverse, Tail, Brake;
@@ -316,17 +315,6 @@ void DrawCars(int pass)
     for (int i = 0; i < RacersDrawn(); ++i)
         if (CarLod[i] >= 0)
             DrawCar(pass, i);
-    EndCarPass(before);
-}
-
-void DrawShowroomCar(int pass)
-{
-    if (pass != 0 && pass != 1)
-        return;
-    CarLod[0] = 0;
-    const BoundCarProgram before = BeginCarPass(pass);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);   // the showroom keeps no velocity image
-    DrawCar(pass, 0);
     EndCarPass(before);
 }
 
