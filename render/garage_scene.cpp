@@ -175,11 +175,13 @@ void DrawShowroomCar(int pass, bool carShown)
 }
 
 // The menu ground under the Garage program: its two materials, the shadow, noise and the menu's
-// landscape pictures.
+// landscape pictures. Culling and the alpha test come back as they were: the menu pictures drawn
+// after the showroom rely on the alpha test the renderer set up.
 void DrawGround()
 {
     if (!MenuRoadModel || !ShaderPrograms[ProgramGarage].Program)
         return;
+    glPushAttrib(GL_ENABLE_BIT);
     glEnable(GL_CULL_FACE);
     glDisable(GL_ALPHA_TEST);
     LoadShadowTextureMatrix(1);
@@ -201,6 +203,7 @@ void DrawGround()
     glUniformMatrix4fvARB(program.Uniforms[UniformMatr], 1, GL_FALSE, ModelViewProjection.m);
     MenuRoadModel->DrawMultiUV();
     glUseProgramObjectARB(0);
+    glPopAttrib();
     for (int unit : {5, 4, 3}) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glDisable(GL_TEXTURE_2D);
