@@ -223,6 +223,11 @@ TEST_F(GarageSceneGl, ShowroomPicturesOfEveryShotAndView)
     if (!std::getenv("KESTRAVIN_SCREENSHOT_DIR"))
         GTEST_SKIP() << "KESTRAVIN_SCREENSHOT_DIR names no folder";
     StartRenderer(0, 854, 480);
+    // The scene fixture's plain paint maps give way to full-size ones the composer draws into.
+    for (auto& kind : CarPaintMaps)
+        glDeleteTextures(kPaintMapSlots, kind);
+    CreateCarPaintMaps();
+    PaintDirty = 1;
     auto take = [](int32_t screen, int shot, const std::string& name) {
         CurrentScreen = screen;
         TargetScreen = screen;
@@ -260,6 +265,7 @@ TEST_F(GarageSceneGl, ShowroomPicturesOfEveryShotAndView)
         VinylTextures[0][i].GlName = pictures[i];
     PaintDirty = 1;
     take(ScreenMainMenu, 6, "showroom_vinyls_side");
+
     take(ScreenMainMenu, 3, "showroom_vinyls_other_side");
     for (int i = 0; i < 3; ++i)
         VinylTextures[0][i].GlName = 0;
