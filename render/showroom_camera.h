@@ -7,8 +7,9 @@
 
 #include "foundation/geometry.h"
 #include "foundation/vector_math.h"
+#include "race/intro_camera.h"
 
-constexpr int kGarageShotCount = 11;
+constexpr int kGarageShotCount = kCarFramePathCount;
 constexpr float kGarageShotSeconds = 15.0f;
 
 extern float GarageViewParams[3];    // orbit height 0..0.95, yaw (radians), distance 1..10
@@ -17,11 +18,8 @@ extern int32_t GarageShotIndex;      // the cinematic shot being shown, 0..10
 extern float GarageShotTimer;        // seconds into the shot
 extern float GarageSwayTime;         // phase of the look-at sway
 
-// One straight move of eye and look-at point, in the car's frame before the showroom scaling.
-struct GarageShot {
-    Vector3 EyeStart, EyeEnd, LookStart, LookEnd;
-};
-extern const GarageShot kGarageShots[kGarageShotCount];
+// The cinematic shots are the car-frame camera paths of the race's fly-by (IntroCameraPaths),
+// before the showroom's scaling.
 
 enum class GarageCameraMode { Shots, StoreView, Orbit, PartView };
 GarageCameraMode GarageCameraModeOf(int32_t screen);

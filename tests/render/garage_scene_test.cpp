@@ -87,6 +87,16 @@ void ClearTarget(GLuint texture, float grey)
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
+// The scene returns on the window's framebuffer with no program bound.
+void ExpectBackOnTheWindow()
+{
+    GLint framebuffer = -1, program = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(framebuffer, 0);
+    EXPECT_EQ(program, 0);
+}
+
 // The showroom picture in the middle of the car's place on screen: the mean colour of the
 // centre block.
 float CentreRedness(const SceneImage& image)
@@ -107,11 +117,7 @@ void ExpectShowroomDrawn(const std::string& name)
     CarSceneGl::SaveScreenshot(blurred, name + "_blurred");
     EXPECT_GT(shown.Brightness(ScreenWidth / 2, ScreenHeight / 2), 5.0f) << "the car stands in the middle";
     EXPECT_GT(blurred.Brightness(ScreenWidth / 2, ScreenHeight / 2), 5.0f);
-    GLint framebuffer = -1, program = -1;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    EXPECT_EQ(framebuffer, 0);
-    EXPECT_EQ(program, 0);
+    ExpectBackOnTheWindow();
 }
 
 TEST_F(GarageSceneGl, DrawsTheCarIntoTheShowroomTargetsAndTheBlurredCopy)
@@ -172,11 +178,7 @@ TEST_F(GarageSceneGl, LowQualityLeavesTheBlurTargetAloneAndAnEmptySlotStillRunsE
     SetMaskedInt(&ActiveCar.ModelId, model);
     const SceneImage empty = ReadTarget(RenderTargetTextures[1]);
     EXPECT_LT(CentreRedness(empty), withCar - 30.0f) << "no car is drawn";
-    GLint framebuffer = -1, program = -1;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    EXPECT_EQ(framebuffer, 0);
-    EXPECT_EQ(program, 0);
+    ExpectBackOnTheWindow();
 }
 
 TEST_F(GarageSceneGl, AColourChangeShowsInTheVeryNextFrame)

@@ -67,12 +67,12 @@ TEST_F(ShowroomCamera, AShotRunsFifteenSecondsAndIsNeverFollowedByItself)
 
 TEST_F(ShowroomCamera, AShotMovesFromItsStartToItsEndAndAZeroFrameFreezesIt)
 {
-    const GarageShot& shot = kGarageShots[3];
+    const IntroCameraPath& shot = IntroCameraPaths[3];
     const GarageCameraPose start = GarageShotPose(ScreenMainMenu, 3, 0.0f, 0.0f, kNoTurn, kOrigin);
     Vector3 eye = shot.EyeStart * (1.05f * 1.45f);
     eye.y -= 1.0f;
     ExpectNear(start.Eye, eye, 1e-3f);
-    ExpectNear(start.Centre, shot.LookStart, 1e-3f);
+    ExpectNear(start.Centre, shot.CentreStart, 1e-3f);
     const GarageCameraPose half = GarageShotPose(ScreenMainMenu, 3, 7.5f, 0.0f, kNoTurn, kOrigin);
     Vector3 end = shot.EyeEnd * (1.05f * 1.45f);
     end.y -= 1.0f;
