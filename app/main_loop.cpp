@@ -1,5 +1,7 @@
 #include "app/main_loop.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "app/command_line.h"
@@ -39,24 +41,39 @@ constexpr uint8_t kLatchKeys[] = {
 
 // One window message, or the quit message once nothing else waits. True when a message was
 // taken: the pass ends there.
-// A character that arrives while the last one still waits for a frame is held back (and the
-// messages behind it with it), so no typed character replaces another unseen.
-std::optional<WindowMessage> HeldCharacter;
+// A message that would undo what the last frame has not yet seen is held back until a frame has
+// run (and the messages behind it with it): a character while the last one still waits, and the
+// release of a key pressed since the last frame, so a press shorter than a slow frame still counts.
+std::optional<WindowMessage> HeldMessage;
+bool PressedSinceFrame[256] = {};
+
+bool MustWaitForFrame(const WindowMessage& message)
+{
+    return (message.Kind == WindowMessageKind::Char && CharTyped) ||
+           (message.Kind == WindowMessageKind::KeyUp && PressedSinceFrame[message.VirtualKey]);
+}
+
+void TakeMessage(const WindowMessage& message)
+{
+    if (message.Kind == WindowMessageKind::KeyDown)
+        PressedSinceFrame[message.VirtualKey] = true;
+    WndProc(message);
+}
 
 bool TakeWindowMessage()
 {
-    if (HeldCharacter && !CharTyped) {
-        WndProc(*HeldCharacter);
-        HeldCharacter.reset();
+    if (HeldMessage && !MustWaitForFrame(*HeldMessage)) {
+        TakeMessage(*HeldMessage);
+        HeldMessage.reset();
         return true;
     }
     WindowMessage message;
-    if (!HeldCharacter && PlatformNextWindowMessage(&message)) {
-        if (message.Kind == WindowMessageKind::Char && CharTyped) {
-            HeldCharacter = message;
+    if (!HeldMessage && PlatformNextWindowMessage(&message)) {
+        if (MustWaitForFrame(message)) {
+            HeldMessage = message;
             return false;
         }
-        WndProc(message);
+        TakeMessage(message);
         return true;
     }
     if (!QuitMessagePosted)
@@ -170,6 +187,7 @@ void RunMainLoopPass()
     else
         PlatformSwapBuffers();
     CharTyped = 0;
+    std::fill(std::begin(PressedSinceFrame), std::end(PressedSinceFrame), false);
     CheckPause();
     RunBindingCapture();
     CheckTestLift();

@@ -1,9 +1,10 @@
 // The menu loop's speed: frames per second of whole main-loop passes on the start-up screen,
 // then where one frame's time goes (platform callbacks, GL work service, menu drawing, music,
 // buffer swap), then the widgets of about the busiest screen (40 cards and 30 rows) in high and
-// low quality, and the main menu's frame by its parts. Run it under a display (xvfb-run on a
-// machine without one); it starts the game in a private documents folder, so no player's saves
-// are touched.
+// low quality, and the main menu's frame by its parts; last the showroom scene alone at 854 x 480
+// and 1280 x 720 with and without multisampling, in high and low quality. Run it under a display
+// (xvfb-run on a machine without one); it starts the game in a private documents folder, so no
+// player's saves are touched.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
+#include "render/garage_scene.h"
 #include "screens/screen_driver.h"
 #include "ui/menu_cards.h"
 #include "ui/menu_rows.h"
@@ -154,7 +156,7 @@ void TimeMainMenu()
         std::printf("  %-20s %8.4f ms\n", group.Name, group.Total / kWidgetFrames);
 }
 
-int RequestedWidth = 0, RequestedHeight = 0;
+int RequestedWidth = 0, RequestedHeight = 0, RequestedSamples = -1;
 
 bool SaveRequestedWindow()
 {
@@ -164,14 +166,70 @@ bool SaveRequestedWindow()
     ScreenWidth = RequestedWidth;
     ScreenHeight = RequestedHeight;
     FullscreenSetting = 0;
+    if (RequestedSamples >= 0)
+        MsaaSamples = RequestedSamples;
     return SaveSettings();
+}
+
+constexpr int kGarageFrames = 30;
+
+// Milliseconds per DrawGarageScene on the main menu once the menus have loaded, the GL finished
+// each frame; the paint is composed before the timing starts.
+double TimeGarageScene(int lowQuality)
+{
+    LowQualityEffects = lowQuality;
+    CurrentScreen.store(ScreenMainMenu);
+    TargetScreen.store(ScreenMainMenu);
+    DrawGarageScene();
+    glFinish();
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < kGarageFrames; ++frame) {
+        DrawGarageScene();
+        glFinish();
+    }
+    return MillisecondsSince(start) / kGarageFrames;
+}
+
+int RunGarageFigures()
+{
+    const std::string home = StartGameInPrivateHome(SaveRequestedWindow);
+    if (home.empty())
+        return 1;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(120);
+    while (LoadStage.load(std::memory_order_acquire) != LoadMenuReady && Clock::now() < end)
+        RunMainLoopPass();
+    const int savedQuality = LowQualityEffects;
+    const double high = TimeGarageScene(0), low = TimeGarageScene(1);
+    LowQualityEffects = savedQuality;
+    std::printf("DrawGarageScene at %d x %d, %d samples: %.1f ms in high quality, %.1f ms in low quality\n",
+                ScreenWidth, ScreenHeight, MsaaSamples, high, low);
+    StopGameInPrivateHome(home);
+    return 0;
+}
+
+// The showroom at both sizes, without and with multisampling, each in a process of its own
+// (the targets are made at start-up).
+void PrintGarageFigures(const char* program)
+{
+    for (const char* size : {"854 480", "1280 720"})
+        for (const char* samples : {"0", "4"}) {
+            const std::string command = std::string("'") + program + "' " + size + " " + samples + " garage";
+            [[maybe_unused]] const int result = std::system(command.c_str());
+        }
 }
 
 } // namespace
 
-// With a width and a height as arguments the game starts windowed at that size.
+// With a width and a height as arguments the game starts windowed at that size; with a sample
+// count and "garage" after them only the showroom is timed.
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[4], "garage") == 0) {
+        RequestedWidth = std::atoi(argv[1]);
+        RequestedHeight = std::atoi(argv[2]);
+        RequestedSamples = std::atoi(argv[3]);
+        return RunGarageFigures();
+    }
     if (argc == 3) {
         RequestedWidth = std::atoi(argv[1]);
         RequestedHeight = std::atoi(argv[2]);
@@ -225,5 +283,6 @@ int main(int argc, char** argv)
                 ScreenWidth, ScreenHeight, high, low);
 
     StopGameInPrivateHome(home);
+    PrintGarageFigures(argv[0]);
     return 0;
 }

@@ -12,10 +12,12 @@ constexpr float kIntroEyeScale = 0.625f;
 extern int32_t IntroCameraPreset;
 
 // Eye and centre at the start and end of the shot, in the car's frame (x forward, y up, z side).
+// The fly-by uses the first six paths, the showroom's cinematic shots all eleven.
+constexpr int kCarFramePathCount = 11;
 struct IntroCameraPath {
     Vector3 EyeStart, EyeEnd, CentreStart, CentreEnd;
 };
-extern const IntroCameraPath IntroCameraPaths[kIntroCameraPresets];
+extern const IntroCameraPath IntroCameraPaths[kCarFramePathCount];
 
 // On the worker, inside the race camera's world step: writes CameraEye and CameraCentre from
 // RaceClock, the preset and the render pose of CameraCar.

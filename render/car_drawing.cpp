@@ -48,11 +48,6 @@ constexpr float kMirroredFlameSpin = 45.0f;
 constexpr float kFlameReach = 0.25f;
 
 // Bound program's uniforms for the model and wheel calls, and what they pointed at before.
-struct BoundCarProgram {
-    GLint Emissive;
-    GLint Matr;
-};
-
 GLuint BaseTexture(int index)
 {
     return BaseTextures[index].GlName;
@@ -88,6 +83,8 @@ int DrawLevel(int carLod)
         level = 1;
     return std::min(level, kCarDetailLevels - 1);
 }
+
+} // namespace
 
 BoundCarProgram BeginCarPass(int pass)
 {
@@ -141,6 +138,8 @@ void EndCarPass(const BoundCarProgram& before)
     EmissiveUniform = before.Emissive;
     MatrUniform = before.Matr;
 }
+
+namespace {
 
 struct LampLevels {
     float Reverse, Tail, Brake;

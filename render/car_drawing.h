@@ -3,6 +3,8 @@
 // flames of the rev limiter and of lifting off the throttle. Everything is drawn from the render
 // copies of the cars; nothing of a car is written.
 #pragma once
+#include <GL/glew.h>
+
 #include "foundation/vector_math.h"
 #include "race/race_records.h"
 
@@ -19,6 +21,16 @@ extern Matrix4 BodyPrevModelView[kMaxRacers];
 // Pass 0 bodies, exhausts, wheels and cockpit; pass 1 glass and lamps; other passes nothing.
 void DrawCars(int pass);
 void DrawExhaustFlames();
+
+// The car program of a pass (Objects, or ObjectsLS in low quality) with the cube map, noise and
+// shadow units the car draws sample; the end restores the units and the renderer's uniform
+// locations. The showroom draws its car between the two as well.
+struct BoundCarProgram {
+    GLint Emissive;
+    GLint Matr;
+};
+BoundCarProgram BeginCarPass(int pass);
+void EndCarPass(const BoundCarProgram& before);
 
 // One frame of the flicker generator, frameTime in hundredths of a second.
 void StepFlameFlicker(float frameTime);

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/trace.h"
@@ -109,14 +110,59 @@ void UnitsOff(int highest)
     glEnable(GL_TEXTURE_2D);
 }
 
-// A layer pass never samples the map it writes: the map so far goes to the scratch on unit 1
-// before each draw, so every copy mixes over all copies below it.
-void CopyMapBeneath(const MapInProgress& map)
+// The texels of the map a layer copy can touch, in the layer's transform: local half extents
+// spanned about the layer's centre; the whole map for texts or a box that is not finite.
+struct TexelBox {
+    int X, Y, Width, Height;
+};
+
+TexelBox WholeMap(const MapInProgress& map)
+{
+    return {0, 0, map.Size.Width, map.Size.Height};
+}
+
+TexelBox BoxUnder(const MapInProgress& map, float halfX, float halfY, float spaceWidth, float spaceHeight)
+{
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const float reachX = std::fabs(m[0] * halfX) + std::fabs(m[4] * halfY);
+    const float reachY = std::fabs(m[1] * halfX) + std::fabs(m[5] * halfY);
+    const float toTexelX = static_cast<float>(map.Size.Width) / spaceWidth;
+    const float toTexelY = static_cast<float>(map.Size.Height) / spaceHeight;
+    const float x0 = (m[12] - reachX) * toTexelX - 2.0f, x1 = (m[12] + reachX) * toTexelX + 2.0f;
+    const float y0 = (m[13] - reachY) * toTexelY - 2.0f, y1 = (m[13] + reachY) * toTexelY + 2.0f;
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return WholeMap(map);
+    const int left = static_cast<int>(std::clamp(x0, 0.0f, static_cast<float>(map.Size.Width)));
+    const int right = static_cast<int>(std::clamp(std::ceil(x1), 0.0f, static_cast<float>(map.Size.Width)));
+    const int bottom = static_cast<int>(std::clamp(y0, 0.0f, static_cast<float>(map.Size.Height)));
+    const int top = static_cast<int>(std::clamp(std::ceil(y1), 0.0f, static_cast<float>(map.Size.Height)));
+    return {left, bottom, right - left, top - bottom};
+}
+
+// A picture's or pattern's quad with its frame marks; a text's extent is not known here.
+TexelBox LayerBox(const MapInProgress& map, const VinylLayer& layer, int kind)
+{
+    if (IsTextKind(kind))
+        return WholeMap(map);
+    constexpr float kFrameMarkReach = 10.0f;
+    const float halfX = (128.0f + 128.0f * std::fabs(layer.Skew)) * std::fabs(layer.Scale * layer.StretchX);
+    const float halfY = 128.0f * std::fabs(layer.Scale * layer.StretchY);
+    const bool wheel = map.Kind >= 2;
+    return BoxUnder(map, halfX + kFrameMarkReach, halfY + kFrameMarkReach, wheel ? kWheelSpaceWidth : kBodySpaceWidth,
+                    wheel ? kWheelSpaceHeight : kBodySpaceHeight);
+}
+
+// A layer pass never samples the map it writes: the map so far under the layer goes to the
+// scratch on unit 1 before each draw, so every copy mixes over all copies below it.
+void CopyMapBeneath(const MapInProgress& map, const TexelBox& box)
 {
     glFlush();
+    if (box.Width <= 0 || box.Height <= 0)
+        return;
     glActiveTextureARB(GL_TEXTURE1_ARB);
     glBindTexture(GL_TEXTURE_2D, PaintScratchTexture(map.Size.Width, map.Size.Height));
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, map.Size.Width, map.Size.Height);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, box.X, box.Y, box.X, box.Y, box.Width, box.Height);
     glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
@@ -268,13 +314,16 @@ void DrawLayerCopy(LayerPass pass, const GlslProgram& program, const MapInProgre
     glPushMatrix();
     glTranslatef(1024.0f + layer.PositionX, 512.0f + sign * layer.PositionY, 0.0f);
     glRotatef(270.0f + sign * layer.Rotation, 0.0f, 0.0f, 1.0f);
-    CopyMapBeneath(map);
+    const TexelBox box = LayerBox(map, layer, LayerKind(layer));
+    CopyMapBeneath(map, box);
     glBindTexture(GL_TEXTURE_2D, picture);
     ApplyLook(pass, look, layer, program);
     DrawLayerShape(layer, look, copyMode);
     ClearReflection(pass, program);
-    CopyMapBeneath(map);
-    DrawVinylLayerFrame(index, map.Slot, record);
+    if (IsFramedLayer(index, record)) {
+        CopyMapBeneath(map, box);
+        DrawVinylLayerFrame(index, map.Slot, record);
+    }
     glBindTexture(GL_TEXTURE_2D, picture);
     glPopMatrix();
     glFlush();
@@ -455,15 +504,19 @@ int UsedLayerCount(const CarRecord& record)
 
 }  // namespace
 
+bool IsFramedLayer(int layer, const CarRecord& record)
+{
+    const int target = TargetScreen.load(std::memory_order_acquire);
+    return layer >= 0 && layer < kVinylLayerCount && layer == SelectedVinylLayer &&
+           LayerKind(record.VinylLayers[layer]) != 0 && (target == ScreenVinylLayers || target == ScreenVinylEdit);
+}
+
 void DrawVinylLayerFrame(int layer, int slot, const CarRecord& record)
 {
     (void)slot;
-    const int target = TargetScreen.load(std::memory_order_acquire);
-    if (layer < 0 || layer >= kVinylLayerCount || layer != SelectedVinylLayer)
+    if (!IsFramedLayer(layer, record))
         return;
     const VinylLayer& v = record.VinylLayers[layer];
-    if (LayerKind(v) == 0 || (target != ScreenVinylLayers && target != ScreenVinylEdit))
-        return;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, BaseTextures[kFrameCornerTexture].GlName);
     const float x = (128.0f + 128.0f * std::fabs(v.Skew)) * v.Scale * std::fabs(v.StretchX);

@@ -18,6 +18,9 @@ extern float ComposedZoneMaterial[kPaintSlots][kPaintZoneCount];
 // LoadedPartValues) and clears PaintDirty.
 void ComposeCarPaint(int slot, const CarRecord& record);
 
+// Whether layer gets the selection frame: the layer being edited on the vinyl screens, never a
+// kind 0 picture.
+bool IsFramedLayer(int layer, const CarRecord& record);
 // The selection frame of layer in the map being composed, in the layer's transform: four corner
 // marks, only for the layer being edited on the vinyl screens and never for a kind 0 picture.
 void DrawVinylLayerFrame(int layer, int slot, const CarRecord& record);

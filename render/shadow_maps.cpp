@@ -16,6 +16,7 @@
 #include "race/sample_car.h"
 #include "render/car_drawing.h"
 #include "render/car_wheels.h"
+#include "render/garage_scene.h"
 #include "render/projection.h"
 #include "render/render_targets.h"
 #include "render/scene_lighting.h"
@@ -117,10 +118,8 @@ float DistanceToEye(const PxVec3& p)
     return (ToVector3(p) - RenderCameraEye).Length();
 }
 
-void DrawExhaustMesh(Model& exhaust, int mesh, Matrix4 placement, bool mirrored)
+void DrawExhaustMesh(Model& exhaust, int mesh, const Matrix4& placement)
 {
-    if (mirrored)
-        placement.m[14] = -placement.m[14];
     glPushMatrix();
     glMultMatrixf(placement.m);
     exhaust.DrawMeshBuffer(mesh);
@@ -131,16 +130,10 @@ void DrawGarageExhaustShadow(const CSampleCar& car, Model* exhaust)
 {
     if (!exhaust || !car.Record)
         return;
-    const Matrix4& placement = car.PartPlacements[kExhaustPart];
-    switch (car.Record->ExhaustLayout) {
-    case 0: DrawExhaustMesh(*exhaust, 0, placement, false); break;
-    case 1: DrawExhaustMesh(*exhaust, 1, placement, false); break;
-    case 2:
-        DrawExhaustMesh(*exhaust, 0, placement, false);
-        DrawExhaustMesh(*exhaust, 1, placement, true);
-        break;
-    default: break;
-    }
+    const ExhaustOutlets outlets = ExhaustLayoutOutlets(car.Record->ExhaustLayout);
+    for (int i = 0; i < outlets.Count; ++i)
+        DrawExhaustMesh(*exhaust, outlets.Outlets[i].Group,
+                        ExhaustOutletPlacement(car.PartPlacements[kExhaustPart], outlets.Outlets[i]));
 }
 
 } // namespace

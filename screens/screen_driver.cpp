@@ -15,6 +15,7 @@
 #include "content/car_loading.h"
 #include "content/loading_steps.h"
 #include "foundation/number_text.h"
+#include "render/car_paint.h"
 #include "render/garage_scene.h"
 #include "render/projection.h"
 #include "render/billboards.h"
@@ -75,8 +76,6 @@ float UiPulse = 0.0f;
 float SceneBlackout = 1.0f;
 float MenuSceneFade = 0.0f;
 int32_t SelectedVinylLayer = 0;
-int32_t RandomTip = 0;
-float ShowroomShotTimer = 0.0f;
 uint8_t PayoutPending = 0;
 int32_t NoticeId = 0;
 float NoticeTimer = 0.0f;
@@ -304,6 +303,22 @@ void RunPaintHandshakeStep()
     AnswerPaintHandshake();
 }
 
+// Under software rendering the showroom can take most of a menu frame: after a frame that ran
+// long, the next one shows the showroom picture of the frame before again, so a slow machine
+// still gets every other menu frame short enough to count (fades move, keys act).
+namespace {
+
+constexpr double kSlowMenuFrameSeconds = 0.1;
+bool ShowroomFrameReused = false;
+
+bool ReusesShowroomPicture()
+{
+    ShowroomFrameReused = !ShowroomFrameReused && FrameSeconds > kSlowMenuFrameSeconds;
+    return ShowroomFrameReused;
+}
+
+} // namespace
+
 void RunShowroomStep()
 {
     if (SkipsShowroom(Shown()))
@@ -312,7 +327,8 @@ void RunShowroomStep()
     if (LoadStage.load(std::memory_order_acquire) != LoadMenuReady)
         return;
     SceneBlackout = std::max(SceneBlackout - 0.015f * Dt(), 0.0f);
-    DrawGarageScene();
+    if (!ReusesShowroomPicture() || PaintDirty.load(std::memory_order_acquire))
+        DrawGarageScene();
 }
 
 void RunBlackoutStep()

@@ -91,8 +91,6 @@ extern float SceneBlackout;                // alpha of black over the showroom i
 extern float MenuSceneFade;                // alpha of the profile bar
 // The vinyl layer being edited on the vinyl screens: the paint composer frames it there.
 extern int32_t SelectedVinylLayer;
-extern int32_t RandomTip;                  // the showroom camera shot
-extern float ShowroomShotTimer;            // seconds the shot has run
 extern uint8_t PayoutPending;              // the next switch banks the session
 extern int32_t NoticeId;
 extern float NoticeTimer;

@@ -20,6 +20,7 @@
 #include "online/platform/steam_stats.h"
 #include "online/web/web_client.h"
 #include "race/race_records.h"
+#include "render/showroom_camera.h"
 #include "screens/profile_forms.h"
 #include "screens/screen_driver.h"
 
@@ -51,11 +52,8 @@ void RaiseRecord(MaskedInt& record, MaskedInt& sessionBest)
 
 void NewShowroomShot()
 {
-    const int32_t previous = RandomTip;
-    do
-        RandomTip = std::rand() % 11;
-    while (RandomTip == previous);
-    ShowroomShotTimer = 0.0f;
+    GarageShotIndex = PickGarageShot(GarageShotIndex);
+    GarageShotTimer = 0.0f;
 }
 
 void ApplySelection()

@@ -204,3 +204,22 @@ TEST_F(MainLoopGl, HoldingLOnATestTrackAsksForALiftInEveryPass)
     EXPECT_EQ(TestLiftRequests.load(), 3);
     TestLiftRequests = 0;
 }
+
+// A press and release that both arrive within one slow frame still reach the next frame.
+TEST_F(MainLoopGl, AKeyPressedAndReleasedBetweenTwoFramesIsSeenByTheNextFrame)
+{
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = SDL_SCANCODE_F1;
+        event.key.keysym.sym = SDLK_F1;
+        SDL_PushEvent(&event);
+    }
+    for (int pass = 0; pass < 4; ++pass) {
+        StepToggleWorker.store(StepToggleMain.load() ^ 1);
+        RunMainLoopPass();
+    }
+    EXPECT_EQ(ShowDebugInfo, 1);
+    EXPECT_EQ(Keys[VkF1], 0);
+}

@@ -240,3 +240,100 @@ TEST_F(PaintComposeGl, FortyFiveLayersAreDrawnAndNothingPast)
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of columns, NEAREST filtered: each column one colour, left to right.
+GLuint ColumnsPicture(const std::vector<Rgba>& columns)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    std::vector<uint8_t> pixels;
+    for (const Rgba& c : columns)
+        for (int v : {c.R, c.G, c.B, c.A})
+            pixels.push_back(static_cast<uint8_t>(v));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(columns.size()), 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return texture;
+}
+
+}  // namespace
+
+// A picture red on its left half and clear on its right, at the middle of the map, half-size 64:
+// the default turn of 270 degrees puts its left half above the middle.
+TEST_F(PaintComposeGl, RotationStretchAndSkewPlaceTheLayersPicture)
+{
+    const Rgba red = {255, 0, 0, 0};
+    struct Case {
+        const char* Name;
+        float Rotation, StretchX, Skew;
+        float RedX, RedY, ZoneX, ZoneY;   // map offsets from the middle
+    };
+    const Case cases[] = {
+        {"as placed", 0.0f, 1.0f, 0.0f, 0.0f, 32.0f, 0.0f, -32.0f},
+        {"turned 90", 90.0f, 1.0f, 0.0f, -32.0f, 0.0f, 32.0f, 0.0f},
+        {"mirrored by StretchX -1", 0.0f, -1.0f, 0.0f, 0.0f, -32.0f, 0.0f, 32.0f},
+        {"skewed", 0.0f, 1.0f, 1.0f, 60.0f, -100.0f, 60.0f, 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::memset(Record.VinylLayers, 0, sizeof Record.VinylLayers);
+        VinylLayer& layer = AddLayer(0, red, 0.0f, 0.0f, 0.5f);
+        glDeleteTextures(1, &VinylTextures[0][0].GlName);
+        VinylTextures[0][0].GlName = ColumnsPicture({{255, 0, 0, 255}, {0, 0, 0, 0}});
+        layer.Rotation = c.Rotation;
+        layer.StretchX = c.StretchX;
+        layer.Skew = c.Skew;
+        if (c.Skew != 0.0f)   // a skewed quad is painted all over
+            VinylTextures[0][0].GlName = SolidPicture({255, 0, 0, 255});
+        ComposeCarPaint(0, Record);
+        const PaintMap body = ReadMap(0, 0);
+        ExpectNear(body.At(1024 + c.RedX, 512 + c.RedY), red, 1, "painted");
+        ExpectNear(body.At(1024 + c.ZoneX, 512 + c.ZoneY), kZone, 1, "left alone");
+        glDeleteTextures(1, &VinylTextures[0][0].GlName);
+        VinylTextures[0][0].GlName = 0;
+    }
+}
+
+TEST_F(PaintComposeGl, TheTyreSidewallComesFromTheRowOfTheTyreLevel)
+{
+    std::vector<Rgba> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back({30 * i, 255 - 30 * i, 100, 255});
+    const GLuint saved = BaseTextures[63].GlName;
+    BaseTextures[63].GlName = ColumnsPicture(rows);
+    SetMaskedInt(&Record.PartLevels[Tires], 7);
+    ComposeCarPaint(0, Record);
+    const PaintMap wheel = ReadMap(2, 0);
+    glDeleteTextures(1, &BaseTextures[63].GlName);
+    BaseTextures[63].GlName = saved;
+    ExpectNear(wheel.At(600, 64, 1024), rows[7], 1, "sidewall start");
+    ExpectNear(wheel.At(1000, 64, 1024), rows[7], 1, "sidewall end");
+    ExpectNear(wheel.At(700, 300, 1024), kZone, 1, "rim");
+}
+
+TEST_F(PaintComposeGl, OnlyAGlassOverlayOfExactlyOneReachesTheTransparencyMap)
+{
+    // diff_a's alpha marks the glass: here the whole map is glass.
+    const GLuint glass = SolidPicture({255, 255, 255, 255});
+    CarDiffuseA[0].GlName = glass;
+    auto transparencyWith = [this](float overlay) {
+        std::memset(Record.VinylLayers, 0, sizeof Record.VinylLayers);
+        AddLayer(0, {255, 0, 0, 255}, 0.0f, 0.0f, 1.0f).GlassOverlay = overlay;
+        ComposeCarPaint(0, Record);
+        glDeleteTextures(1, &VinylTextures[0][0].GlName);
+        VinylTextures[0][0].GlName = 0;
+        return ReadMap(1, 0).Texels;
+    };
+    const std::vector<uint8_t> none = transparencyWith(0.0f);
+    EXPECT_TRUE(transparencyWith(0.5f) == none);
+    EXPECT_TRUE(transparencyWith(0.999f) == none);
+    EXPECT_FALSE(transparencyWith(1.0f) == none);
+    CarDiffuseA[0].GlName = Clear;
+    glDeleteTextures(1, &glass);
+}
