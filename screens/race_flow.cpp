@@ -23,6 +23,7 @@
 #include "ui/hud.h"
 #include "ui/menu_cards.h"
 #include "ui/message_box_catalogue.h"
+#include "ui/race_standings.h"
 
 namespace {
 
@@ -45,11 +46,6 @@ void ShowDirect(int32_t screen)
     CurrentScreen.store(screen, std::memory_order_release);
 }
 
-uint32_t Points(const RacerRecord& racer)
-{
-    return static_cast<uint32_t>(GetSharedMaskedInt(const_cast<MaskedInt&>(racer.TotalPoints)));
-}
-
 void DrawTrackCard()
 {
     const int t = std::clamp(CurrentSession.TrackIndex, 0, kTrackCount - 1);
@@ -63,7 +59,7 @@ void TraceResults(const RaceSession& session, const int order[], int count)
 {
     for (int place = 0; place < count; ++place) {
         const RacerRecord& racer = session.Racers[order[place]];
-        TraceLine("result %d %.12s %u", place + 1, racer.Nickname, Points(racer));
+        TraceLine("result %d %.12s %u", place + 1, racer.Nickname, RacerPointsNow(racer));
     }
 }
 
@@ -89,16 +85,6 @@ void QuitSession()
 }
 
 } // namespace
-
-int RankRacers(const RaceSession& session, int order[kMaxRacers])
-{
-    const int count = std::clamp(session.RacerCount, 0, kMaxRacers);
-    for (int k = 0; k < count; ++k)
-        order[k] = k;
-    std::stable_sort(order, order + count,
-                     [&session](int a, int b) { return Points(session.Racers[a]) > Points(session.Racers[b]); });
-    return count;
-}
 
 int LocalRacerSlot(const RaceSession& session)
 {
@@ -180,7 +166,7 @@ void DrawCompetitionResults()
         const float y = 70.0f - 20.0f * static_cast<float>(place);
         PrintText(110.0f, y, 2, FadeEase, 2, 1.15f, false, 0, "#%d", place + 1);
         PrintText(140.0f, y, 0, FadeEase, 2, 1.15f, false, 0, "%.12s", racer.Nickname);
-        PrintText(290.0f, y, 4, FadeEase, 2, 1.15f, false, 2, "%u PTS", Points(racer));
+        PrintText(290.0f, y, 4, FadeEase, 2, 1.15f, false, 2, "%u PTS", RacerPointsNow(racer));
     }
 }
 

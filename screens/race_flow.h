@@ -5,9 +5,6 @@
 
 #include "race/race_records.h"
 
-// The racers' slots ranked by unsigned points, highest first; ties keep their slot order.
-// Returns the count ranked.
-int RankRacers(const RaceSession& session, int order[kMaxRacers]);
 // The racer whose car is the player's (car 0), or −1.
 int LocalRacerSlot(const RaceSession& session);
 // The rating after quitting a session early: RacerCount − 1 lost, never below 0.

@@ -24,6 +24,7 @@ enum MenuScreen : int32_t {
     ScreenCompetitionResults = 35,
     ScreenCompetitions = 40,
     ScreenOfflinePractice = 41,
+    ScreenCompetitionList = 43,
     ScreenRaceLobby = 46,
     ScreenModification = 50,
     ScreenVinylLayers = 53,

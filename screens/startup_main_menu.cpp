@@ -31,6 +31,7 @@
 #include "screens/profile_forms.h"
 #include "screens/screen_driver.h"
 #include "ui/car_info_card.h"
+#include "ui/chat_line.h"
 #include "ui/menu_cards.h"
 #include "ui/menu_rows.h"
 #include "ui/message_box.h"
@@ -289,16 +290,6 @@ void RunMainMenuKeys()
     }
 }
 
-namespace {
-
-bool IsChatCharacter(uint8_t c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192 || c == ' ' ||
-           std::strchr("?@!()*+-.:;,_", c) != nullptr;
-}
-
-} // namespace
-
 void RunMainMenuChatTyping()
 {
     if (!ChatLineSelected() || !CharTyped || !SteamLobby || MessageBoxRequest != 0)
@@ -306,20 +297,9 @@ void RunMainMenuChatTyping()
     if (CurrentScreen.load(std::memory_order_relaxed) != TargetScreen.load(std::memory_order_relaxed) ||
         LoadStage.load(std::memory_order_acquire) != LoadMenuReady)
         return;
-    const uint8_t c = static_cast<uint8_t>(TypedChar);
-    if (c != kKeyBackspace && (c == 0 || !IsChatCharacter(c)))
+    if (!TypeIntoChatLine(SteamLobby->ChatInput, static_cast<uint8_t>(TypedChar)))
         return;
     CharTyped = 0;
-    char* input = SteamLobby->ChatInput;
-    const int length = static_cast<int>(strnlen(input, kChatTextBytes));
-    if (c == kKeyBackspace) {
-        const int from = std::max(length - 1, 0);
-        std::memset(input + from, 0, static_cast<size_t>(kChatTextBytes - 1 - from));
-    } else {
-        ChatWrap wrap = WrapChatText(input);
-        if (length < kChatTextBytes - 1 && wrap.Line2Width <= kChatWrapWidth && !(c == ' ' && length == 0))
-            input[length] = static_cast<char>(c);
-    }
     PlayNavigationSound(0);
 }
 

@@ -177,6 +177,75 @@ void CSteamLobby::SendGlobalChatInput()
     std::memset(ChatInput, 0, sizeof ChatInput);
 }
 
+constexpr uint8_t kRaceLobbyChatKind = 15;
+constexpr int kRaceLobbyChatBytes = 1 + kChatNameBytes + kChatTextBytes;
+
+void CSteamLobby::SendRaceLobbyChatInput()
+{
+    RaceLobbyChatInput[kChatTextBytes - 1] = 0;
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (matchmaking && RaceLobbyId.IsValid()) {
+        uint8_t message[kRaceLobbyChatBytes] = {kRaceLobbyChatKind};
+        std::memcpy(message + 1, PlayerProfile.PlayerNickname, strnlen(PlayerProfile.PlayerNickname, kChatNameBytes));
+        std::memcpy(message + 1 + kChatNameBytes, RaceLobbyChatInput, strnlen(RaceLobbyChatInput, kChatTextBytes));
+        matchmaking->SendLobbyChatMsg(RaceLobbyId, message, kRaceLobbyChatBytes);
+    }
+    std::memset(RaceLobbyChatInput, 0, sizeof RaceLobbyChatInput);
+}
+
+void CSteamLobby::FindCompetitionLobbies()
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (!matchmaking)
+        return;
+    SearchingCompetitions = 1;
+    matchmaking->AddRequestLobbyListStringFilter("lobby_type", "competition", k_ELobbyComparisonEqual);
+    matchmaking->RequestLobbyList();
+}
+
+namespace {
+
+bool OwnsRaceLobby(const CSteamLobby& lobby)
+{
+    return lobby.RaceLobbyId.IsValid() && lobby.LobbyOwnerId.ConvertToUint64() == PlayerProfile.ProfileSteamId;
+}
+
+void SetLobbyNumber(CSteamID lobby, const char* key, int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    if (ISteamMatchmaking* matchmaking = SteamMatchmaking())
+        matchmaking->SetLobbyData(lobby, key, text);
+}
+
+} // namespace
+
+void CSteamLobby::SetLobbyStatus(int32_t status)
+{
+    if (!OwnsRaceLobby(*this))
+        return;
+    LobbyStatus = status;
+    SetLobbyNumber(RaceLobbyId, "lobby_status", status);
+}
+
+void CSteamLobby::SetRaceTime(int32_t seconds)
+{
+    if (OwnsRaceLobby(*this))
+        SetLobbyNumber(RaceLobbyId, "race_time", seconds);
+}
+
+void CSteamLobby::SetMemberStatus(int32_t status)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", status);
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (matchmaking && RaceLobbyId.IsValid())
+        matchmaking->SetLobbyMemberData(RaceLobbyId, "status", text);
+    for (LobbyMember& member : Members)
+        if (member.SteamId.IsValid() && member.SteamId.ConvertToUint64() == PlayerProfile.ProfileSteamId)
+            member.Status = status;
+}
+
 void CSteamLobby::SendGlobalChatText(const char* text)
 {
     const char* nickname = PlayerProfile.PlayerNickname[0] ? PlayerProfile.PlayerNickname : "new player";
@@ -205,7 +274,52 @@ void CSteamLobby::SendPacket(uint64_t steamId, const void* data, uint32_t length
         networking->SendP2PPacket(CSteamID(steamId), data, length, k_EP2PSendUnreliableNoDelay, 0);
 }
 
-// The race-lobby answers come with the online competitions; here the chat-lobby answers.
+namespace {
+
+int32_t LobbyNumber(ISteamMatchmaking& matchmaking, CSteamID lobby, const char* key)
+{
+    return static_cast<int32_t>(std::strtol(matchmaking.GetLobbyData(lobby, key), nullptr, 10));
+}
+
+void KeepCompetitionList(CSteamLobby& owner, ISteamMatchmaking& matchmaking, int matches)
+{
+    owner.LobbyListCount = std::clamp(matches, 0, kLobbyListCapacity);
+    for (int i = 0; i < owner.LobbyListCount; ++i) {
+        LobbyListEntry& entry = owner.LobbyList[i];
+        entry = LobbyListEntry{};
+        entry.LobbyId = matchmaking.GetLobbyByIndex(i);
+        std::snprintf(entry.Name, sizeof entry.Name, "%s", matchmaking.GetLobbyData(entry.LobbyId, "name"));
+        entry.Track = LobbyNumber(matchmaking, entry.LobbyId, "track");
+        entry.Condition = LobbyNumber(matchmaking, entry.LobbyId, "condition");
+        entry.SessionSeconds = LobbyNumber(matchmaking, entry.LobbyId, "n_sec");
+        entry.LobbyStatus = LobbyNumber(matchmaking, entry.LobbyId, "lobby_status");
+        entry.RaceTime = LobbyNumber(matchmaking, entry.LobbyId, "race_time");
+        entry.MemberCount = matchmaking.GetNumLobbyMembers(entry.LobbyId);
+        entry.MemberLimit = matchmaking.GetLobbyMemberLimit(entry.LobbyId);
+        entry.TimeLeft = static_cast<float>(entry.SessionSeconds - entry.RaceTime);
+    }
+}
+
+// Only the hub that asked, still shown, reacts to the answer.
+void AnswerCompetitionSearch(int found)
+{
+    const int32_t target = TargetScreen.load(std::memory_order_acquire);
+    if (target != ScreenCompetitions || CurrentScreen.load(std::memory_order_acquire) != ScreenCompetitions)
+        return;
+    if (found > 0) {
+        TargetScreen.store(ScreenCompetitionList, std::memory_order_release);
+        return;
+    }
+    StatusText = "COMPETITIONS NOT FOUND";
+    StatusTextTimer = 0.0f;
+    if (SoundVolume > 0.0f)
+        UiSoundError.Play();
+}
+
+} // namespace
+
+// The race-lobby answers of joining and creating come with the online competitions; here the
+// chat-lobby search and the competitions search.
 void CSteamLobby::OnLobbyMatchList(LobbyMatchList_t* answer)
 {
     ISteamMatchmaking* matchmaking = SteamMatchmaking();
@@ -222,8 +336,12 @@ void CSteamLobby::OnLobbyMatchList(LobbyMatchList_t* answer)
         }
         if (matches == 0)
             CreateChatLobby();
+    } else if (matchmaking && SearchingCompetitions) {
+        KeepCompetitionList(*this, *matchmaking, static_cast<int>(answer->LobbiesMatching));
+        AnswerCompetitionSearch(LobbyListCount);
     }
     SearchingChatLobby = 0;
+    SearchingCompetitions = 0;
 }
 
 void CSteamLobby::OnLobbyCreated(LobbyCreated_t* created)

@@ -85,6 +85,11 @@ public:
     void CreateChatLobby();
     void JoinLobby(CSteamID lobby);
     void SendGlobalChatInput();                // ChatInput under PlayerNickname, then cleared
+    void SendRaceLobbyChatInput();             // RaceLobbyChatInput as lobby message 15, then cleared
+    void FindCompetitionLobbies();             // the list of lobbies of type "competition"
+    void SetLobbyStatus(int32_t status);       // the owner only: "lobby_status"
+    void SetRaceTime(int32_t seconds);         // the owner only: "race_time"
+    void SetMemberStatus(int32_t status);      // own member data "status" and own slot
     void SendGlobalChatText(const char* text); // "new player" when the nickname is empty
     void LeaveChatLobby();
     void LeaveRaceLobby();
@@ -123,6 +128,7 @@ public:
     char RaceLobbyChatNames[kChatHistoryLines][kChatNameBytes] = {};
     char RaceLobbyChatInput[kChatTextBytes] = {};
     uint8_t SearchingChatLobby = 0;            // the pending search is the chat-lobby search
+    uint8_t SearchingCompetitions = 0;         // the pending search is the competitions search
     CSteamID ChatLobbyId;
     ChatMemberEntry ChatMembers[kChatLobbyMemberLimit];
     int32_t ChatLobbyMemberCount = 0;

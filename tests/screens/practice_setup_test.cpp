@@ -8,6 +8,7 @@
 #include "race/sample_car.h"
 #include "screens/competitions.h"
 #include "screens/race_flow.h"
+#include "ui/race_standings.h"
 
 TEST(PracticeSetup, OfflinePracticeHasThePlayerAloneInSlotZero)
 {
@@ -50,14 +51,14 @@ TEST(PracticeSetup, ConditionTextsCarryTheDegreeBytes)
     EXPECT_EQ(ConditionText(5), nullptr);
 }
 
-TEST(RaceFlow, RankingByUnsignedPointsKeepsTiesInSlotOrder)
+TEST(RaceFlow, RankingByUnsignedPointsExchangesPlacesAsTheStandingsDo)
 {
     RaceSession& session = CurrentSession;
     const struct {
         int Count;
         int32_t Points[3];
         int Order[3];
-    } cases[] = {{3, {5, 5, 7}, {2, 0, 1}}, {2, {5, 5, 0}, {0, 1, 0}}, {2, {-1, 5, 0}, {0, 1, 0}}};
+    } cases[] = {{3, {5, 5, 7}, {2, 1, 0}}, {2, {5, 5, 0}, {0, 1, 0}}, {2, {-1, 5, 0}, {0, 1, 0}}};
     for (const auto& c : cases) {
         session.RacerCount = c.Count;
         for (int k = 0; k < c.Count; ++k)
