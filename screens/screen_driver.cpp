@@ -415,6 +415,8 @@ void DrawScreenBlocksStep()
         DrawRaceLoading();
     if (Shown() == ScreenRaceFinishing)
         DrawRaceFinishing();
+    if (Shown() == ScreenRaceResults)
+        DrawRaceResults();
     if (Shown() == ScreenCompetitionResults)
         DrawCompetitionResults();
     if (Shown() == ScreenPause)
