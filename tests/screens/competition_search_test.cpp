@@ -1,8 +1,11 @@
 // The hub's search for online competitions on the local platform: the cooldown between two
-// searches, the answer without competitions, and the invitation card.
+// searches, the answer without competitions, the invitation card, and the online set-up.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+
+#include "race/race_records.h"
 
 #include "online/platform/platform_objects.h"
 #include "online/platform/steam_lobby.h"
@@ -68,6 +71,29 @@ TEST_F(CompetitionSearch, ASearchForgetsAPendingInvitation)
     EXPECT_TRUE(InvitationPending());
     ASSERT_TRUE(StartLobbySearch());
     EXPECT_FALSE(InvitationPending());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CompetitionSearch, AnOnlineSetUpNamesTheLobbyWithOneToThreeDigits)
+{
+    for (int round = 0; round < 20; ++round) {
+        SetUpOnlineCompetition(6);
+        const RaceSession& session = CurrentSession;
+        EXPECT_EQ(session.GameMode, GameModeOnlineCompetition);
+        EXPECT_EQ(session.TrackIndex, 6);
+        EXPECT_EQ(session.CollisionsEnabled, 1);
+        EXPECT_EQ(session.RacerCount, 0);
+        const std::string name = SteamLobby->LobbyName;
+        ASSERT_EQ(name.rfind("NO NAME ", 0), 0u) << name;
+        const std::string digits = name.substr(8);
+        EXPECT_GE(digits.size(), 1u);
+        EXPECT_LE(digits.size(), 3u);
+        EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << name;
+        EXPECT_TRUE(digits == "0" || digits[0] != '0') << name;
+    }
 }
 
 } // namespace
