@@ -280,12 +280,52 @@ void DrawCompetitionsHub()
 
 // ---- 401: the track grid ----
 
+namespace {
+
+// The grid of 401 and 402 under its header, 20 units higher than the other screens' headers.
+void DrawTrackGrid()
+{
+    BeginBoxShrink();
+    glPushMatrix();
+    glTranslatef(0.0f, 20.0f, 0.0f);
+    DrawScreenHeader(Cp1251Text("ВЫБОР ТРАССЫ"), Cp1251Text("ВЫБЕРИТЕ"), Cp1251Text("ТРАССУ"), "SELECT TRACK",
+                     "SELECT", "RACE TRACK");
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+    static const float kRowY[5] = {106.666f, 40.0f, -26.666f, -93.333f, -160.0f};
+    for (int t = 0; t < kTrackCount; ++t) {
+        const int row = t / 3;
+        const int column = t % 3;
+        const float x = -200.0f + 200.0f * static_cast<float>(column);
+        DrawPictureCard(x, kRowY[row], 200.0f, 66.666f, TrackCaptions[t].Name, TrackCaptions[t].Region,
+                        TrackCaptions[t].Name, TrackCaptions[t].Region, ItemHighlight[row][column],
+                        t < kChoosableTracks ? 100 + t : -1);
+    }
+    glDisable(GL_DEPTH_TEST);
+    EndBoxShrink();
+}
+
+int SelectedTrack()
+{
+    return SelectedRow * 3 + SelectedColumn;
+}
+
+void BackToLobby()
+{
+    GoTo(ScreenRaceLobby);
+    EntryColumn = 1;
+    EntryRow = 2;
+    EntrySelectPending = 1;
+}
+
+} // namespace
+
 void DrawTrackSelection()
 {
     RunGridArrows(GridMap(5, 3));
     const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
     if (Settled(kKeyEnter, action)) {
-        const int track = SelectedRow * 3 + SelectedColumn;
+        const int track = SelectedTrack();
         if (track < kChoosableTracks && EntryRow == 1) {
             if (EntryColumn == 2 || EntryColumn == 1) {
                 if (EntryColumn == 2)
@@ -304,19 +344,35 @@ void DrawTrackSelection()
     }
     if (Settled(kKeyEscape, action))
         BackToHubCard(EntryColumn);
-    BeginBoxShrink();
-    DrawScreenHeader(Cp1251Text("ВЫБОР ТРАССЫ"), nullptr, nullptr, "SELECT TRACK", nullptr, nullptr);
-    glEnable(GL_DEPTH_TEST);
-    for (int t = 0; t < kTrackCount; ++t) {
-        const int row = t / 3;
-        const int column = t % 3;
-        const float x = -200.0f + 200.0f * static_cast<float>(column);
-        const float y = 100.0f - 50.0f * static_cast<float>(row);
-        DrawPictureCard(x, y, 200.0f, 50.0f, TrackCaptions[t].Name, TrackCaptions[t].Region, TrackCaptions[t].Name,
-                        TrackCaptions[t].Region, ItemHighlight[row][column], 100 + t);
+    DrawTrackGrid();
+}
+
+void ChooseLobbyTrack(int32_t track)
+{
+    CurrentSession.TrackIndex = track;
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (matchmaking && SteamLobby) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", track);
+        matchmaking->SetLobbyData(SteamLobby->RaceLobbyId, "track", text);
     }
-    glDisable(GL_DEPTH_TEST);
-    EndBoxShrink();
+    BackToLobby();
+}
+
+void DrawLobbyTrackSelection()
+{
+    RunGridArrows(GridMap(5, 3));
+    const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
+    if (Settled(kKeyEnter, action)) {
+        if (SelectedTrack() < kChoosableTracks)
+            ChooseLobbyTrack(SelectedTrack());
+        PlayNavigationSound(2);
+    }
+    if (Settled(kKeyEscape, action)) {
+        BackToLobby();
+        PlayNavigationSound(4);
+    }
+    DrawTrackGrid();
 }
 
 // ---- 41: offline practice ----

@@ -1,4 +1,5 @@
-// The competitions hub (40), the track grid (401) and the offline practice set-up (41).
+// The competitions hub (40), the track grid (401), the lobby owner's track grid (402) and the
+// offline practice set-up (41).
 #pragma once
 #include <cstdint>
 
@@ -34,5 +35,9 @@ bool StartLobbySearch();
 bool InvitationPending();
 
 void DrawCompetitionsHub();
+// The lobby owner's new track t: the session's, the lobby data "track", then back to the lobby.
+void ChooseLobbyTrack(int32_t track);
+
 void DrawTrackSelection();
+void DrawLobbyTrackSelection();
 void DrawOfflinePractice();

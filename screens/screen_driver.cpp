@@ -409,6 +409,8 @@ void DrawScreenBlocksStep()
         DrawCompetitionsHub();
     if (Shown() == ScreenTrackSelection)
         DrawTrackSelection();
+    if (Shown() == ScreenLobbyTrackSelection)
+        DrawLobbyTrackSelection();
     if (Shown() == ScreenOfflinePractice)
         DrawOfflinePractice();
     if (Shown() == ScreenRaceLoading)

@@ -38,6 +38,7 @@ enum MenuScreen : int32_t {
     ScreenStartup = 100,
     ScreenPause = 101,
     ScreenTrackSelection = 401,
+    ScreenLobbyTrackSelection = 402,
     ScreenCarView = 502,
     ScreenVinylEdit = 531,
 };
