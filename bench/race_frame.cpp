@@ -154,8 +154,10 @@ int MeasureAtSize()
         return 1;
     std::printf("at %d x %d (no shadows, no multisampling, low-quality effects):\n", ScreenWidth, ScreenHeight);
     int result = 1;
+    std::fprintf(stderr, "waiting for the menus\n");
     if (ReachMenus()) {
         TimeMainMenu();
+        std::fprintf(stderr, "loading the race\n");
         if (TimeRaceLoad()) {
             TimeRaceFrames();
             result = 0;
@@ -187,6 +189,7 @@ int MeasureInChild(const char* self, int width, int height)
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc == 3) {
         Width = std::atoi(argv[1]);
         Height = std::atoi(argv[2]);

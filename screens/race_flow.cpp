@@ -279,10 +279,8 @@ void RunPauseKeys()
     const uint32_t action = kNeedNoBox | kNeedLoaded;
     if (KeyAccepted(kKeyEnter, action)) {
         switch (SelectedRow * 10 + SelectedColumn) {
-        case 0:
+        case 0:   // the switch back to the race resumes the car sounds, once
             TargetScreen.store(ScreenRace, std::memory_order_release);
-            if (SoundVolume > 0.0f)
-                ResumeCarSounds();
             break;
         case 10: QuitSession(); break;
         case 1: OpenTuning(); break;
