@@ -34,7 +34,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMenuFrames = 200;
-constexpr int kRaceFrames = 150;
+constexpr int kRaceFrames = 40;
+constexpr int kWarmUpFrames = 5;
 constexpr double kLoadLimitSeconds = 300.0;
 
 int Width = 854, Height = 480;
@@ -117,7 +118,7 @@ void TimeRaceFrames()
 {
     double snapshot = 0.0, view = 0.0, hud = 0.0;
     int frames = 0;
-    for (int i = 0; i < kRaceFrames + 20; ++i) {
+    for (int i = 0; i < kRaceFrames + kWarmUpFrames; ++i) {
         if (!SpinWaitUntil(WorkerStepDone))
             break;
         Clock::time_point start = Clock::now();
@@ -132,7 +133,7 @@ void TimeRaceFrames()
         glFinish();
         const double overlay = MillisecondsSince(start);
         PlatformSwapBuffers();
-        if (i < 20)
+        if (i < kWarmUpFrames)
             continue;   // the first frames upload what the load left
         snapshot += copy;
         view += draw - overlay;
