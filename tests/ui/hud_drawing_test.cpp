@@ -1,12 +1,13 @@
 // The race HUD and the pause menu drawn into the widget target: the tachometer, standings,
 // time and chat of a running race, what the camera on another car and the finish take away,
-// the photo overlay, and the pause menu over the frozen race. With KESTRAVIN_SCREENSHOT_DIR set
-// each picture is saved there.
+// the photo overlay, the pause menu over the frozen race, and where screen 33 leaves for. With
+// KESTRAVIN_SCREENSHOT_DIR set each picture is saved there.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/clocks.h"
@@ -230,5 +231,40 @@ TEST_F(HudGl, ThePauseMenuLiesOverTheFrozenRace)
     EXPECT_NEAR(scene[0], 102, 8);
     EXPECT_NEAR(scene[1], 51, 8);
     EXPECT_NEAR(scene[2], 153, 8);
+    CurrentScreen = TargetScreen = 12;
+}
+
+// Screen 33 once the menus are back: practice shows its results at once; a test session, or a
+// mode without results of its own, goes back to the main menu instead of staying on 33.
+TEST_F(HudGl, FinishingLeavesForTheResultsOrTheMainMenu)
+{
+    const struct {
+        int32_t Mode;
+        int32_t Target, Current;
+    } cases[] = {
+        {GameModeOfflinePractice, ScreenCompetitionResults, ScreenCompetitionResults},
+        {GameModeTestSession, ScreenMainMenu, ScreenRaceFinishing},
+        {12345, ScreenMainMenu, ScreenRaceFinishing},
+    };
+    // The finish saves the career: into a folder of this test's own.
+    char folder[] = "/tmp/kestravin-finishing-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string kept = documents ? documents : "";
+    setenv("XDG_DOCUMENTS_DIR", folder, 1);
+    for (const auto& c : cases) {
+        CurrentSession.GameMode = c.Mode;
+        CurrentScreen = TargetScreen = ScreenRaceFinishing;
+        LoadStage.store(LoadMenuDone);
+        DrawRaceFinishing();
+        EXPECT_EQ(LoadStage.load(), LoadMenuReady) << c.Mode;
+        EXPECT_EQ(TargetScreen.load(), c.Target) << c.Mode;
+        EXPECT_EQ(CurrentScreen.load(), c.Current) << c.Mode;
+    }
+    if (documents)
+        setenv("XDG_DOCUMENTS_DIR", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DOCUMENTS_DIR");
+    std::filesystem::remove_all(folder);
     CurrentScreen = TargetScreen = 12;
 }
