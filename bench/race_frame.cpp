@@ -3,12 +3,14 @@
 // race view and the HUD, each finished by the GL. Without arguments it measures at the
 // end-to-end settings (windowed 854 x 480, no shadows, no multisampling, low-quality effects)
 // and again at 1280 x 720 with the same settings, each in a process of its own; with a width
-// and a height, at that size only. Run it under a display (xvfb-run on a machine without one)
+// and a height, at that size only, and with a third number, that many timed race frames (after
+// a fifth as many, at least one, untimed). Run it under a display (xvfb-run on a machine without one)
 // from the folder that holds base/; it starts the game in a private documents folder.
 #include <GL/glew.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +36,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMenuFrames = 200;
-constexpr int kRaceFrames = 40;
-constexpr int kWarmUpFrames = 5;
+int RaceFrames = 40;
+int WarmUpFrames = 5;
 constexpr double kLoadLimitSeconds = 300.0;
 
 int Width = 854, Height = 480;
@@ -118,7 +120,7 @@ void TimeRaceFrames()
 {
     double snapshot = 0.0, view = 0.0, hud = 0.0;
     int frames = 0;
-    for (int i = 0; i < kRaceFrames + kWarmUpFrames; ++i) {
+    for (int i = 0; i < RaceFrames + WarmUpFrames; ++i) {
         if (!SpinWaitUntil(WorkerStepDone))
             break;
         Clock::time_point start = Clock::now();
@@ -133,7 +135,7 @@ void TimeRaceFrames()
         glFinish();
         const double overlay = MillisecondsSince(start);
         PlatformSwapBuffers();
-        if (i < kWarmUpFrames)
+        if (i < WarmUpFrames)
             continue;   // the first frames upload what the load left
         snapshot += copy;
         view += draw - overlay;
@@ -191,11 +193,15 @@ int MeasureInChild(const char* self, int width, int height)
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc == 3) {
+    if (argc == 3 || argc == 4) {
         Width = std::atoi(argv[1]);
         Height = std::atoi(argv[2]);
-        if (Width <= 0 || Height <= 0) {
-            std::fprintf(stderr, "usage: bench_race_frame [width height]\n");
+        if (argc == 4) {
+            RaceFrames = std::atoi(argv[3]);
+            WarmUpFrames = std::max(RaceFrames / 5, 1);
+        }
+        if (Width <= 0 || Height <= 0 || RaceFrames <= 0) {
+            std::fprintf(stderr, "usage: bench_race_frame [width height [race frames]]\n");
             return 1;
         }
         return MeasureAtSize();
