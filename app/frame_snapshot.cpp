@@ -8,6 +8,7 @@
 #include "app/worker_thread.h"
 #include "career/settings_file.h"
 #include "input/driving_controls.h"
+#include "input/photo_camera.h"
 #include "race/race_camera.h"
 #include "race/sample_car.h"
 #include "race/world_step.h"
@@ -17,6 +18,7 @@
 #include "render/render_targets.h"
 #include "render/shadow_maps.h"
 #include "screens/screen_driver.h"
+#include "ui/photo_overlay.h"
 
 QuadTreeLeafList VisibleLeaves = {};
 QuadTreeLeafList ShadowLeaves = {};
@@ -95,6 +97,9 @@ void CopyCars()
     RenderSessionElapsed = StepSessionElapsed;
     RenderRaceClock = StepRaceClock;
     RenderFinishBannerTimer = StepFinishBannerTimer;
+    RenderPhotoZoom = PhotoZoom;
+    RenderPhotoVignette = PhotoVignette;
+    RenderPhotoHelpAlpha = PhotoHelpAlpha;
 }
 
 void TakeFrameTime()

@@ -352,3 +352,7 @@ void UpdateOnlineRace(double frameTime)
     if (session.RaceFinished.load(std::memory_order_relaxed))
         UpdateFinish(s);
 }
+
+// Peer packets need no session on this platform (the first packet from a new peer opens one),
+// so there is nothing held open to close once the race is over.
+void CloseRacerP2PSessions() {}

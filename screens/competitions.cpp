@@ -14,6 +14,7 @@
 #include "foundation/game_random.h"
 #include "online/online_race.h"
 #include "online/platform/platform_objects.h"
+#include "online/platform/steam_lobby.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
 #include "render/text_printing.h"
@@ -22,6 +23,7 @@
 #include "ui/menu_cards.h"
 #include "ui/message_box.h"
 #include "ui/message_box_catalogue.h"
+#include "ui/widget_quads.h"
 
 const TrackCaption TrackCaptions[kTrackCount] = {
     {"ZMEEINKA", "ASIA"},          {"SPORTSLAND", "JAPAN"},         {"DRIFT PARK", "JAPAN"},
@@ -104,35 +106,6 @@ void FillLocalRacer(RacerRecord& racer)
     racer.StartSlot = GameRand() % 10;
 }
 
-// The search card: at most one search every 5 s; a search forgets a pending invitation.
-void SearchCompetitions()
-{
-    if (LobbySearchCooldown > 0.0f || !SteamLobby)
-        return;
-    SteamLobby->ResetLobby();
-    SteamLobby->FindCompetitionLobbies();
-    LobbySearchCooldown = 5.0f;
-    StatusTextTimer = 0.0f;
-    StatusText = Language == 0 ? Cp1251Text("ПОИСК...") : "SEARCH...";
-    PlayNavigationSound(2);
-}
-
-void SetUpOnlineCompetition(int32_t track)
-{
-    ResetOnlineRace();
-    RaceSession& session = CurrentSession;
-    session.GameMode = GameModeOnlineCompetition;
-    session.TrackIndex = track;
-    session.CollisionsEnabled = 1;
-    session.MaxRacers = 5;
-    if (SteamLobby) {
-        SteamLobby->ResetLobby();
-        std::snprintf(SteamLobby->LobbyName, sizeof SteamLobby->LobbyName, "NO NAME %d", GameRand() % 1000);
-    }
-    GoTo(ScreenCreateCompetition);
-    PlayNavigationSound(2);
-}
-
 ItemMap GridMap(int rows, int columns)
 {
     ItemMap map;
@@ -174,18 +147,80 @@ int32_t NextSessionTime(int32_t sessionTime)
     return at < 0 ? sessionTime : kSessionTimes[(at + 1) % kSessionTimeCount].Seconds;
 }
 
-void SetUpOfflinePractice(int32_t track)
+namespace {
+
+// The offline kinds of race: the player alone in slot 0, then opponents with start slots of
+// their own and the ready state, whose records the match set-up fills later.
+void SetUpLocalRace(int32_t gameMode, int32_t track, int32_t opponents)
 {
     ResetOnlineRace();
     RaceSession& session = CurrentSession;
-    session.GameMode = GameModeOfflinePractice;
+    session.GameMode = gameMode;
     session.SessionTime = 300;
     session.TrackIndex = track;
-    session.OpponentCount = 0;
+    session.OpponentCount = opponents;
     session.RacerCount = 1;
     session.MaxRacers = 5;
     FillLocalRacer(session.Racers[0]);
     Cars[0].RacerSlot = 0;
+    for (int k = 1; k <= opponents && k < kMaxRacers; ++k) {
+        RacerRecord& racer = session.Racers[k];
+        bool taken = true;
+        while (taken) {
+            racer.StartSlot = GameRand() % 10;
+            taken = false;
+            for (int j = 0; j < k; ++j)
+                taken = taken || session.Racers[j].StartSlot == racer.StartSlot;
+        }
+        racer.Downloaded = 0;
+        racer.MemberState = 3;
+        session.RacerCount = k + 1;
+    }
+}
+
+} // namespace
+
+void SetUpOfflinePractice(int32_t track)
+{
+    SetUpLocalRace(GameModeOfflinePractice, track, 0);
+}
+
+void SetUpGhostMatch(int32_t track)
+{
+    SetUpLocalRace(GameModeGhostMatch, track, 3);
+}
+
+void SetUpOnlineCompetition(int32_t track)
+{
+    ResetOnlineRace();
+    RaceSession& session = CurrentSession;
+    session.GameMode = GameModeOnlineCompetition;
+    session.TrackIndex = track;
+    session.CollisionsEnabled = 1;
+    session.MaxRacers = 5;
+    if (!SteamLobby)
+        return;
+    SteamLobby->ResetLobby();
+    std::snprintf(SteamLobby->LobbyName, sizeof SteamLobby->LobbyName, "NO NAME %d", GameRand() % 1000);
+}
+
+bool StartLobbySearch()
+{
+    if (LobbySearchCooldown > 0.0f)
+        return false;
+    if (SteamLobby) {
+        SteamLobby->ResetLobby();
+        SteamLobby->FindCompetitionLobbies();
+    }
+    LobbySearchCooldown = 5.0f;
+    StatusTextTimer = 0.0f;
+    StatusText = InLanguage(Cp1251Text("ПОИСК..."), "SEARCH...");
+    return true;
+}
+
+bool InvitationPending()
+{
+    return SteamLobby && SteamLobby->InvitedLobbyId.IsValid();
 }
 
 // ---- 40: the hub ----
@@ -203,13 +238,14 @@ void DrawCompetitionsHub()
             GoTo(ScreenTrackSelection);
             PlayNavigationSound(2);
         } else if (SelectedColumn == 0) {
-            SearchCompetitions();
+            if (StartLobbySearch())
+                PlayNavigationSound(2);
         } else if (SelectedColumn == 1) {
-            if (SteamLobby && SteamLobby->InvitedLobbyId.IsValid())
+            if (InvitationPending())
                 SteamLobby->JoinLobby(SteamLobby->InvitedLobbyId);
             PlayNavigationSound(2);
         } else {
-            Unavailable();   // friends' meetings come later
+            Unavailable();
         }
     }
     if (Settled(kKeyEscape, action)) {
@@ -221,59 +257,122 @@ void DrawCompetitionsHub()
                      "COMPETITIONS", "SEARCH & PARTICIPATE", "OR CREATE NEW");
     glEnable(GL_DEPTH_TEST);
     const auto& h = ItemHighlight;
-    DrawPictureCard(-200.0f, 50.0f, 200.0f, 100.0f, Cp1251Text("НАЙТИ СЕТЕВЫЕ"), Cp1251Text("СОРЕВНОВАНИЯ"),
+    DrawPictureCard(-200.0f, 33.333f, 200.0f, 133.333f, Cp1251Text("НАЙТИ СЕТЕВЫЕ"), Cp1251Text("СОРЕВНОВАНИЯ"),
                     "SEARCH ONLINE", "COMPETITIONS", h[0][0], 4);
-    DrawPictureCard(0.0f, 50.0f, 200.0f, 100.0f, Cp1251Text("ВАС ПРИГЛАШАЕТ ДРУГ"), Cp1251Text("НЕТ ПРИГЛАШЕНИЙ"),
-                    "YOUR FRIEND INVITES", "NO INVITATIONS", h[0][1], 5);
-    DrawPictureCard(200.0f, 50.0f, 200.0f, 100.0f, Cp1251Text("ВСТРЕЧИ"), Cp1251Text("ДРУЗЕЙ"), "FRIENDS", "MEETINGS",
-                    h[0][2], 8);
-    DrawPictureCard(-200.0f, -50.0f, 200.0f, 100.0f, Cp1251Text("СОЗДАТЬ СЕТЕВОЕ"), Cp1251Text("СОРЕВНОВАНИЕ"),
-                    "CREATE ONLINE", "COMPETITION", h[1][0], 3);
-    DrawPictureCard(0.0f, -50.0f, 200.0f, 100.0f, Cp1251Text("ЗАЕЗД С ПРИЗРАКАМИ"), nullptr, "GHOST CARS MATCH",
-                    nullptr, h[1][1], 6);
-    DrawPictureCard(200.0f, -50.0f, 200.0f, 100.0f, Cp1251Text("ОФФЛАЙН"), Cp1251Text("ТРЕНИРОВКА"), "OFFLINE",
-                    "PRACTICE", h[1][2], 7);
+    if (InvitationPending())
+        DrawPictureCard(0.0f, 66.666f, 200.0f, 66.666f, Cp1251Text("ВАС ПРИГЛАШАЕТ ДРУГ"),
+                        Cp1251Text("НА СЕТЕВОЕ СОРЕВНОВАНИЕ"), "YOUR FRIEND INVITES", "TO ONLINE COMPETITION", h[0][1],
+                        -1);
+    else
+        DrawPictureCard(0.0f, 66.666f, 200.0f, 66.666f, Cp1251Text("НЕТ ПРИГЛАШЕНИЙ"), Cp1251Text("ОТ ДРУЗЕЙ"),
+                        "NO INVITATIONS", "FROM STEAM FRIENDS", h[0][1], -1);
+    DrawPictureCard(200.0f, 33.333f, 200.0f, 133.333f, Cp1251Text("ВСТРЕЧИ"), Cp1251Text("ДРУЗЕЙ"), "FRIENDS",
+                    "MEETINGS", h[0][2], 8);
+    DrawPictureCard(-200.0f, -66.666f, 200.0f, 66.666f, Cp1251Text("СОЗДАТЬ СЕТЕВОЕ"), Cp1251Text("СОРЕВНОВАНИЕ"),
+                    "CREATE ONLINE", "COMPETITION", h[1][0], -1);
+    DrawPictureCard(0.0f, -33.333f, 200.0f, 133.333f, "", Cp1251Text("ЗАЕЗД С ПРИЗРАКАМИ"), "", "GHOST CARS MATCH",
+                    h[1][1], 6);
+    DrawPictureCard(200.0f, -66.666f, 200.0f, 66.666f, Cp1251Text("ОФФЛАЙН"), Cp1251Text("ТРЕНИРОВКА"), "OFFLINE",
+                    "PRACTICE", h[1][2], -1);
     glDisable(GL_DEPTH_TEST);
     EndBoxShrink();
 }
 
 // ---- 401: the track grid ----
 
+namespace {
+
+// The grid of 401 and 402 under its header, 20 units higher than the other screens' headers.
+void DrawTrackGrid()
+{
+    BeginBoxShrink();
+    glPushMatrix();
+    glTranslatef(0.0f, 20.0f, 0.0f);
+    DrawScreenHeader(Cp1251Text("ВЫБОР ТРАССЫ"), Cp1251Text("ВЫБЕРИТЕ"), Cp1251Text("ТРАССУ"), "SELECT TRACK",
+                     "SELECT", "RACE TRACK");
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+    static const float kRowY[5] = {106.666f, 40.0f, -26.666f, -93.333f, -160.0f};
+    for (int t = 0; t < kTrackCount; ++t) {
+        const int row = t / 3;
+        const int column = t % 3;
+        const float x = -200.0f + 200.0f * static_cast<float>(column);
+        DrawPictureCard(x, kRowY[row], 200.0f, 66.666f, TrackCaptions[t].Name, TrackCaptions[t].Region,
+                        TrackCaptions[t].Name, TrackCaptions[t].Region, ItemHighlight[row][column],
+                        t < kChoosableTracks ? 100 + t : -1);
+    }
+    glDisable(GL_DEPTH_TEST);
+    EndBoxShrink();
+}
+
+int SelectedTrack()
+{
+    return SelectedRow * 3 + SelectedColumn;
+}
+
+void BackToLobby()
+{
+    GoTo(ScreenOnlineLobby);
+    EntryColumn = 1;
+    EntryRow = 2;
+    EntrySelectPending = 1;
+}
+
+} // namespace
+
 void DrawTrackSelection()
 {
     RunGridArrows(GridMap(5, 3));
     const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
     if (Settled(kKeyEnter, action)) {
-        const int track = SelectedRow * 3 + SelectedColumn;
+        const int track = SelectedTrack();
         if (track < kChoosableTracks && EntryRow == 1) {
-            if (EntryColumn == 2) {
-                SetUpOfflinePractice(track);
+            if (EntryColumn == 2 || EntryColumn == 1) {
+                if (EntryColumn == 2)
+                    SetUpOfflinePractice(track);
+                else
+                    SetUpGhostMatch(track);
                 SetMaskedInt(&ListPosition, 0);
                 SlideOffsetC = 0.0f;
-                GoTo(ScreenOfflinePractice);
-                PlayNavigationSound(2);
-            } else if (EntryColumn == 0) {
-                SetUpOnlineCompetition(track);
+                GoTo(EntryColumn == 2 ? ScreenOfflinePractice : ScreenGhostMatch);
             } else {
-                Unavailable();   // ghost matches come with their own screens
+                SetUpOnlineCompetition(track);
+                GoTo(ScreenCreateCompetition);
             }
+            PlayNavigationSound(2);
         }
     }
     if (Settled(kKeyEscape, action))
         BackToHubCard(EntryColumn);
-    BeginBoxShrink();
-    DrawScreenHeader(Cp1251Text("ВЫБОР ТРАССЫ"), nullptr, nullptr, "SELECT TRACK", nullptr, nullptr);
-    glEnable(GL_DEPTH_TEST);
-    for (int t = 0; t < kTrackCount; ++t) {
-        const int row = t / 3;
-        const int column = t % 3;
-        const float x = -200.0f + 200.0f * static_cast<float>(column);
-        const float y = 100.0f - 50.0f * static_cast<float>(row);
-        DrawPictureCard(x, y, 200.0f, 50.0f, TrackCaptions[t].Name, TrackCaptions[t].Region, TrackCaptions[t].Name,
-                        TrackCaptions[t].Region, ItemHighlight[row][column], 100 + t);
+    DrawTrackGrid();
+}
+
+void ChooseLobbyTrack(int32_t track)
+{
+    CurrentSession.TrackIndex = track;
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (matchmaking && SteamLobby) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", track);
+        matchmaking->SetLobbyData(SteamLobby->RaceLobbyId, "track", text);
     }
-    glDisable(GL_DEPTH_TEST);
-    EndBoxShrink();
+    BackToLobby();
+}
+
+void DrawLobbyTrackSelection()
+{
+    RunGridArrows(GridMap(5, 3));
+    const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
+    if (Settled(kKeyEnter, action)) {
+        if (SelectedTrack() < kChoosableTracks)
+            ChooseLobbyTrack(SelectedTrack());
+        PlayNavigationSound(2);
+    }
+    if (Settled(kKeyEscape, action)) {
+        BackToLobby();
+        PlayNavigationSound(4);
+    }
+    DrawTrackGrid();
 }
 
 // ---- 41: offline practice ----

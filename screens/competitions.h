@@ -1,4 +1,5 @@
-// The competitions hub (40), the track grid (401) and the offline practice set-up (41).
+// The competitions hub (40), the track grid (401), the lobby owner's track grid (402) and the
+// offline practice set-up (41).
 #pragma once
 #include <cstdint>
 
@@ -21,9 +22,22 @@ const char* SessionTimeText(int32_t sessionTime);
 int32_t PreviousSessionTime(int32_t sessionTime);
 int32_t NextSessionTime(int32_t sessionTime);
 
-// The offline practice set-up of track t: the session emptied, one racer, the player.
+// The set-ups of track t, each on an emptied session. Offline practice: the player alone.
+// Ghost-cars match: the player and three opponents with distinct start slots, ready, whose
+// records the match screen downloads. Online competition: no racer yet, collisions on, the
+// lobby emptied and named "NO NAME " and a number below 1000.
 void SetUpOfflinePractice(int32_t track);
+void SetUpGhostMatch(int32_t track);
+void SetUpOnlineCompetition(int32_t track);
+// The hub's lobby search: false (nothing started) while the last one's 5 s have not run out.
+bool StartLobbySearch();
+// An accepted invitation waits to be joined.
+bool InvitationPending();
 
 void DrawCompetitionsHub();
+// The lobby owner's new track t: the session's, the lobby data "track", then back to the lobby.
+void ChooseLobbyTrack(int32_t track);
+
 void DrawTrackSelection();
+void DrawLobbyTrackSelection();
 void DrawOfflinePractice();

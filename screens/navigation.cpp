@@ -12,6 +12,7 @@
 #include "online/web/web_client.h"
 #include "screens/screen_driver.h"
 #include "ui/message_box.h"
+#include "ui/chat_line.h"
 
 bool ItemMap::IsLive(int row, int column) const
 {
@@ -220,27 +221,11 @@ void RunTextField(char* field, int size, bool (*accepts)(uint8_t))
     Refused();
 }
 
-bool IsChatCharacter(uint8_t c)
+void TakeTypedChatCharacter(char* input)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192 || c == ' ' ||
-           std::strchr("?@!()*+-.:;,_", c) != nullptr;
-}
-
-void TypeIntoChatLine(char* input)
-{
-    const uint8_t c = static_cast<uint8_t>(TypedChar);
-    if (!CharTyped || (c != kKeyBackspace && (c == 0 || !IsChatCharacter(c))))
+    if (!CharTyped || !TypeIntoChatLine(input, static_cast<uint8_t>(TypedChar)))
         return;
     CharTyped = 0;
-    const int length = static_cast<int>(strnlen(input, kChatTextBytes));
-    if (c == kKeyBackspace) {
-        const int from = std::max(length - 1, 0);
-        std::memset(input + from, 0, static_cast<size_t>(kChatTextBytes - 1 - from));
-    } else {
-        const ChatWrap wrap = WrapChatText(input);
-        if (length < kChatTextBytes - 1 && wrap.Line2Width <= kChatWrapWidth && !(c == ' ' && length == 0))
-            input[length] = static_cast<char>(c);
-    }
     Refused();
 }
 

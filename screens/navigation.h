@@ -60,8 +60,6 @@ bool IsPasswordCharacter(uint8_t c);
 bool IsEmailCharacter(uint8_t c);
 // Edits a field of size bytes with the typed character when it is in the field's set.
 void RunTextField(char* field, int size, bool (*accepts)(uint8_t));
-// The characters a chat line takes: digits, letters (the code page's too), space and "?@!()*+-.:;,_".
-bool IsChatCharacter(uint8_t c);
-// A chat line of 128 bytes takes the typed character (or backspace) while its second display
-// line still fits and it is not a space typed into an empty line; every taken key sounds.
-void TypeIntoChatLine(char* input);
+// The typed character (or backspace) into a 128-byte chat line; every chat key is consumed and
+// sounds, whether or not the line had room for it.
+void TakeTypedChatCharacter(char* input);

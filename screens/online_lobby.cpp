@@ -24,6 +24,7 @@
 #include "ui/message_box.h"
 #include "ui/message_box_catalogue.h"
 #include "ui/widget_quads.h"
+#include "ui/chat_line.h"
 
 float LobbyCaretClock = 0.0f;
 float NameCursorPhase = 0.0f;
@@ -202,7 +203,7 @@ void RunLobbyChatTyping()
     if (SelectedColumn != 0 || !ScreenSettled() || MessageBoxRequest != 0 ||
         LoadStage.load(std::memory_order_acquire) != LoadMenuReady)
         return;
-    TypeIntoChatLine(SteamLobby->RaceLobbyChatInput);
+    TakeTypedChatCharacter(SteamLobby->RaceLobbyChatInput);
 }
 
 const char* StatusWord(int32_t status)

@@ -1,19 +1,36 @@
-// The screens around a race: loading (32), finishing (33), competition results (35) and the
-// pause menu (101).
+// The screens around a race: loading (32), finishing (33), race results with the payout (34),
+// competition results (35) and the pause menu (101).
 #pragma once
 #include <cstdint>
 
 #include "race/race_records.h"
 
-// The racers' slots ranked by unsigned points, highest first; ties keep their slot order.
-// Returns the count ranked.
-int RankRacers(const RaceSession& session, int order[kMaxRacers]);
+class CSampleCar;
+
 // The racer whose car is the player's (car 0), or −1.
 int LocalRacerSlot(const RaceSession& session);
 // The rating after quitting a session early: RacerCount − 1 lost, never below 0.
 int32_t RatingAfterQuit(int32_t rating, int32_t racerCount);
 
+extern float MenuGlowClock;   // phase of the drifting glow behind 32, 33 and 34
+extern float ResultsPhase;    // 0..1 through the current step of 34's payout animation
+
+// The rating change of finishing at place of racerCount; no change without a place.
+int32_t RatingChange(int32_t racerCount, int place);
+// 34's first frame: the places, FinishPlace and, in ghost matches and online races, ScoreChange.
+void ComputeRaceResults(RaceSession& session);
+// The payout animation step the results clock t stands in (1..8) and the progress through it;
+// 0 outside the animation.
+int ResultsStepAt(double t, float* phase);
+// 34 past 10 s: completed tasks acknowledged, the payout released for the next switch, and on
+// to the next screen of the mode.
+void ReleaseRacePayout(RaceSession& session);
+// The photo camera 12 units from car along its body axis, 1.15 up, looking back at it.
+void SetUpPhotoCamera(const CSampleCar& car);
+
+void DrawRaceFlowBackdrop();
 void DrawRaceLoading();
 void DrawRaceFinishing();
+void DrawRaceResults();
 void DrawCompetitionResults();
 void DrawPauseMenu();

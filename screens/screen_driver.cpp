@@ -459,12 +459,16 @@ void DrawScreenBlocksStep()
         DrawCompetitionsHub();
     if (Shown() == ScreenTrackSelection)
         DrawTrackSelection();
+    if (Shown() == ScreenLobbySelectTrack)
+        DrawLobbyTrackSelection();
     if (Shown() == ScreenOfflinePractice)
         DrawOfflinePractice();
     if (Shown() == ScreenRaceLoading)
         DrawRaceLoading();
     if (Shown() == ScreenRaceFinishing)
         DrawRaceFinishing();
+    if (Shown() == ScreenRaceResults)
+        DrawRaceResults();
     if (Shown() == ScreenCompetitionResults)
         DrawCompetitionResults();
     if (Shown() == ScreenPause)

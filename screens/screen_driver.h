@@ -35,6 +35,7 @@ enum MenuScreen : int32_t {
     ScreenOnlineCompetitions = 43,
     ScreenCreateCompetition = 45,
     ScreenOnlineLobby = 46,
+    ScreenGhostMatch = 48,
     ScreenModification = 50,
     ScreenPaint = 51,
     ScreenVinylLayers = 53,

@@ -32,6 +32,7 @@
 #include "screens/profile_forms.h"
 #include "screens/screen_driver.h"
 #include "ui/car_info_card.h"
+#include "ui/chat_line.h"
 #include "ui/menu_cards.h"
 #include "ui/menu_rows.h"
 #include "ui/message_box.h"
@@ -314,7 +315,7 @@ void RunMainMenuChatTyping()
     if (CurrentScreen.load(std::memory_order_relaxed) != TargetScreen.load(std::memory_order_relaxed) ||
         LoadStage.load(std::memory_order_acquire) != LoadMenuReady)
         return;
-    TypeIntoChatLine(SteamLobby->ChatInput);
+    TakeTypedChatCharacter(SteamLobby->ChatInput);
 }
 
 namespace {

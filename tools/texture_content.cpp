@@ -1,10 +1,13 @@
 // The scene and interface pictures base/textures/tex09 … tex70 that the start-up loads.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "tools/content_builder.h"
 #include "tools/picture.h"
+#include "tools/track_layout.h"
 #include "tools/vinyl_pictures.h"
 
 namespace {
@@ -268,7 +271,34 @@ Picture TaskIcons()
     return p;
 }
 
-// Track previews stacked from the bottom, each twice as wide as high: a circuit seen from above.
+// A default track's own centreline fitted into a preview row, seen from above; a spare row
+// (or a track without a layout) gets a plain closed loop.
+std::vector<Point> PreviewLine(int row, float cx, float cy)
+{
+    TrackLayout layout;
+    std::vector<Point> line;
+    if (row < kDefaultTrackCount && GenerateTrackLayout(row, &layout) && !layout.Samples.empty()) {
+        float x0 = layout.Samples[0].X, x1 = x0, z0 = layout.Samples[0].Z, z1 = z0;
+        for (const LayoutSample& sample : layout.Samples) {
+            x0 = std::min(x0, sample.X), x1 = std::max(x1, sample.X);
+            z0 = std::min(z0, sample.Z), z1 = std::max(z1, sample.Z);
+        }
+        const float scale = std::min(220.0f / std::max(x1 - x0, 1.0f), 100.0f / std::max(z1 - z0, 1.0f));
+        const float mx = (x0 + x1) / 2, mz = (z0 + z1) / 2;
+        for (const LayoutSample& sample : layout.Samples)
+            line.push_back({cx + (sample.X - mx) * scale, cy + (sample.Z - mz) * scale});
+        line.push_back(line.front());
+        return line;
+    }
+    for (int i = 0; i <= 96; ++i) {
+        const float t = i / 96.0f * 2 * kPi;
+        line.push_back({cx + 100 * std::cos(t), cy + 48 * std::sin(t)});
+    }
+    return line;
+}
+
+// Track previews stacked from the bottom, each twice as wide as high: the track's circuit seen
+// from above.
 Picture TrackPreviews()
 {
     Picture p(256, 2048);
@@ -278,15 +308,7 @@ Picture TrackPreviews()
             const float n = TileFractal(x / 24, y / 24, 64, 3, 600u + row);
             return Colour{0.16f + 0.08f * n, 0.32f + 0.12f * n, 0.14f + 0.06f * n, 1};
         });
-        std::vector<Point> line;
-        const uint32_t seed = HashNumber(700u + row);
-        const float a2 = 0.1f + 0.15f * ((seed & 0xFF) / 255.0f), a3 = 0.05f + 0.12f * (((seed >> 8) & 0xFF) / 255.0f);
-        const float p2 = ((seed >> 16) & 0xFF) / 255.0f * 2 * kPi, p3 = ((seed >> 24) & 0xFF) / 255.0f * 2 * kPi;
-        for (int i = 0; i <= 96; ++i) {
-            const float t = i / 96.0f * 2 * kPi;
-            const float r = 1 + a2 * std::sin(2 * t + p2) + a3 * std::sin(3 * t + p3);
-            line.push_back({cx + 100 * r * std::cos(t) / (1 + a2 + a3), cy + 48 * r * std::sin(t) / (1 + a2 + a3)});
-        }
+        const std::vector<Point> line = PreviewLine(row, cx, cy);
         for (size_t i = 1; i < line.size(); ++i)
             p.Line(line[i - 1].X, line[i - 1].Y, line[i].X, line[i].Y, 9, {0.85f, 0.85f, 0.8f, 1});
         for (size_t i = 1; i < line.size(); ++i)
@@ -423,20 +445,16 @@ void MenuPicture(Picture* p, int row)
         p->Line(28, y0 + 30, 86, y0 + 100, 9, ink);
         p->Ring(26, y0 + 27, 10, 6, ink);
         break;
-    case 4:   // practice: a stopwatch
-        p->Ring(64, y0 + 58, 32, 6, ink);
-        p->FillRect(58, y0 + 94, 70, y0 + 104, ink);
-        p->Line(64, y0 + 58, 64, y0 + 80, 4, accent);
-        p->Line(64, y0 + 58, 80, y0 + 50, 4, ink);
+    case 4:   // search online competitions: a globe under a magnifying glass
+        p->Ring(58, y0 + 68, 30, 5, ink);
+        p->Line(28, y0 + 68, 88, y0 + 68, 3, ink);
+        p->Line(58, y0 + 38, 58, y0 + 98, 3, ink);
+        p->Arc(58, y0 + 68, 18, 3, 90, 270, ink);
+        p->Arc(58, y0 + 68, 18, 3, -90, 90, ink);
+        p->Ring(84, y0 + 42, 14, 4, accent);
+        p->Line(94, y0 + 32, 108, y0 + 18, 6, accent);
         break;
-    case 6:   // online: a globe
-        p->Ring(64, y0 + 64, 36, 5, ink);
-        p->Line(28, y0 + 64, 100, y0 + 64, 3, ink);
-        p->Line(64, y0 + 28, 64, y0 + 100, 3, ink);
-        p->Arc(64, y0 + 64, 24, 3, 90, 270, ink);
-        p->Arc(64, y0 + 64, 24, 3, -90, 90, ink);
-        break;
-    case 8:   // ghost cars: a car outline, doubled and faded
+    case 6:   // ghost cars match: a car outline, doubled and faded
         for (int k = 1; k >= 0; --k) {
             const float dx = 10.0f * k;
             const Colour c = WithAlpha(ink, k ? 0.35f : 1.0f);
@@ -444,6 +462,14 @@ void MenuPicture(Picture* p, int row)
             p->FillPolygon({{40 + dx, y0 + 66}, {52 + dx, y0 + 82}, {82 + dx, y0 + 82}, {94 + dx, y0 + 66}}, c);
             p->FillCircle(40 + dx, y0 + 46, 9, {0.1f, 0.1f, 0.1f, 1});
             p->FillCircle(88 + dx, y0 + 46, 9, {0.1f, 0.1f, 0.1f, 1});
+        }
+        break;
+    case 8:   // friends meetings: two drivers side by side, one in the accent colour
+        for (int k = 0; k < 2; ++k) {
+            const float cx = 46.0f + 36.0f * k;
+            const Colour c = k ? accent : ink;
+            p->FillCircle(cx, y0 + 84, 12, c);
+            p->FillRoundedRect(cx - 18, y0 + 30, cx + 18, y0 + 68, 10, c);
         }
         break;
     default: break;

@@ -9,19 +9,12 @@
 #include "foundation/number_text.h"
 #include "race/race_records.h"
 #include "render/text_printing.h"
+#include "ui/race_standings.h"
 #include "ui/widget_quads.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr const char* kRussianFinish = "\xd4\xc8\xcd\xc8\xd8";   // ФИНИШ
-
-// The worker's race step adds to a racer's points while the main thread draws them.
-uint32_t RacerPointsNow(RacerRecord& racer)
-{
-    const uint32_t stored = std::atomic_ref<uint32_t>(racer.TotalPoints.Stored).load(std::memory_order_relaxed);
-    const MaskedInt word = {stored};
-    return GetMaskedInt2(&word);
-}
 } // namespace
 
 // The fourth root makes the way in start fast and end gently, the way out start gently and end

@@ -22,3 +22,10 @@ void CSteamLeaderboards::OnFindLeaderboard(LeaderboardFindResult_t* result, bool
     LeaderboardHandle = result->Leaderboard;
     BoardFound = true;
 }
+
+// The cloud ghost of a finished ghost match comes with the ghost uploads; until then a finished
+// match leaves the board as it was.
+bool CSteamLeaderboards::UploadGhost()
+{
+    return true;
+}

@@ -18,6 +18,9 @@ public:
 
     void FindLeaderboard(const char* name);
     void OnFindLeaderboard(LeaderboardFindResult_t* result, bool ioFailure);
+    // The player's racer record as this board's ghost: shared as a cloud file, then the score
+    // uploaded with it attached. True when the upload was started.
+    bool UploadGhost();
 
     SteamLeaderboard_t LeaderboardHandle = 0;  // 0 until the lookup has found the board
     int32_t BoardState = kBoardStateIdle;      // where the ghost-match chains stand

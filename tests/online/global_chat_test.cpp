@@ -12,41 +12,14 @@
 #include "platform/steam/steam_backend.h"
 #include "render/bitmap_fonts.h"
 #include "render/text_printing.h"
-#include "tests/support/test_home.h"
+#include "tests/support/local_platform.h"
 
 namespace {
 
-class GlobalChat : public TempHomeTest {
+class GlobalChat : public LocalPlatformTest {
 protected:
-    void SetUp() override
-    {
-        TempHomeTest::SetUp();
-        LoadFontWidths("base/font2.ini", 2);
-        SetSteamBackend(MakeLocalSteamBackend());
-        ASSERT_TRUE(SteamAPI_Init());
-        Listener = CreatePlatformObjects(CSteamID());
-        ASSERT_NE(SteamLobby, nullptr);
-        std::memset(PlayerProfile.PlayerNickname, 0, kNameSize);
-        std::strcpy(PlayerProfile.PlayerNickname, "DRIFTER");
-    }
-    void TearDown() override
-    {
-        DestroyPlatformObjects();
-        SteamAPI_Shutdown();
-        delete VersionLeaderboard;
-        VersionLeaderboard = nullptr;
-        delete Listener;
-        SetSteamBackend(nullptr);
-        TempHomeTest::TearDown();
-    }
-    static void Pump(int runs = 4)
-    {
-        for (int i = 0; i < runs; ++i)
-            SteamAPI_RunCallbacks();
-    }
     static std::string Line(int i) { return SteamLobby->ChatLines[i]; }
     static std::string Name(int i) { return SteamLobby->ChatNames[i]; }
-    SteamCallbacks* Listener = nullptr;
 };
 
 TEST_F(GlobalChat, FirstSearchCreatesTheChatLobbyAndGreetsIt)

@@ -1,0 +1,270 @@
+// The race HUD and the pause menu drawn into the widget target: the tachometer, standings,
+// time and chat of a running race, what the camera on another car and the finish take away,
+// the photo overlay, the pause menu over the frozen race, and where screen 33 leaves for. With
+// KESTRAVIN_SCREENSHOT_DIR set each picture is saved there.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/clocks.h"
+#include "app/frame_snapshot.h"
+#include "app/worker_thread.h"
+#include "career/settings_file.h"
+#include "content/loading_steps.h"
+#include "input/driving_controls.h"
+#include "input/photo_camera.h"
+#include "online/platform/platform_objects.h"
+#include "online/platform/steam_lobby.h"
+#include "race/race_records.h"
+#include "race/sample_car.h"
+#include "render/render_targets.h"
+#include "screens/race_flow.h"
+#include "screens/screen_driver.h"
+#include "tests/support/ppm_picture.h"
+#include "tests/ui/widget_gl_fixture.h"
+#include "ui/hud.h"
+#include "ui/photo_overlay.h"
+
+namespace {
+
+constexpr int kHudTextures[] = {5, 7, 12, 18, 20, 46, 65};
+
+// Boxes of the 800-unit-wide interface space around the HUD's parts.
+struct Box {
+    float X0, Y0, X1, Y1;
+};
+const Box kTachometer = {270.0f, -205.0f, 370.0f, -105.0f};   // around (320, −155)
+const Box kStandings = {190.0f, 150.0f, 360.0f, 188.0f};
+const Box kTime = {-360.0f, 180.0f, -300.0f, 205.0f};
+const Box kChat = {-356.0f, -200.0f, -200.0f, -170.0f};
+const Box kBannerWord = {-150.0f, 0.0f, 150.0f, 30.0f};
+
+class HudGl : public WidgetGl {
+protected:
+    static void SetUpTestSuite()
+    {
+        WidgetGl::SetUpTestSuite();
+        for (int texture : kHudTextures) {
+            char path[40];
+            std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", texture);
+            if (BaseTextures[texture].GlName == 0)
+                BaseTextures[texture].Load(path, 0, true);
+        }
+    }
+    void SetUp() override
+    {
+        WidgetGl::SetUp();
+        for (int texture : kHudTextures)
+            ASSERT_NE(BaseTextures[texture].GlName, 0u) << "tex" << texture;
+        SteamLobby = &Lobby;
+        SetUpRace();
+    }
+    void TearDown() override
+    {
+        SteamLobby = nullptr;
+        CurrentSession.RaceFinished.store(0);
+        PhotoMode.store(0);
+        CameraCar.store(0);
+        WidgetGl::TearDown();
+    }
+    void SetUpRace()
+    {
+        RaceSession& session = CurrentSession;
+        session.GameMode = GameModeOfflinePractice;
+        session.SessionTime = 300;
+        session.RacerCount = 3;
+        session.RaceFinished.store(0);
+        const char* names[3] = {"DRIFTER", "GHOST ONE", "GHOST TWO"};
+        const int32_t points[3] = {12500, 30100, 800};
+        for (int k = 0; k < 3; ++k) {
+            RacerRecord& racer = session.Racers[k];
+            std::snprintf(racer.Nickname, sizeof racer.Nickname, "%s", names[k]);
+            SetMaskedInt(&racer.TotalPoints, points[k]);
+            SetMaskedInt(&racer.CurrentDriftPoints, 0);
+            racer.CarIndex = k;
+            racer.AvatarIndex = k * 5;
+            racer.MemberState = 3;
+        }
+        RenderRaceClock = 40.0;
+        RenderSessionElapsed = 32.0;
+        RenderFrameTime = 1.0;
+        CSampleCar& car = Cars[0];
+        car.MaxRpm = 1000.0f;
+        car.RenderEngineSpeedShown = 5400.0f;   // 1.05 × 5400 of 6000: 255 degrees, into the red
+        car.RenderGear = 3;
+        car.RenderSpeed = 27.2f;
+        car.RenderThrottle = 1.0f;
+        car.RenderBrake = 0.3f;
+        car.RenderHandbrake = 0.0f;
+        car.RenderSteering = 0.2f;
+        CameraCar.store(0);
+        PhotoMode.store(0);
+        HudVisible = 1;
+        ChatVisible = 1;
+        SteeringWheelOverlay = 1;
+        HudImageOff = 0;
+        std::snprintf(Lobby.ChatNames[14], kChatNameBytes, "%s", "RIVAL");
+        std::snprintf(Lobby.ChatLines[14], kChatTextBytes, "%s", "nice angle!");
+        std::snprintf(Lobby.ChatNames[15], kChatNameBytes, "%s", "DRIFTER");
+        std::snprintf(Lobby.ChatLines[15], kChatTextBytes, "%s", "thanks");
+    }
+    static void Save(const char* name)
+    {
+        const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR");
+        if (!folder)
+            return;
+        const std::string path = std::string(folder) + "/" + name + ".ppm";
+        EXPECT_TRUE(SavePpm(path, ReadTarget(), kWidgetTargetWidth, kWidgetTargetHeight)) << path;
+    }
+    static void DrawFrame()
+    {
+        Clear({0.2f, 0.2f, 0.2f});
+        DrawHud();
+    }
+    // The frame with nothing but the side shades: finished, the banner gone, the clock past
+    // the countdown.
+    static std::vector<uint8_t> ShadesOnly()
+    {
+        const double clock = RenderRaceClock;
+        const double banner = RenderFinishBannerTimer;
+        const uint8_t finished = CurrentSession.RaceFinished.load();
+        CurrentSession.RaceFinished.store(1);
+        RenderFinishBannerTimer = 2.5;
+        DrawFrame();
+        CurrentSession.RaceFinished.store(finished);
+        RenderFinishBannerTimer = banner;
+        RenderRaceClock = clock;
+        return ReadTarget();
+    }
+    // How many pixels of a box of the interface space (sampled every 2 units) differ from the
+    // same pixels of a reference picture.
+    static int Ink(const std::vector<uint8_t>& reference, const Box& box)
+    {
+        const float x0 = box.X0, y0 = box.Y0, x1 = box.X1, y1 = box.Y1;
+        const std::vector<uint8_t> now = ReadTarget();
+        int ink = 0;
+        for (float y = y0; y <= y1; y += 2.0f)
+            for (float x = x0; x <= x1; x += 2.0f) {
+                const int px = static_cast<int>((x - OrthoLeft) / (OrthoRight - OrthoLeft) * kWidgetTargetWidth);
+                const int py = static_cast<int>((y - OrthoBottom) / (OrthoTop - OrthoBottom) * kWidgetTargetHeight);
+                const size_t at = (static_cast<size_t>(py) * kWidgetTargetWidth + px) * 3;
+                int difference = 0;
+                for (int i = 0; i < 3; ++i)
+                    difference += std::abs(static_cast<int>(now[at + i]) - static_cast<int>(reference[at + i]));
+                ink += difference > 30;
+            }
+        return ink;
+    }
+    CSteamLobby Lobby;
+};
+
+} // namespace
+
+TEST_F(HudGl, ARunningRaceShowsEveryPartOfTheHud)
+{
+    const std::vector<uint8_t> shades = ShadesOnly();
+    DrawFrame();
+    Save("hud-race");
+    EXPECT_GT(Ink(shades, kTachometer), 200);
+    EXPECT_GT(Ink(shades, kStandings), 100);
+    EXPECT_GT(Ink(shades, kTime), 20);
+    EXPECT_GT(Ink(shades, kChat), 20);
+}
+
+TEST_F(HudGl, AnotherCarOnCameraHidesWheelAndTachometerButNotTheRest)
+{
+    const std::vector<uint8_t> shades = ShadesOnly();
+    CameraCar.store(1);
+    DrawFrame();
+    EXPECT_EQ(Ink(shades, kTachometer), 0);
+    EXPECT_GT(Ink(shades, kStandings), 100);
+    EXPECT_GT(Ink(shades, kTime), 20);
+}
+
+TEST_F(HudGl, AfterTheFinishOnlyTheShadesAndTheBannerRemain)
+{
+    const std::vector<uint8_t> shades = ShadesOnly();
+    CurrentSession.RaceFinished.store(1);
+    RenderFinishBannerTimer = 1.0;
+    DrawFrame();
+    Save("hud-finished");
+    EXPECT_EQ(Ink(shades, kTachometer), 0);
+    EXPECT_EQ(Ink(shades, kStandings), 0);
+    EXPECT_EQ(Ink(shades, kChat), 0);
+    EXPECT_GT(Ink(shades, kBannerWord), 100);
+}
+
+TEST_F(HudGl, PhotoModeDrawsItsOverlayInPlaceOfTheRacingHud)
+{
+    const std::vector<uint8_t> shades = ShadesOnly();
+    PhotoMode.store(1);
+    RenderPhotoZoom = -10.0f;
+    RenderPhotoVignette = 50.0f;
+    RenderPhotoHelpAlpha = 2.0f;
+    CameraCar.store(1);
+    DrawFrame();
+    const std::vector<uint8_t> otherCar = ReadTarget();
+    CameraCar.store(0);
+    DrawFrame();
+    Save("hud-photo");
+    EXPECT_EQ(Ink(otherCar, kTachometer), 0);            // no tachometer whoever is followed
+    EXPECT_GT(Ink(shades, {-120.0f, -1.0f, 120.0f, 1.0f}), 20);      // the reticle
+    EXPECT_GT(Ink(shades, {-388.0f, 198.0f, -280.0f, 214.0f}), 20);  // "PHOTO MODE" on its box
+}
+
+TEST_F(HudGl, ThePauseMenuLiesOverTheFrozenRace)
+{
+    RenderTargetTextures[6] = BlurredScene;   // the last race picture
+    LowQualityEffects = 1;                    // no blur passes without the shader programs
+    CurrentScreen = TargetScreen = ScreenPause;
+    LoadStage.store(LoadMenuReady);
+    glDepthFunc(GL_LEQUAL);                   // as the screen driver draws the menus
+    Clear({0.2f, 0.2f, 0.2f});
+    DrawPauseMenu();
+    Save("pause-menu");
+    glDepthFunc(GL_LESS);
+    const auto scene = PixelAt(-150.0f, -150.0f);   // the frozen race below the cards
+    EXPECT_NEAR(scene[0], 102, 8);
+    EXPECT_NEAR(scene[1], 51, 8);
+    EXPECT_NEAR(scene[2], 153, 8);
+    CurrentScreen = TargetScreen = 12;
+}
+
+// Screen 33 once the menus are back: practice shows its results at once; a test session, or a
+// mode without results of its own, goes back to the main menu instead of staying on 33.
+TEST_F(HudGl, FinishingLeavesForTheResultsOrTheMainMenu)
+{
+    const struct {
+        int32_t Mode;
+        int32_t Target, Current;
+    } cases[] = {
+        {GameModeOfflinePractice, ScreenCompetitionResults, ScreenCompetitionResults},
+        {GameModeTestSession, ScreenMainMenu, ScreenRaceFinishing},
+        {12345, ScreenMainMenu, ScreenRaceFinishing},
+    };
+    // The finish saves the career: into a folder of this test's own.
+    char folder[] = "/tmp/kestravin-finishing-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string kept = documents ? documents : "";
+    setenv("XDG_DOCUMENTS_DIR", folder, 1);
+    for (const auto& c : cases) {
+        CurrentSession.GameMode = c.Mode;
+        CurrentScreen = TargetScreen = ScreenRaceFinishing;
+        LoadStage.store(LoadMenuDone);
+        DrawRaceFinishing();
+        EXPECT_EQ(LoadStage.load(), LoadMenuReady) << c.Mode;
+        EXPECT_EQ(TargetScreen.load(), c.Target) << c.Mode;
+        EXPECT_EQ(CurrentScreen.load(), c.Current) << c.Mode;
+    }
+    if (documents)
+        setenv("XDG_DOCUMENTS_DIR", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DOCUMENTS_DIR");
+    std::filesystem::remove_all(folder);
+    CurrentScreen = TargetScreen = 12;
+}
