@@ -395,27 +395,6 @@ TEST_F(RaceViewGl, TheUncalledSceneRoutinesDrawWithoutErrors)
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
-// Live GL objects of every kind the frame could make, found by name.
-struct GlObjectCounts {
-    int Textures = 0, Buffers = 0, Framebuffers = 0, Renderbuffers = 0, Queries = 0, Arrays = 0, Programs = 0;
-};
-
-GlObjectCounts CountGlObjects()
-{
-    constexpr GLuint kNamesScanned = 20000;
-    GlObjectCounts counts;
-    for (GLuint name = 1; name < kNamesScanned; ++name) {
-        counts.Textures += glIsTexture(name);
-        counts.Buffers += glIsBuffer(name);
-        counts.Framebuffers += glIsFramebufferEXT(name);
-        counts.Renderbuffers += glIsRenderbufferEXT(name);
-        counts.Queries += glIsQuery(name);
-        counts.Arrays += glIsVertexArray(name);
-        counts.Programs += glIsProgram(name);
-    }
-    return counts;
-}
-
 // At a small size, so that 500 frames stay quick: what a frame makes does not hang on its size.
 TEST_F(RaceViewGl, AFrameMakesNoLastingGlObjects)
 {
@@ -424,22 +403,22 @@ TEST_F(RaceViewGl, AFrameMakesNoLastingGlObjects)
     ComputeOrthoBounds(ScreenWidth, ScreenHeight);
     CubeMapDirty = 1;
     RenderRacerNameTags();
-    GlObjectCounts atTen;
+    LiveGlObjects atTen;
     for (int frame = 1; frame <= 500; ++frame) {
         if (frame % 50 == 1)
             LaySlidingMarks();
         ChaseCopies();
         DrawFrame();
         if (frame == 10)
-            atTen = CountGlObjects();
+            atTen = CountLiveGlObjects();
     }
-    const GlObjectCounts atFiveHundred = CountGlObjects();
+    const LiveGlObjects atFiveHundred = CountLiveGlObjects();
     EXPECT_EQ(atTen.Textures, atFiveHundred.Textures);
     EXPECT_EQ(atTen.Buffers, atFiveHundred.Buffers);
     EXPECT_EQ(atTen.Framebuffers, atFiveHundred.Framebuffers);
     EXPECT_EQ(atTen.Renderbuffers, atFiveHundred.Renderbuffers);
     EXPECT_EQ(atTen.Queries, atFiveHundred.Queries);
-    EXPECT_EQ(atTen.Arrays, atFiveHundred.Arrays);
+    EXPECT_EQ(atTen.VertexArrays, atFiveHundred.VertexArrays);
     EXPECT_EQ(atTen.Programs, atFiveHundred.Programs);
     EXPECT_GT(atFiveHundred.Textures, 0);
     EXPECT_EQ(CheckGLError(), 0);
