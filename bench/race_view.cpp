@@ -375,8 +375,6 @@ int main(int argc, char** argv)
         const double plain = MedianMilliseconds(DrawVisibleTrianglesPlainly);
         std::printf("%d x %d: visible triangles in one plain pass %8.2f ms\n", size[0], size[1], plain);
         for (const Settings& s : settings) {
-            if (s.Msaa > 0 && size[0] > 854)
-                continue;   // a multisampled start costs minutes under llvmpipe: once, at the small size
             const auto start = std::chrono::steady_clock::now();
             StartRenderer(size[0], size[1], s);
             DrawSnapshotFrame();
