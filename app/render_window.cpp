@@ -6,6 +6,7 @@
 #include "platform/window.h"
 #include "render/bitmap_fonts.h"
 #include "render/projection.h"
+#include "render/billboards.h"
 #include "render/render_targets.h"
 #include "render/sun_glare.h"
 
@@ -56,6 +57,7 @@ void DestroyRenderWindow()
     if (PlatformHasCurrentGlContext()) {
         DeleteRenderTargets();
         DeleteSunOcclusionQuery();
+        DeleteMarkerQuadric();
         DeleteFont1Lists();
         DeleteFont2Lists();
         FreeMenuTextures();

@@ -13,8 +13,7 @@
 #include "content/track_loading.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
-
-constexpr int kTrackCount = 15;
+#include "screens/competitions.h"   // kTrackCount
 
 inline int LargestTrack(const std::string& base, QuadTreeModel& model)
 {

@@ -2,14 +2,19 @@
 // DrawRaceView) on track 0 with five cars chased from behind car 0, at 1280 x 720 and
 // 854 x 480, at the full and the default low-quality settings, with each costly setting taken
 // off in turn, beside the frame's visible track and car triangles drawn once plainly. Each
-// figure is the median of its frames, with glFinish between frames. Run it from the folder
-// that holds base/ (the build's run folder).
+// figure is the median of its frames, with glFinish between frames. First of all the real
+// game's race frame: the whole binary's main loop on the light settings of the end-to-end tests.
+// Run it from the folder that holds base/ (the build's run folder).
 #include <GL/glew.h>
 #include <GL/glu.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -18,6 +23,11 @@
 #include "bench/bench_content.h"
 #include "app/frame_snapshot.h"
 #include "app/gl_work_service.h"
+#include "app/main_loop.h"
+#include "app/worker_thread.h"
+#include "bench/game_in_private_home.h"
+#include "career/profile_file.h"
+#include "screens/competitions.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"
@@ -235,12 +245,109 @@ double MedianMilliseconds(const std::function<void()>& frame)
     return times[kFrames / 2];
 }
 
+// --- the real game ---------------------------------------------------------------------------
+
+constexpr int kGameWarmUpFrames = 20;
+constexpr int kGameFrames = 100;
+
+bool WriteGameLightSettings()
+{
+    ApplyDefaultSettings();
+    ScreenWidth = 854;
+    ScreenHeight = 480;
+    FullscreenSetting = 0;
+    ShadowQuality = 0;
+    MsaaSamples = 0;
+    LowQualityEffects = 1;
+    return SaveSettings();
+}
+
+// Main-loop passes until the condition holds; false after the seconds given.
+template <typename Condition>
+bool PassUntil(Condition condition, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end || QuitRequested.load())
+            return false;
+        RunMainLoopPass();
+    }
+    return true;
+}
+
+// From the main menu into a practice on track 0, as the practice screen starts it, then the
+// game's own frame clock over its race frames (each a whole main-loop pass with the swap).
+int PrintGameRaceFrame()
+{
+    const std::string home = StartGameInPrivateHome(WriteGameLightSettings);
+    if (home.empty())
+        return 1;
+    const auto inMenu = [] {
+        const int screen = CurrentScreen.load();
+        return (screen == ScreenMainMenu || screen == ScreenProfile) && LoadStage.load() == LoadMenuReady;
+    };
+    if (!PassUntil(inMenu, 120)) {
+        std::printf("real game: the main menu never came (screen %d, load stage %d)\n", CurrentScreen.load(),
+                    static_cast<int>(LoadStage.load()));
+        StopGameInPrivateHome(home);
+        return 1;
+    }
+    std::strcpy(PlayerProfile.PlayerNickname, "BENCH");   // past the first run's profile form
+    SetUpOfflinePractice(0);
+    CurrentSession.SessionTime = 1800;
+    TargetScreen.store(ScreenRaceLoading);
+    CurrentScreen.store(ScreenRaceLoading);
+    LoadStage.store(LoadRaceRequested);
+    WakeWaiters();
+    const auto loadStart = std::chrono::steady_clock::now();
+    if (!PassUntil([] { return CurrentScreen.load() == ScreenRace; }, 300)) {
+        std::printf("real game: the race never came\n");
+        StopGameInPrivateHome(home);
+        return 1;
+    }
+    const std::chrono::duration<double> loading = std::chrono::steady_clock::now() - loadStart;
+    std::vector<double> times;
+    int slow = 0;
+    for (int frame = 0; frame < kGameWarmUpFrames + kGameFrames && CurrentScreen.load() == ScreenRace; ++frame) {
+        RunMainLoopPass();
+        if (frame < kGameWarmUpFrames)
+            continue;
+        times.push_back(FrameSeconds * 1000.0);
+        slow += FrameSeconds > 0.2;
+    }
+    StopGameInPrivateHome(home);
+    if (times.empty())
+        return 1;
+    std::sort(times.begin(), times.end());
+    std::printf("real game, 854 x 480 light settings, practice on track 0 (loaded in %.1f s): race frame median "
+                "%.2f ms, slowest %.2f ms, %d of %zu over 0.2 s\n",
+                loading.count(), times[times.size() / 2], times.back(), slow, times.size());
+    return 0;
+}
+
+// In a child process, before this program opens its own window and threads.
+void PrintGameRaceFrameApart()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::fflush(stdout);
+        _exit(PrintGameRaceFrame());
+    }
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+}
+
 } // namespace
 
-int main()
+// "game" as the one argument prints the real game's figure alone.
+int main(int argc, char** argv)
 {
     const int sizes[2][2] = {{1280, 720}, {854, 480}};
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    PrintGameRaceFrameApart();
+    if (argc == 2 && std::strcmp(argv[1], "game") == 0)
+        return 0;
     if (!PlatformStart() || !PlatformOpenTestGlWindow(sizes[0][0], sizes[0][1])) {
         std::fprintf(stderr, "race_view: no GL window (run under a display)\n");
         return 1;
@@ -268,8 +375,6 @@ int main()
         const double plain = MedianMilliseconds(DrawVisibleTrianglesPlainly);
         std::printf("%d x %d: visible triangles in one plain pass %8.2f ms\n", size[0], size[1], plain);
         for (const Settings& s : settings) {
-            if (s.Msaa > 0 && size[0] > 854)
-                continue;   // a multisampled start costs minutes under llvmpipe: once, at the small size
             const auto start = std::chrono::steady_clock::now();
             StartRenderer(size[0], size[1], s);
             DrawSnapshotFrame();

@@ -11,6 +11,7 @@
 #include "content/gl_objects.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "render/render_targets.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ void Texture::Upload()
     GlName = name;
     if (Preset >= 0 && Preset < kTexturePresetCount) {
         const TexturePreset& preset = kPresets[Preset];
-        if (preset.Anisotropy16)
+        if (preset.Anisotropy16 && MaxAnisotropy > 0)
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 16.0f);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, preset.MinFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, preset.MagFilter);

@@ -1,12 +1,14 @@
 #include "render/billboards.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <algorithm>
 #include <cmath>
 
 #include "app/frame_snapshot.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
+#include "content/track_points.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
 #include "render/projection.h"
@@ -168,4 +170,162 @@ void DrawRacerNameTags()
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glColor4f(1, 1, 1, 1);
+}
+
+namespace {
+
+constexpr int kIconAtlasTexture = 22;
+constexpr int kIconAtlasColumns = 8;
+constexpr int kBoxSidesTexture = 51;
+constexpr int kRingTexture = 37;
+constexpr float kRingTop = 6.0f;
+constexpr int kRingSlices = 32;
+constexpr int kMarkerSlices = 4;
+
+GLUquadric* MarkerQuadric = nullptr;
+
+GLUquadric* SharedQuadric()
+{
+    if (!MarkerQuadric)
+        MarkerQuadric = gluNewQuadric();
+    return MarkerQuadric;
+}
+
+void DrawIconQuad(int icon, float left, float top, float right, float bottom)
+{
+    const float s0 = static_cast<float>(icon) / kIconAtlasColumns, s1 = static_cast<float>(icon + 1) / kIconAtlasColumns;
+    glBindTexture(GL_TEXTURE_2D, BaseTextures[kIconAtlasTexture].GlName);
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(s0, 1);
+    glVertex3f(left, top, 0);
+    glTexCoord2f(s1, 1);
+    glVertex3f(right, top, 0);
+    glTexCoord2f(s1, 0);
+    glVertex3f(right, bottom, 0);
+    glTexCoord2f(s0, 0);
+    glVertex3f(left, bottom, 0);
+    glEnd();
+}
+
+} // namespace
+
+BoxSide BoxSideCorners(int side, float x, float y, float z, float width, float height, float depth)
+{
+    const float x0 = x - width * 0.5f, x1 = x + width * 0.5f, z0 = z - depth * 0.5f, z1 = z + depth * 0.5f;
+    const float y1 = y + height;
+    // Each side from one bottom corner round to the next, walking the box's outline.
+    const float outline[5][2] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}, {x0, z0}};
+    const int k = std::clamp(side, 0, 3);
+    const float* a = outline[k];
+    const float* b = outline[k + 1];
+    return {{Vector3(a[0], y, a[1]), Vector3(b[0], y, b[1]), Vector3(b[0], y1, b[1]), Vector3(a[0], y1, a[1])}};
+}
+
+RingLook RotatingRing(int ring, float t)
+{
+    switch (ring) {
+    case 0:
+        return {15.0f, -23.0f * t, std::sin(1.25f * t) * 0.3f + 0.5f};
+    case 1:
+        return {16.0f, 12.8f * t, std::sin(1.65f * t + 78.5f) * 0.3f + 0.5f};
+    default:
+        return {17.0f, 17.0f * t, std::sin(2.1f * t + 30.5f) * 0.3f + 0.5f};
+    }
+}
+
+void DrawAtlasIcon3D(int icon, float x, float y, float z, float alpha)
+{
+    glTranslatef(x, y, z);
+    glColor4f(1, 1, 1, alpha);
+    DrawIconQuad(icon, -0.05f, 0.16f, 0.23f, -0.12f);
+    glTranslatef(-x, -y, -z);
+}
+
+void DrawScaledAtlasIcon3D(int icon, float x, float y, float z, float scale)
+{
+    glTranslatef(x, y, z);
+    glColor4f(1, 1, 1, 1);
+    const float h = 0.1f * scale;
+    DrawIconQuad(icon, -h, h, h, -h);
+    glTranslatef(-x, -y, -z);
+}
+
+void DrawBoxSides(float x, float y, float z, float width, float height, float depth)
+{
+    constexpr float kTexCoords[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+    glBindTexture(GL_TEXTURE_2D, BaseTextures[kBoxSidesTexture].GlName);
+    glBegin(GL_QUADS);
+    for (int side = 0; side < 4; ++side) {
+        const BoxSide quad = BoxSideCorners(side, x, y, z, width, height, depth);
+        for (int i = 0; i < 4; ++i) {
+            glTexCoord2f(kTexCoords[i][0], kTexCoords[i][1]);
+            glVertex3f(quad.Corner[i].x, quad.Corner[i].y, quad.Corner[i].z);
+        }
+    }
+    glEnd();
+    glDisable(GL_BLEND);
+}
+
+void DrawRotatingRings()
+{
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLUquadric* quadric = SharedQuadric();
+    gluQuadricTexture(quadric, GL_TRUE);
+    gluQuadricDrawStyle(quadric, GLU_FILL);
+    glBindTexture(GL_TEXTURE_2D, BaseTextures[kRingTexture].GlName);
+    glPushMatrix();
+    glTranslatef(0, kRingTop, 0);
+    glRotatef(90.0f, 1, 0, 0);   // the cylinders' axis down the y axis, from y 6 to y 0
+    for (int ring = 0; ring < 3; ++ring) {
+        const RingLook look = RotatingRing(ring, MenuClock);
+        glPushMatrix();
+        glRotatef(look.Turn, 0, 0, 1);
+        glColor4f(ColorLightGrey[0], ColorLightGrey[1], ColorLightGrey[2], look.Alpha);
+        gluCylinder(quadric, look.Radius, look.Radius, kRingTop, kRingSlices, 1);
+        glPopMatrix();
+    }
+    glPopMatrix();
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+}
+
+void DrawSpawnPointMarkers()
+{
+    glDisable(GL_TEXTURE_2D);
+    GLUquadric* quadric = SharedQuadric();
+    gluQuadricNormals(quadric, GLU_SMOOTH);
+    gluQuadricTexture(quadric, GL_TRUE);
+    for (const TrackPoint& point : SpawnPoints) {
+        const Vector3 a = point.Position, b = point.Position + point.Heading;
+        glColor4f(1, 1, 1, 1);
+        glPushMatrix();
+        glTranslatef(a.x, a.y, a.z);
+        gluSphere(quadric, 0.5, kMarkerSlices, kMarkerSlices);
+        glPopMatrix();
+        glColor4f(1, 0, 0, 1);
+        glPushMatrix();
+        glTranslatef(b.x, b.y, b.z);
+        gluSphere(quadric, 0.25, kMarkerSlices, kMarkerSlices);
+        glPopMatrix();
+    }
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void DeleteMarkerQuadric()
+{
+    if (MarkerQuadric)
+        gluDeleteQuadric(MarkerQuadric);
+    MarkerQuadric = nullptr;
 }

@@ -32,3 +32,25 @@ int NameTagCarSlot(int racer);
 void RenderRacerNameTags();
 // The race view: the other racers' tags over their cars.
 void DrawRacerNameTags();
+
+// Drawn by no path of the game; kept for the track tools' views.
+// A 3D icon from the eight-column atlas tex22 at (x, y, z): a small quad facing +z, with the
+// colour's alpha; the scaled one is a square of 0.2 x scale, white.
+void DrawAtlasIcon3D(int icon, float x, float y, float z, float alpha);
+void DrawScaledAtlasIcon3D(int icon, float x, float y, float z, float scale);
+// The four walls (no top or bottom) of a box centred on x, z from y up, tex51 twice across.
+struct BoxSide {
+    Vector3 Corner[4];   // bottom, bottom, top, top: the texture's (0,0), (2,0), (2,1), (0,1)
+};
+BoxSide BoxSideCorners(int side, float x, float y, float z, float width, float height, float depth);
+void DrawBoxSides(float x, float y, float z, float width, float height, float depth);
+// Three translucent cylinders of tex37 hanging from y 6 to 0, turning with MenuClock.
+struct RingLook {
+    float Radius, Turn, Alpha;   // Turn in degrees about the vertical
+};
+RingLook RotatingRing(int ring, float t);
+void DrawRotatingRings();
+// A white sphere at each spawn point and a red one at the end of its heading.
+void DrawSpawnPointMarkers();
+// The one GLU quadric the rings and markers share, made at first use; teardown deletes it.
+void DeleteMarkerQuadric();

@@ -386,7 +386,7 @@ void EndMap(const MapInProgress& map)
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glViewport(0, 0, ScreenWidth, ScreenHeight);
     glBindTexture(GL_TEXTURE_2D, CarPaintMaps[map.Kind][map.Slot]);
-    if (map.Kind >= 2 && AnisotropicFiltering == 1)
+    if (map.Kind >= 2 && AnisotropicFiltering == 1 && MaxAnisotropy > 0)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
                         static_cast<float>(static_cast<int>(static_cast<float>(MaxAnisotropy) - 0.1f)));
     glHint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 
 #include "app/frame_snapshot.h"
@@ -528,33 +530,83 @@ MaterialRange TreeMaterials(int materialCount)
     return {std::max(0, materialCount - 2), std::max(0, materialCount)};
 }
 
+namespace {
+
+// With KESTRAVIN_STEP_TIMES set, every step of the frame is bracketed by glFinish and the
+// medians of the last 30 frames go to stderr: a test aid for software renderers, never on by
+// default, since the glFinish calls themselves cost time.
+struct TimedStep {
+    const char* Name;
+    void (*Draw)();
+};
+
+constexpr TimedStep kRaceSteps[] = {
+    {"fog", SetFog},
+    {"scene layer", BeginSceneLayer},
+    {"sky", DrawSky},
+    {"map", DrawMapLayer},
+    {"flags", DrawClippingFlags},
+    {"road", DrawRoad},
+    {"land", DrawLand},
+    {"end track", EndTrackUnits},
+    {"cars", DrawOpaqueCars},
+    {"marks", DrawMarks},
+    {"grass", BeginCutOuts},
+    {"transparent", DrawTransparentParts},
+    {"trees", DrawTrees},
+    {"end cut-outs", EndCutOuts},
+    {"overlays", DrawOverlays},
+    {"smoke", DrawSmokeLayer},
+    {"glass", DrawGlassLayer},
+    {"read back", ReadBackView},
+    {"resolve", ResolveMultisample},
+    {"screen space", BeginScreenSpace},
+    {"composite", CompositeLayers},
+    {"post", RunPostPass},
+    {"present", PresentImage},
+    {"hud", DrawHud},
+    {"restore", RestoreFrameState},
+};
+constexpr int kRaceStepCount = static_cast<int>(sizeof kRaceSteps / sizeof kRaceSteps[0]);
+constexpr int kTimedFrames = 30;
+
+bool StepTimesWanted()
+{
+    static const bool wanted = std::getenv("KESTRAVIN_STEP_TIMES") != nullptr;
+    return wanted;
+}
+
+void DrawTimedRaceView()
+{
+    static double times[kRaceStepCount][kTimedFrames];
+    static int frame = 0;
+    glFinish();
+    for (int i = 0; i < kRaceStepCount; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        kRaceSteps[i].Draw();
+        glFinish();
+        times[i][frame] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (++frame < kTimedFrames)
+        return;
+    frame = 0;
+    double total = 0.0;
+    for (int i = 0; i < kRaceStepCount; ++i) {
+        std::sort(times[i], times[i] + kTimedFrames);
+        total += times[i][kTimedFrames / 2];
+        std::fprintf(stderr, "step %-14s %8.2f ms\n", kRaceSteps[i].Name, times[i][kTimedFrames / 2]);
+    }
+    std::fprintf(stderr, "step total          %8.2f ms\n", total);
+}
+
+} // namespace
+
 void DrawRaceView()
 {
-    SetFog();
-    BeginSceneLayer();
-    DrawSky();
-    DrawMapLayer();
-    DrawClippingFlags();
-    DrawRoad();
-    DrawLand();
-    EndTrackUnits();
-    DrawOpaqueCars();
-    DrawMarks();
-    BeginCutOuts();
-    DrawTransparentParts();
-    DrawTrees();
-    EndCutOuts();
-    DrawOverlays();
-    DrawSmokeLayer();
-    DrawGlassLayer();
-    ReadBackView();
-    ResolveMultisample();
-    BeginScreenSpace();
-    CompositeLayers();
-    RunPostPass();
-    PresentImage();
-    DrawHud();
-    RestoreFrameState();
+    if (StepTimesWanted())
+        return DrawTimedRaceView();
+    for (const TimedStep& step : kRaceSteps)
+        step.Draw();
 }
 
 int CheckGLError()

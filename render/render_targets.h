@@ -20,7 +20,8 @@ extern int ShadowMapSize;                // 16 (off), 1024, 2048, 4096 or 8192
 extern int SmallTargetWidth;             // the smoke blur targets
 extern int SmallTargetHeight;
 extern int MaxSamples;                   // the largest multisample count the GL offers
-extern int MaxAnisotropy;                // the largest texture anisotropy the GL offers
+extern int MaxAnisotropy;                // the largest texture anisotropy the GL offers; 0 for none
+                                         // and on a software rasteriser (renderer_setup.h)
 
 // Framebuffers.
 extern GLuint RaceFbo;                   // the single-sample race scene: colour, velocity, depth

@@ -112,7 +112,8 @@ void SetDefaultFog()
 void QueryMaxAnisotropy()
 {
     MaxAnisotropy = 0;
-    if (GLEW_EXT_texture_filter_anisotropic)
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (GLEW_EXT_texture_filter_anisotropic && !IsSoftwareRasteriser(renderer))
         glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &MaxAnisotropy);
 }
 
@@ -167,6 +168,12 @@ bool CreateLateTargets()
     return true;
 }
 } // namespace
+
+bool IsSoftwareRasteriser(const char* renderer)
+{
+    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                        std::strstr(renderer, "Software Rasterizer"));
+}
 
 bool HasGlslSupport(const char* extensions)
 {

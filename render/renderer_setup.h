@@ -9,5 +9,10 @@ extern int LastGlError;      // the GL error state at the latest start-up check
 // built. Each failure says why on stderr (a failed link also in a message box).
 int InitRenderer();
 
+// Mesa's software rasterisers filter anisotropically by visiting every texel under a pixel's
+// footprint: a road seen at a grazing angle costs hundreds of fetches per pixel and a race
+// frame seconds. On them the game asks for no anisotropy (MaxAnisotropy stays 0).
+bool IsSoftwareRasteriser(const char* renderer);
+
 // The extension string names both GLSL extensions the programs are built with.
 bool HasGlslSupport(const char* extensions);

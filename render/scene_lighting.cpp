@@ -146,7 +146,7 @@ constexpr UniformEntry kDirtTraceValues[] = {
     {UniformShininess, UniformValue::Constant, 0.0f}, {UniformMaxFogFactor, UniformValue::MaxFog, 1.0f},
     {UniformRefInt, UniformValue::Constant, 1.0f}, {UniformDistortShadowTexel, UniformValue::TexelTerm, 1.0f}};
 
-constexpr SamplerEntry kMapSamplers[] = {{UniformDecal, 0}, {UniformDecal2, 1}, {UniformDecal3, 2}, {UniformDecal4, 3}};
+constexpr SamplerEntry kMapSamplers[] = {{UniformDecal, 0}, {UniformDecal2, 1}, {UniformDecal3, 2}};
 constexpr SamplerEntry kTransparencySamplers[] = {{UniformDecal, 0}, {UniformDecal2, 1}, {UniformDecal3, 2}};
 constexpr SamplerEntry kDecalOnly[] = {{UniformDecal, 0}};
 constexpr SamplerEntry kWaterSamplers[] = {

@@ -59,7 +59,7 @@ constexpr ShaderProgramRow kProgramTable[kShaderProgramCount] = {
         UniformDecal3, UniformDistortShadowTexel, UniformMatr}),
     MakeRow("Map", 6, {
         UniformLightNow, UniformMatAmbient, UniformMatDiffuse, UniformMatSpecular, UniformEmissive,
-        UniformShininess, UniformMaxFogFactor, UniformDecal, UniformDecal2, UniformDecal3, UniformDecal4,
+        UniformShininess, UniformMaxFogFactor, UniformDecal, UniformDecal2, UniformDecal3,
         UniformDistortShadowTexel, UniformMatr}),
     kRoadRow,
     MakeRow("Reflections", kNoUniformSet, {UniformDecal}),

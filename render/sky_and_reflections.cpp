@@ -6,6 +6,7 @@
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "race/race_records.h"
+#include "render/billboards.h"
 #include "render/render_targets.h"
 #include "screens/screen_driver.h"
 
@@ -17,6 +18,9 @@ constexpr SkyDomeLook kRaceSkyDomes[5] = {{35.0f, 59}, {-5.0f, 41}, {-50.0f, 57}
 constexpr SkyDomeLook kMenuCubeMapDome = {-50.0f, 57};
 constexpr int kMenuSkyTexture = 51;
 constexpr int kCubeGroundTexture = 69;
+constexpr int kWallTexture = 14;
+constexpr float kGroundHalfSize = 6400.0f;
+constexpr float kGroundRepeats = 2500.0f;
 
 struct FaceTurn {
     float Angle, X, Y, Z;
@@ -145,5 +149,49 @@ void DrawBackdropBox(float x, float y, float z)
             glVertex3fv(v);
     glEnd();
     glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+}
+
+void DrawSkyAndGround(float x, float y, float z)
+{
+    glTranslatef(x, y - 2.0f, z);
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_CULL_FACE);
+    glScalef(0.01f, 0.01f, 0.01f);
+    DrawDome(RaceSkyDome(CurrentSession.LightPreset));
+    glScalef(100.0f, 100.0f, 100.0f);
+    glEnable(GL_CULL_FACE);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glBindTexture(GL_TEXTURE_2D, BaseTexture(kWallTexture));
+    constexpr float kWallTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};   // corners as BoxSideCorners
+    glBegin(GL_QUADS);
+    for (int side = 0; side < 4; ++side) {
+        const BoxSide wall = BoxSideCorners(side, 0.0f, -1.0f, 0.0f, 64.0f, 16.0f, 64.0f);
+        for (int i = 0; i < 4; ++i) {
+            glTexCoord2f(kWallTexCoords[i][0], kWallTexCoords[i][1]);
+            glVertex3f(wall.Corner[i].x, wall.Corner[i].y, wall.Corner[i].z);
+        }
+    }
+    glEnd();
+    glDisable(GL_BLEND);
+    glTranslatef(-x, -y + 2.0f, -z);
+
+    glTranslatef(0, y - 2.0f, 0);
+    glBindTexture(GL_TEXTURE_2D, BaseTexture(kCubeGroundTexture));
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, kGroundRepeats);
+    glVertex3f(-kGroundHalfSize, 0, kGroundHalfSize);
+    glTexCoord2f(kGroundRepeats, kGroundRepeats);
+    glVertex3f(kGroundHalfSize, 0, kGroundHalfSize);
+    glTexCoord2f(kGroundRepeats, 0);
+    glVertex3f(kGroundHalfSize, 0, -kGroundHalfSize);
+    glTexCoord2f(0, 0);
+    glVertex3f(-kGroundHalfSize, 0, -kGroundHalfSize);
+    glEnd();
+    glTranslatef(0, -y + 2.0f, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glColor4f(1, 1, 1, 1);
 }

@@ -26,3 +26,6 @@ void RenderEnvironmentCubeMap(bool full, const Vector3& eye, const Vector3& cent
 void DrawSkyDome(float x, float y, float z);
 // Four walls and a roof of ±2500 about (x, z), from y + 200 to y + 1000, untextured.
 void DrawBackdropBox(float x, float y, float z);
+// No path of the game calls it: the preset's dome, small, inside an open box of tex14 walls
+// 64 x 16 x 64 about (x, y - 2, z), over a tex69 ground 12800 across at height y - 2.
+void DrawSkyAndGround(float x, float y, float z);

@@ -41,8 +41,11 @@ Picture MakeRoadMarkings(int size)
     return Painted(size, [](float s, float t) {
         const bool edgeLine = (s > 0.03f && s < 0.06f) || (s > 0.94f && s < 0.97f);
         const bool centreDash = s > 0.49f && s < 0.51f && std::fmod(t * 4, 1.0f) < 0.5f;
-        const float grey = edgeLine || centreDash ? 0.95f : 0.15f + 0.05f * Fractal(s, t, 8, 77);
-        return Colour{grey, grey, grey};
+        // The paint alone is opaque: between the lines the road's own asphalt shows through.
+        if (edgeLine || centreDash)
+            return Colour{0.95f, 0.95f, 0.95f};
+        const float grey = 0.15f + 0.05f * Fractal(s, t, 8, 77);
+        return Colour{grey, grey, grey, 0.0f};
     });
 }
 

@@ -13,7 +13,7 @@
 using ContentFile = std::pair<std::string, std::vector<uint8_t>>;
 
 Picture MakeNoisePicture(int size, uint32_t seed, Colour dark, Colour light, int features);
-Picture MakeRoadMarkings(int size);                  // edge lines and a centre dash, across s
+Picture MakeRoadMarkings(int size);                  // edge lines and a centre dash across s, clear between
 Picture MakeStripes(int size, Colour a, Colour b);   // two stripes along t
 Picture MakeConcrete(int size, uint32_t seed);
 Picture MakeContainer(int size, uint32_t seed, Colour paint);

@@ -548,9 +548,10 @@ void AddPictures(int track, std::vector<ContentFile>* files)
         files->push_back({name, picture.Encode(components)});
     };
     add("road.tga", MakeNoisePicture(256, seed + 1, {grey * 0.7f, grey * 0.7f, grey * 0.72f}, {grey * 1.4f, grey * 1.4f, grey * 1.45f}, 32));
-    add("road_detail.tga", MakeRoadMarkings(128));
+    add("road_detail.tga", MakeRoadMarkings(128), 4);
     add("kerb.tga", MakeStripes(64, {0.8f, 0.1f, 0.1f}, {0.92f, 0.92f, 0.92f}));
-    add("kerb_detail.tga", MakeNoisePicture(64, seed + 2, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}, 8));
+    // A faint grime over the kerb's stripes, which show through it.
+    add("kerb_detail.tga", MakeNoisePicture(64, seed + 2, {0.6f, 0.6f, 0.6f, 0.3f}, {0.9f, 0.9f, 0.9f, 0.3f}, 8), 4);
     add("ground.tga", MakeNoisePicture(256, seed + 3, grassDark, grassLight, 8));
     add("runoff.tga", MakeNoisePicture(128, seed + 4, {grassDark.R * 1.2f, grassDark.G * 1.2f, grassDark.B}, grassLight, 16));
     add("barrier.tga", MakeConcrete(128, seed + 5));

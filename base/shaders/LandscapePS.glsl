@@ -1,6 +1,7 @@
 #version 120
-// Terrain: the land materials with fine detail near the camera and coarse variation in the
-// distance, so neither repeats visibly.
+// Terrain: the land's one material, with fine detail near the camera, coarse detail in the
+// distance and a broad variation over both, from the three landscape textures, so that none of
+// them repeats visibly. The land has no second material.
 uniform float LightNow;
 uniform float matAmbient;
 uniform vec3 matDiffuse;
@@ -11,9 +12,9 @@ uniform float MaxFogFactor;
 uniform sampler2D decal0;         // first material
 uniform sampler2DShadow decal1;   // sun shadow map
 uniform sampler3D decal2;         // noise
-uniform sampler2D decal3;         // landscape detail
-uniform sampler2D decal4;         // landscape detail
-uniform sampler2D decal5;         // second material
+uniform sampler2D decal3;         // landscape detail, near
+uniform sampler2D decal4;         // landscape detail, far
+uniform sampler2D decal5;         // landscape variation
 uniform vec4 DistortShadowTexel;
 
 varying vec3 EyePosition;
@@ -43,12 +44,13 @@ float SunShadow(vec2 screen)
 vec4 SurfaceColour()
 {
     vec4 first = texture2D(decal0, gl_TexCoord[0].st);
-    vec4 second = texture2D(decal5, gl_TexCoord[1].st);
     vec3 near = texture2D(decal3, gl_TexCoord[0].st * 24.0).rgb;
     vec3 far = texture2D(decal4, gl_TexCoord[0].st * 4.0).rgb;
+    vec3 broad = texture2D(decal5, gl_TexCoord[0].st * 0.5).rgb;
     float fade = clamp(length(EyePosition) / 300.0, 0.0, 1.0);
     float detail = dot(mix(near, far, fade), vec3(0.3333));
-    return vec4(mix(first.rgb, second.rgb, second.a) * (0.6 + 0.8 * detail), 0.15);
+    float variation = dot(broad, vec3(0.3333));
+    return vec4(first.rgb * (0.6 + 0.8 * detail) * (0.8 + 0.4 * variation), 0.15);
 }
 
 void main()

@@ -1,6 +1,6 @@
 #version 120
-// Track props lit by the sun with a soft shadow, a glow map for lit windows and signs, fog
-// and screen motion.
+// Track props lit by the sun with a soft shadow, their own glow by emissive, fog and screen
+// motion. Nothing is bound for them past the noise unit, so no glow map is read.
 uniform float LightNow;          // 1 while the sun lights the layer
 uniform float matAmbient;
 uniform vec3 matDiffuse;
@@ -11,7 +11,6 @@ uniform float MaxFogFactor;
 uniform sampler2D decal;         // material colour
 uniform sampler2DShadow decal2;  // sun shadow map
 uniform sampler3D decal3;        // noise
-uniform sampler2D decal4;        // glow map, scaled by emissive
 uniform vec4 DistortShadowTexel;
 
 varying vec3 EyePosition;
@@ -49,7 +48,7 @@ void main()
     float diffuse = max(dot(normal, toSun), 0.0) * sun;
     float gloss = pow(max(dot(normal, normalize(toSun + toEye)), 0.0), 8.0 + shininess) * sun;
     vec3 colour = material.rgb * gl_Color.rgb * (matAmbient + matDiffuse * diffuse) + vec3(matSpecular * gloss);
-    colour += texture2D(decal4, gl_TexCoord[0].st).rgb * emissive;
+    colour += material.rgb * emissive;
 
     float distance = length(EyePosition);
     float fog = 1.0 - exp(-gl_Fog.density * gl_Fog.density * distance * distance);

@@ -8,6 +8,7 @@
 #include "content/loading_steps.h"
 #include "content/model.h"
 #include "content/texture.h"
+#include "render/render_targets.h"
 #include "tests/content/model_fixtures.h"
 #include "tests/support/gl_test.h"
 
@@ -67,6 +68,7 @@ TEST_F(TextureGl, EachPresetSetsItsFiltersWrapsAndImage)
         {GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_CLAMP, false, true},
     };
     WriteSolidTga(File("solid.tga"), 8, 4, 3, kRed);
+    MaxAnisotropy = 16;   // as on a GL that filters anisotropically in hardware
     for (int preset = 0; preset < kTexturePresetCount; ++preset) {
         Texture texture;
         texture.Load(File("solid.tga"), preset, true);
@@ -103,6 +105,15 @@ TEST_F(TextureGl, EachPresetSetsItsFiltersWrapsAndImage)
         EXPECT_EQ(texture.GpuState, 0);
         EXPECT_EQ(texture.GlName, 0u);
     }
+    // No anisotropy where the renderer offers none or filters it in software.
+    MaxAnisotropy = 0;
+    Texture track;
+    track.Load(File("solid.tga"), 6, true);
+    glBindTexture(GL_TEXTURE_2D, track.GlName);
+    GLfloat anisotropy = 0;
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+    EXPECT_FLOAT_EQ(anisotropy, 1.0f);
+    track.Release(true);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -125,9 +125,11 @@ TEST_F(PracticeRaceEndToEnd, OneMinutePracticeEndsOnTheResultsAndPaysNothing)
     if (!WaitForLine("race finished", 180s))
         return FailUnlessRaceFramesSlow();
     ASSERT_TRUE(WaitForLine("screen 33", 30s)) << Output;
-    const size_t savedAt = Output.find("saved ", Seen);
+    const size_t finishingAt = Seen;
     ASSERT_TRUE(WaitForLine("screen 35", 60s)) << Output;
-    EXPECT_NE(savedAt, std::string::npos) << "the profile is saved before the results";
+    // The save comes once the menus are loaded again, between the two screens.
+    const size_t savedAt = Output.find("saved ", finishingAt);
+    EXPECT_LT(savedAt, Output.rfind("\nscreen 35\n")) << "the profile is saved before the results\n" << Output;
     std::smatch result;
     ASSERT_TRUE(std::regex_search(Output, result, std::regex("result 1 DRIFTER ([0-9]+)\n"))) << Output;
     EXPECT_GT(std::stoul(result[1]), 0u);

@@ -540,3 +540,19 @@ void CarSceneGl::SaveScreenshot(const SceneImage& image, const std::string& name
         std::fwrite(&image.Rgb[3 * static_cast<size_t>(y) * image.Width], 1, 3 * static_cast<size_t>(image.Width), file);
     std::fclose(file);
 }
+
+LiveGlObjects CountLiveGlObjects()
+{
+    constexpr GLuint kNamesScanned = 20000;
+    LiveGlObjects live;
+    for (GLuint name = 1; name < kNamesScanned; ++name) {
+        live.Textures += glIsTexture(name);
+        live.Buffers += glIsBuffer(name);
+        live.VertexArrays += glIsVertexArray(name);
+        live.Framebuffers += glIsFramebufferEXT(name);
+        live.Renderbuffers += glIsRenderbufferEXT(name);
+        live.Queries += glIsQuery(name);
+        live.Programs += glIsProgram(name);
+    }
+    return live;
+}

@@ -26,6 +26,13 @@ struct SceneOptions {
     Vector3 Eye, Centre;        // zero: the chase place behind car 0
 };
 
+// Live GL objects of each kind: names handed out so far that still name an object.
+struct LiveGlObjects {
+    int Textures = 0, Buffers = 0, VertexArrays = 0, Framebuffers = 0, Renderbuffers = 0, Queries = 0, Programs = 0;
+    bool operator==(const LiveGlObjects&) const = default;
+};
+LiveGlObjects CountLiveGlObjects();
+
 class CarSceneGl : public GlTest {
 public:
     static void SetUpTestSuite();

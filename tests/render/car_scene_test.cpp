@@ -30,26 +30,6 @@ void LightTheScene()
     FlameFlickerThreshold = -3.0f;
 }
 
-// Live GL objects of each kind: names handed out so far that still name an object.
-struct LiveObjects {
-    int Textures = 0, Buffers = 0, VertexArrays = 0, Framebuffers = 0, Renderbuffers = 0;
-    bool operator==(const LiveObjects&) const = default;
-};
-
-LiveObjects CountLiveObjects()
-{
-    constexpr GLuint kNames = 4096;
-    LiveObjects live;
-    for (GLuint name = 1; name < kNames; ++name) {
-        live.Textures += glIsTexture(name);
-        live.Buffers += glIsBuffer(name);
-        live.VertexArrays += glIsVertexArray(name);
-        live.Framebuffers += glIsFramebufferEXT(name);
-        live.Renderbuffers += glIsRenderbufferEXT(name);
-    }
-    return live;
-}
-
 TEST_F(CarSceneGl, TheLitSceneWithAndWithoutMultisamplingAndShadows)
 {
     LightTheScene();
@@ -92,7 +72,7 @@ TEST_F(CarSceneGl, FiveHundredFramesLeaveNoGlErrorAndNoNewGlObjects)
         StartRenderer(samples);
         ScreenWidth = 64;
         ScreenHeight = 36;
-        const LiveObjects before = CountLiveObjects();
+        const LiveGlObjects before = CountLiveGlObjects();
         ASSERT_GT(before.Textures, 0);
         Vector3 eye, centre;
         ChaseView(&eye, &centre);
@@ -107,7 +87,7 @@ TEST_F(CarSceneGl, FiveHundredFramesLeaveNoGlErrorAndNoNewGlObjects)
             glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
         }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << samples;
-        EXPECT_TRUE(CountLiveObjects() == before) << samples;
+        EXPECT_TRUE(CountLiveGlObjects() == before) << samples;
     }
     StartRenderer(0);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "content/model.h"
+#include "content/track_points.h"
 #include "input/photo_camera.h"
 #include "race/physics_math.h"
 #include "race/race_records.h"
@@ -16,6 +18,7 @@
 #include "race/tire_marks.h"
 #include "render/billboards.h"
 #include "render/post_passes.h"
+#include "render/projection.h"
 #include "render/race_view.h"
 #include "render/render_targets.h"
 #include "render/sky_and_reflections.h"
@@ -238,6 +241,33 @@ TEST(MenuTrees, EdgeOfOneAndAHalfIsATreeAndGroupsPastTheEighthAreSkipped)
     }
 }
 
+TEST(RaceViewRules, BoxSidesWalkTheOutlineAndRingsTurnAsTabled)
+{
+    const auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    const BoxSide first = BoxSideCorners(0, 10, 1, 20, 4, 3, 6);
+    EXPECT_TRUE(same(first.Corner[0], Vector3(8, 1, 17)));
+    EXPECT_TRUE(same(first.Corner[1], Vector3(12, 1, 17)));
+    EXPECT_TRUE(same(first.Corner[2], Vector3(12, 4, 17)));
+    EXPECT_TRUE(same(first.Corner[3], Vector3(8, 4, 17)));
+    const BoxSide last = BoxSideCorners(3, 10, 1, 20, 4, 3, 6);
+    EXPECT_TRUE(same(last.Corner[0], Vector3(8, 1, 23)));
+    EXPECT_TRUE(same(last.Corner[1], Vector3(8, 1, 17)));   // back where the first side began
+    struct Ring {
+        int Index;
+        float T, Radius, Turn, Alpha;
+    } rings[] = {
+        {0, 0.0f, 15.0f, 0.0f, 0.5f},
+        {1, 2.0f, 16.0f, 25.6f, std::sin(3.3f + 78.5f) * 0.3f + 0.5f},
+        {2, 1.0f, 17.0f, 17.0f, std::sin(2.1f + 30.5f) * 0.3f + 0.5f},
+    };
+    for (const Ring& r : rings) {
+        const RingLook look = RotatingRing(r.Index, r.T);
+        EXPECT_FLOAT_EQ(look.Radius, r.Radius) << r.Index;
+        EXPECT_FLOAT_EQ(look.Turn, r.Turn) << r.Index;
+        EXPECT_NEAR(look.Alpha, r.Alpha, 1e-5f) << r.Index;
+    }
+}
+
 // --- whole frames on track 0 -----------------------------------------------------------------
 
 class RaceViewGl : public RaceFrameGl {
@@ -316,6 +346,84 @@ TEST_F(RaceViewGl, TheFrameEndsInTheStateTheNextFrameExpects)
             EXPECT_EQ(static_cast<GLuint>(rbo), RaceMsaaRenderbuffers[0]);
         }
     }
+}
+
+// The routines no path of the game calls still draw, and leave no GL error behind.
+TEST_F(RaceViewGl, TheUncalledSceneRoutinesDrawWithoutErrors)
+{
+    ApplySettings({0, false, false, false, false, true});
+    const Vector3 at = SpawnPoints[0].Position;
+    const Vector3 near = at + Vector3(0.5f, 1.0f, -2.0f), above = at + Vector3(0, 6, -6);
+    struct Case {
+        const char* Name;
+        Vector3 Eye, Centre;
+        void (*Draw)(const Vector3& at);
+    } cases[] = {
+        {"sky and ground", near, at, [](const Vector3& p) { DrawSkyAndGround(p.x, p.y, p.z); }},
+        {"box sides", near, at, [](const Vector3& p) { DrawBoxSides(p.x, p.y, p.z, 6, 3, 6); }},
+        {"atlas icon", at + Vector3(0, 1, -0.5f), at + Vector3(0, 1, 0),
+         [](const Vector3& p) { DrawAtlasIcon3D(2, p.x, p.y + 1.0f, p.z, 1.0f); }},
+        {"scaled atlas icon", near, at, [](const Vector3& p) { DrawScaledAtlasIcon3D(3, p.x, p.y + 1.0f, p.z, 8.0f); }},
+        {"rotating rings", Vector3(0, 3, -40), Vector3(0, 3, 0), [](const Vector3&) { DrawRotatingRings(); }},
+        {"spawn point markers", above, at, [](const Vector3&) { DrawSpawnPointMarkers(); }},
+    };
+    for (const Case& c : cases) {
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceFbo);
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
+                                  RaceSceneTexture, 0);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        glViewport(0, 0, ScreenWidth, ScreenHeight);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ViewDistance = kRaceFarPlane;
+        SetupProjection(ScreenWidth, ScreenHeight);
+        gluLookAt(c.Eye.x, c.Eye.y, c.Eye.z, c.Centre.x, c.Centre.y, c.Centre.z, 0, 1, 0);
+        DrainGlErrors();
+        c.Draw(at);
+        EXPECT_EQ(CheckGLError(), 0) << c.Name;
+        glDrawBuffersARB(2, DrawBuffersColorOnly);
+        const SceneImage image = ReadRectTexture(RaceSceneTexture);
+        int lit = 0;
+        for (uint8_t v : image.Rgb)
+            lit += v > 0;
+        EXPECT_GT(lit, 100) << c.Name;
+        SaveScreenshot(image, std::string("uncalled_") + c.Name);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+// At a small size, so that 500 frames stay quick: what a frame makes does not hang on its size.
+TEST_F(RaceViewGl, AFrameMakesNoLastingGlObjects)
+{
+    ApplySettings({0, true, true, true, true, false});
+    StartRenderer(0, 320, 180);
+    ComputeOrthoBounds(ScreenWidth, ScreenHeight);
+    CubeMapDirty = 1;
+    RenderRacerNameTags();
+    LiveGlObjects atTen;
+    for (int frame = 1; frame <= 500; ++frame) {
+        if (frame % 50 == 1)
+            LaySlidingMarks();
+        ChaseCopies();
+        DrawFrame();
+        if (frame == 10)
+            atTen = CountLiveGlObjects();
+    }
+    const LiveGlObjects atFiveHundred = CountLiveGlObjects();
+    EXPECT_EQ(atTen.Textures, atFiveHundred.Textures);
+    EXPECT_EQ(atTen.Buffers, atFiveHundred.Buffers);
+    EXPECT_EQ(atTen.Framebuffers, atFiveHundred.Framebuffers);
+    EXPECT_EQ(atTen.Renderbuffers, atFiveHundred.Renderbuffers);
+    EXPECT_EQ(atTen.Queries, atFiveHundred.Queries);
+    EXPECT_EQ(atTen.VertexArrays, atFiveHundred.VertexArrays);
+    EXPECT_EQ(atTen.Programs, atFiveHundred.Programs);
+    EXPECT_GT(atFiveHundred.Textures, 0);
+    EXPECT_EQ(CheckGLError(), 0);
+    StartRenderer(0, kFrameWidth, kFrameHeight);
+    ComputeOrthoBounds(ScreenWidth, ScreenHeight);
 }
 
 int PixelsApart(const SceneImage& a, const SceneImage& b)

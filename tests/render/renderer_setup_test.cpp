@@ -88,6 +88,15 @@ TEST(RendererSetup, GlslNeedsBothExtensions)
     EXPECT_FALSE(HasGlslSupport(nullptr));
 }
 
+TEST(RendererSetup, SoftwareRasterisersAreKnownByTheirRendererString)
+{
+    EXPECT_TRUE(IsSoftwareRasteriser("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(IsSoftwareRasteriser("softpipe"));
+    EXPECT_TRUE(IsSoftwareRasteriser("Mesa X11 Software Rasterizer"));
+    EXPECT_FALSE(IsSoftwareRasteriser("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)"));
+    EXPECT_FALSE(IsSoftwareRasteriser(nullptr));
+}
+
 class RendererStartUpGl : public GlTest {
 protected:
     void SetUp() override
@@ -178,6 +187,9 @@ TEST_F(RendererStartUpGl, PaintMapsTakeTheirSizesMipmapsAndAnisotropy)
     EXPECT_TRUE(SizeIs(TextureSize(GL_TEXTURE_2D, CarPaintMaps[1][3]), 512, 256));
     EXPECT_TRUE(SizeIs(TextureSize(GL_TEXTURE_2D, CarPaintMaps[2][4]), 1024, 512));
     EXPECT_EQ(TextureParameter(GL_TEXTURE_2D, CarPaintMaps[0][0], GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    if (IsSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
+        EXPECT_EQ(MaxAnisotropy, 0);
+    }
     if (MaxAnisotropy > 0) {
         EXPECT_EQ(TextureParameter(GL_TEXTURE_2D, CarPaintMaps[1][2], GL_TEXTURE_MAX_ANISOTROPY_EXT),
                   PaintMapAnisotropy(MaxAnisotropy));

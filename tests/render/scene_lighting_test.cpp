@@ -164,7 +164,7 @@ TEST_F(SceneLightingGl, EachSetLoadsItsProgramsSamplersAndTerms)
     EXPECT_FLOAT_EQ(turn[1], 2.0f) << "not transposed";
     EXPECT_FLOAT_EQ(Uniform1(ProgramObjects, UniformSpeedScale), 1.0f);
 
-    EXPECT_EQ(Sampler(ProgramMap, UniformDecal4), 3);
+    EXPECT_EQ(Sampler(ProgramMap, UniformDecal3), 2);
     EXPECT_FLOAT_EQ(Uniform1(ProgramMap, UniformMatSpecular), 0.5f * light.MaterialSpecular);
     EXPECT_FLOAT_EQ(Uniform1(ProgramMap, UniformLightNow), 1.0f);
     EXPECT_EQ(Sampler(ProgramGarage, UniformDecal5), 5);
