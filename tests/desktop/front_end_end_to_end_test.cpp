@@ -32,6 +32,7 @@ TEST_F(FrontEndEndToEnd, FirstRunNamesThePlayerChatsAndQuitsThenTheNextStartOpen
     ASSERT_TRUE(WaitForLine("screen 100", 30s)) << Output;
     if (!WaitForLine("screen 21", 20s))
         GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet (no menu loader)";
+    WaitForTheFormToSettle();
     Key("Return");
     Type("DRIFTER");
     Key("Return");

@@ -47,6 +47,7 @@ TEST_F(GarageEndToEnd, BuysACarAPlaceAnUpgradeAndATuningAndSavesEachAtOnce)
     ASSERT_TRUE(WaitForLine("screen 100", 30s)) << Output;
     if (!WaitForLine("screen 21", 20s))
         GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
+    WaitForTheFormToSettle();
     Key("Return");
     Type("DRIFTER");
     Key("Return");

@@ -49,6 +49,7 @@ protected:
         EXPECT_TRUE(WaitForLine("screen 100", 30s)) << Output;
         if (!WaitForLine("screen 21", 20s))
             return false;
+        WaitForTheFormToSettle();
         Key("Return");
         Type("DRIFTER");
         Key("Return");

@@ -22,6 +22,7 @@ protected:
         Start();
         if (!WaitForLine("screen 100", 30s) || !WaitForLine("screen 21", 30s))
             return false;
+        WaitForTheFormToSettle();
         Key("Return");
         Type("DRIFTER");
         Key("Return");

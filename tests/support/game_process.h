@@ -122,6 +122,9 @@ protected:
         return false;
     }
 
+    // The profile form of a first run takes keys once the showroom behind it has composed its
+    // first paint maps: that frame is slow enough under software rendering to swallow a key.
+    void WaitForTheFormToSettle() { WaitForLine("paint 0 0", 10s); }
     static void Xdotool(const std::string& arguments)
     {
         const std::string command =
