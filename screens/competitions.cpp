@@ -235,7 +235,7 @@ void DrawCompetitionsHub()
             // The kind of race travels in the entry pair, without selecting it on 401.
             EntryColumn = SelectedColumn;
             EntryRow = 1;
-            GoTo(ScreenTrackSelection);
+            GoTo(ScreenSelectTrack);
             PlayNavigationSound(2);
         } else if (SelectedColumn == 0) {
             if (StartLobbySearch())

@@ -457,7 +457,7 @@ void DrawScreenBlocksStep()
         DrawMainMenu();
     if (Shown() == ScreenCompetitions)
         DrawCompetitionsHub();
-    if (Shown() == ScreenTrackSelection)
+    if (Shown() == ScreenSelectTrack)
         DrawTrackSelection();
     if (Shown() == ScreenLobbySelectTrack)
         DrawLobbyTrackSelection();

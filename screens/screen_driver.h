@@ -47,7 +47,7 @@ enum MenuScreen : int32_t {
     ScreenAchievements = 73,
     ScreenStartup = 100,
     ScreenPause = 101,
-    ScreenTrackSelection = 401,
+    ScreenSelectTrack = 401,
     ScreenCarViewB = 500,
     ScreenLobbySelectTrack = 402,
     ScreenCarView = 502,

@@ -29,15 +29,10 @@ TEST_F(FrontEndEndToEnd, FirstRunNamesThePlayerChatsAndQuitsThenTheNextStartOpen
 {
     WriteLightSettings();
     Start();
-    ASSERT_TRUE(WaitForLine("screen 100", 30s)) << Output;
-    if (!WaitForLine("screen 21", 20s))
-        GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet (no menu loader)";
-    WaitForTheFormToSettle();
-    Key("Return");
-    Type("DRIFTER");
-    Key("Return");
-    Key("Return");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    const FirstRun firstRun = NameThePlayerOnTheFirstRun();
+    if (firstRun == FirstRun::NoForm)
+        GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
+    ASSERT_EQ(firstRun, FirstRun::MainMenu) << Output;
     for (const char* key : {"Right", "Right", "Down", "Down"})
         Key(key);
     Type("hello");

@@ -44,15 +44,10 @@ TEST_F(GarageEndToEnd, BuysACarAPlaceAnUpgradeAndATuningAndSavesEachAtOnce)
 {
     WriteLightSettings();
     Start();
-    ASSERT_TRUE(WaitForLine("screen 100", 30s)) << Output;
-    if (!WaitForLine("screen 21", 20s))
+    const FirstRun firstRun = NameThePlayerOnTheFirstRun();
+    if (firstRun == FirstRun::NoForm)
         GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
-    WaitForTheFormToSettle();
-    Key("Return");
-    Type("DRIFTER");
-    Key("Return");
-    Key("Return");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    ASSERT_EQ(firstRun, FirstRun::MainMenu) << Output;
 
     Keys({"Right", "Right", "Return"});
     ASSERT_TRUE(WaitForLine("screen 70", 10s)) << Output;

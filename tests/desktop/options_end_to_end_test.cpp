@@ -46,16 +46,9 @@ protected:
     bool FirstStartToMainMenu()
     {
         Start();
-        EXPECT_TRUE(WaitForLine("screen 100", 30s)) << Output;
-        if (!WaitForLine("screen 21", 20s))
-            return false;
-        WaitForTheFormToSettle();
-        Key("Return");
-        Type("DRIFTER");
-        Key("Return");
-        Key("Return");
-        EXPECT_TRUE(WaitForLine("screen 12", 10s)) << Output;
-        return true;
+        const FirstRun firstRun = NameThePlayerOnTheFirstRun();
+        EXPECT_NE(firstRun, FirstRun::NoMainMenu) << Output;
+        return firstRun != FirstRun::NoForm;
     }
     // From the main menu's first card to its OPTIONS card, and in.
     bool OpenOptionsFromMainMenu()

@@ -20,14 +20,7 @@ protected:
     {
         WriteLightSettings();
         Start();
-        if (!WaitForLine("screen 100", 30s) || !WaitForLine("screen 21", 30s))
-            return false;
-        WaitForTheFormToSettle();
-        Key("Return");
-        Type("DRIFTER");
-        Key("Return");
-        Key("Return");
-        return WaitForLine("screen 12", 10s);
+        return NameThePlayerOnTheFirstRun() == FirstRun::MainMenu;
     }
 
     void StartPractice(bool oneMinute)

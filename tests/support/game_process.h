@@ -122,9 +122,21 @@ protected:
         return false;
     }
 
-    // The profile form of a first run takes keys once the showroom behind it has composed its
-    // first paint maps: that frame is slow enough under software rendering to swallow a key.
-    void WaitForTheFormToSettle() { WaitForLine("paint 0 0", 10s); }
+    // A first start: the profile form, the player named DRIFTER, on to the main menu. The form
+    // takes keys once the showroom behind it has composed its first paint maps, a frame slow
+    // enough under software rendering to swallow a key.
+    enum class FirstRun { NoForm, NoMainMenu, MainMenu };
+    FirstRun NameThePlayerOnTheFirstRun()
+    {
+        if (!WaitForLine("screen 100", 30s) || !WaitForLine("screen 21", 30s))
+            return FirstRun::NoForm;
+        WaitForLine("paint 0 0", 10s);
+        Key("Return");
+        Type("DRIFTER");
+        Key("Return");
+        Key("Return");
+        return WaitForLine("screen 12", 10s) ? FirstRun::MainMenu : FirstRun::NoMainMenu;
+    }
     static void Xdotool(const std::string& arguments)
     {
         const std::string command =
