@@ -29,18 +29,6 @@ double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-bool SaveSmallWindow()
-{
-    ApplyDefaultSettings();
-    ScreenWidth = 854;
-    ScreenHeight = 480;
-    FullscreenSetting = 0;
-    ShadowQuality = 0;
-    MsaaSamples = 0;
-    LowQualityEffects = 1;
-    return SaveSettings();
-}
-
 // Main-loop passes until the worker has loaded the menus (at most a minute).
 bool WaitForMenus()
 {
@@ -88,7 +76,7 @@ double TimeScreen(int32_t screen)
 
 int main()
 {
-    const std::string home = StartGameInPrivateHome(SaveSmallWindow);
+    const std::string home = StartGameInPrivateHome(SaveLightSettings);
     if (home.empty())
         return 1;
     if (!WaitForMenus()) {

@@ -23,17 +23,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWarmUpFrames = 20;
 constexpr int kFrames = 200;
 
-bool SaveSmallWindow()
-{
-    ApplyDefaultSettings();
-    ScreenWidth = 854;
-    ScreenHeight = 480;
-    FullscreenSetting = 0;
-    ShadowQuality = 0;
-    MsaaSamples = 0;
-    return SaveSettings();
-}
-
 void LoadMenuTextures()
 {
     for (int texture = kFirstSceneTexture; texture < kBaseTextureCount; ++texture) {
@@ -67,7 +56,7 @@ double MillisecondsPerFrame(int32_t screen)
 
 int main()
 {
-    const std::string home = StartGameInPrivateHome(SaveSmallWindow);
+    const std::string home = StartGameInPrivateHome(SaveLightSettings);
     if (home.empty())
         return 1;
     LoadMenuTextures();

@@ -250,18 +250,6 @@ double MedianMilliseconds(const std::function<void()>& frame)
 constexpr int kGameWarmUpFrames = 20;
 constexpr int kGameFrames = 100;
 
-bool WriteGameLightSettings()
-{
-    ApplyDefaultSettings();
-    ScreenWidth = 854;
-    ScreenHeight = 480;
-    FullscreenSetting = 0;
-    ShadowQuality = 0;
-    MsaaSamples = 0;
-    LowQualityEffects = 1;
-    return SaveSettings();
-}
-
 // Main-loop passes until the condition holds; false after the seconds given.
 template <typename Condition>
 bool PassUntil(Condition condition, int seconds)
@@ -279,7 +267,7 @@ bool PassUntil(Condition condition, int seconds)
 // game's own frame clock over its race frames (each a whole main-loop pass with the swap).
 int PrintGameRaceFrame()
 {
-    const std::string home = StartGameInPrivateHome(WriteGameLightSettings);
+    const std::string home = StartGameInPrivateHome(SaveLightSettings);
     if (home.empty())
         return 1;
     const auto inMenu = [] {
