@@ -95,9 +95,9 @@ void HandleReplayFrame(const uint8_t* data)
         return;
     CSampleCar& car = Cars[slot];
     const int index = datagram.NewLastReplayIndex;
-    if (slot > 0 && index >= 0 && index < kRecordedFrames && index > LatestFrameIndex(car) &&
-        CheckCarFrame(datagram.Frame)) {
-        car.Recording[index] = datagram.Frame;
+    const CarFrame frame = datagram.Frame;   // the datagram's layout leaves it unaligned
+    if (slot > 0 && index >= 0 && index < kRecordedFrames && index > LatestFrameIndex(car) && CheckCarFrame(frame)) {
+        car.Recording[index] = frame;
         std::atomic_ref(car.LastRecordedIndex).store(index, std::memory_order_release);
     }
     if (CurrentSession.RaceFinished.load(std::memory_order_acquire))

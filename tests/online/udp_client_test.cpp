@@ -21,6 +21,12 @@
 
 namespace {
 
+// The list's entries are packed, so a value is read out by copy, never bound where it lies.
+int32_t RoomValueAt(int k)
+{
+    return RoomList[k].RoomValue;
+}
+
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint64_t kSelfId = 76561198000000042ull;
@@ -355,8 +361,8 @@ TEST_F(UdpClientTest, TheRoomListKeepsFiftyRoomsAndClearsThePlacesPastAShorterOn
     TargetScreen = ScreenCompetitions;
     Handle(RoomListMessage(60, 60));
     EXPECT_EQ(TargetScreen.load(), ScreenOnlineCompetitions);
-    EXPECT_EQ(RoomList[0].RoomValue, 1000);
-    EXPECT_EQ(RoomList[49].RoomValue, 1049);
+    EXPECT_EQ(RoomValueAt(0), 1000);
+    EXPECT_EQ(RoomValueAt(49), 1049);
     EXPECT_STREQ(RoomList[49].RoomText, "ROOM 49");
 
     const struct {
@@ -369,14 +375,14 @@ TEST_F(UdpClientTest, TheRoomListKeepsFiftyRoomsAndClearsThePlacesPastAShorterOn
         Handle(RoomListMessage(c.announced, c.carried));
         EXPECT_EQ(TargetScreen.load(), ScreenOnlineCompetitions) << c.announced;
         for (int i = 0; i < kRoomListEntries; ++i)
-            EXPECT_EQ(RoomList[i].RoomValue, i < c.read ? 1000 + i : 0) << c.announced << " entry " << i;
+            EXPECT_EQ(RoomValueAt(i), i < c.read ? 1000 + i : 0) << c.announced << " entry " << i;
     }
     EXPECT_STREQ(RoomList[49].RoomText, "ROOM 49");   // only the first value is cleared
 
     TargetScreen = ScreenMainMenu;                      // another screen: dropped
     Handle(RoomListMessage(4, 4));
     EXPECT_EQ(TargetScreen.load(), ScreenMainMenu);
-    EXPECT_EQ(RoomList[1].RoomValue, 0);
+    EXPECT_EQ(RoomValueAt(1), 0);
 }
 
 TEST_F(UdpClientTest, AReplayFrameAboveTheLatestIsStoredAndItsPointsTaken)
@@ -672,7 +678,7 @@ TEST_F(UdpClientThreadTest, ADatagramFromAnotherPortIsDropped)
     Server.SendTo(UdpLocalPort, RoomListMessage(2, 2));
     ASSERT_TRUE(WaitUntilListening());
     EXPECT_EQ(TargetScreen.load(), ScreenOnlineCompetitions);
-    EXPECT_EQ(RoomList[1].RoomValue, 1001);
+    EXPECT_EQ(RoomValueAt(1), 1001);
 }
 
 TEST_F(UdpClientThreadTest, QuitEndsTheClientAndFreesItsPort)
