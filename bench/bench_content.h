@@ -6,11 +6,14 @@
 #include <string>
 #include <thread>
 
+#include "app/frame_snapshot.h"
 #include "app/gl_work_service.h"
 #include "content/car_loading.h"
 #include "content/loading_steps.h"
 #include "content/model.h"
 #include "content/track_loading.h"
+#include "content/track_points.h"
+#include "race/physics_math.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
 #include "screens/competitions.h"   // kTrackCount
@@ -58,4 +61,25 @@ inline void RunOnWorker(const std::function<void()>& work)
     }
     worker.join();
     ServeGlWork();
+}
+
+// The five cars one behind another, 7 units apart, from track 0's first start slot, at rest
+// with their running lights on; returns the slot's unit heading.
+inline Vector3 LineUpCarsAtTheFirstStart(CarRecord* records)
+{
+    LoadTrackPoints(0);
+    const TrackPoint& slot = SpawnPoints[0];
+    Vector3 forward = slot.Heading;
+    forward.Normalize();
+    for (int i = 0; i < kMaxRacers; ++i) {
+        CSampleCar& car = Cars[i];
+        car.Setup(i, PxVec3(0, 0, 0), PxVec3(1, 0, 0), &records[i]);
+        const Vector3 place = slot.Position + forward * (7.0f * i) + Vector3(0.0f, 0.4f, 0.0f);
+        car.RenderPose = PxTransform(ToPxVec3(place), HeadingRotation(ToPxVec3(slot.Heading)));
+        for (int k = 0; k < 4; ++k)
+            car.RenderWheelDrop[k] = car.WheelWidth + 0.1f;
+        car.RenderRunningLight = 1.0f;
+        CarLod[i] = 0;
+    }
+    return forward;
 }

@@ -102,21 +102,10 @@ void LoadContent()
 
 void PlaceScene()
 {
-    LoadTrackPoints(0);
+    const Vector3 forward = LineUpCarsAtTheFirstStart(Records);
     const TrackPoint& slot = SpawnPoints[0];
-    Vector3 forward = slot.Heading;
-    forward.Normalize();
-    for (int i = 0; i < kMaxRacers; ++i) {
-        CSampleCar& car = Cars[i];
-        car.Setup(i, PxVec3(0, 0, 0), PxVec3(1, 0, 0), &Records[i]);
-        const Vector3 place = slot.Position + forward * (7.0f * i) + Vector3(0.0f, 0.4f, 0.0f);
-        car.RenderPose = PxTransform(ToPxVec3(place), HeadingRotation(ToPxVec3(slot.Heading)));
-        for (int k = 0; k < 4; ++k)
-            car.RenderWheelDrop[k] = car.WheelWidth + 0.1f;
-        car.RenderRunningLight = 1.0f;
-        CarLod[i] = 0;
+    for (int i = 0; i < kMaxRacers; ++i)
         CurrentSession.Racers[i].CarIndex = i;
-    }
     CurrentSession.RacerCount = kMaxRacers;
     CameraEye = slot.Position - forward * 9.0f + Vector3(0.0f, 4.5f, 0.0f);
     CameraCentre = slot.Position + forward * 12.0f;

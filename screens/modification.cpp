@@ -107,14 +107,7 @@ void ReturnToHub(int32_t fromScreen, int sound)
 void RunModificationKeys()
 {
     const ItemMap map = HubMap();
-    if (KeyAccepted(kKeyLeft, kNeedNoBox))
-        RowScanLeft(map);
-    if (KeyAccepted(kKeyRight, kNeedNoBox))
-        RowScanRight(map);
-    if (KeyAccepted(kKeyUp, kNeedNoBox))
-        StepUp(map);
-    if (KeyAccepted(kKeyDown, kNeedNoBox))
-        Drop(map, false);
+    RunHubArrows(map);
     if (KeyAccepted(kKeyEnter, kNeedNoBox | kNeedLoaded))
         if (const HubTile* tile = HubTileAt(SelectedRow, SelectedColumn))
             OpenTile(*tile);

@@ -240,3 +240,15 @@ void RunGridArrows(const ItemMap& map)
     if (KeyAccepted(kKeyDown, kNeedNoBox))
         Drop(map, true);
 }
+
+void RunHubArrows(const ItemMap& map)
+{
+    if (KeyAccepted(kKeyLeft, kNeedNoBox))
+        RowScanLeft(map);
+    if (KeyAccepted(kKeyRight, kNeedNoBox))
+        RowScanRight(map);
+    if (KeyAccepted(kKeyUp, kNeedNoBox))
+        StepUp(map);
+    if (KeyAccepted(kKeyDown, kNeedNoBox))
+        Drop(map, false);
+}

@@ -47,6 +47,8 @@ void RowScanLeft(const ItemMap& map);
 void RowScanRight(const ItemMap& map);
 // The arrows of a card grid: LEFT, RIGHT and UP step, DOWN drops loudly; no box open.
 void RunGridArrows(const ItemMap& map);
+// The arrows of a hub of tiles: LEFT and RIGHT scan the row, UP steps, DOWN drops quietly.
+void RunHubArrows(const ItemMap& map);
 
 // Asks for screen, opening on the entry cell (row, column).
 void RequestScreenAt(int32_t screen, int entryRow, int entryColumn);

@@ -64,14 +64,7 @@ void OpenOptionsCard()
 void RunOptionsHubKeys()
 {
     const ItemMap map = OptionsHubMap();
-    if (KeyAccepted(kKeyLeft, kNeedNoBox))
-        RowScanLeft(map);
-    if (KeyAccepted(kKeyRight, kNeedNoBox))
-        RowScanRight(map);
-    if (KeyAccepted(kKeyUp, kNeedNoBox))
-        StepUp(map);
-    if (KeyAccepted(kKeyDown, kNeedNoBox))
-        Drop(map, false);
+    RunHubArrows(map);
     const uint32_t actionTerms = kNeedLoaded | kNeedNoBox | kNeedNoWebRequest;
     if (KeyAccepted(kKeyEnter, actionTerms))
         OpenOptionsCard();
