@@ -650,6 +650,7 @@ TEST_F(UdpClientThreadTest, ARoomStateOverLoopbackBringsTheFirstCarPart)
     EXPECT_EQ(ValueAt<uint64_t>(*part, 12), kSelfId);
     EXPECT_EQ(ValueAt<uint8_t>(*part, 20), 1);
     EXPECT_EQ(std::memcmp(part->data() + 21, GarageCarBytes(), 1016), 0);
+    ASSERT_TRUE(WaitUntilListening());   // the lobby move comes after the part is sent
     EXPECT_EQ(TargetScreen.load(), ScreenOnlineLobby);
 }
 
