@@ -96,6 +96,13 @@ struct RemoteStorageDownloadUGCResult_t {
 };
 static_assert(sizeof(RemoteStorageDownloadUGCResult_t) == 296);
 
+struct LeaderboardUGCSet_t {
+    static constexpr int kCallbackId = 1111;
+    int32_t Result;
+    alignas(8) SteamLeaderboard_t Leaderboard;
+};
+static_assert(sizeof(LeaderboardUGCSet_t) == 16);
+
 struct UserStatsReceived_t {
     static constexpr int kCallbackId = 1101;
     alignas(8) uint64_t GameId;
@@ -357,6 +364,28 @@ public:
     AppId_t GetAppID();
 };
 
+// Which entries of a board a download asks for. Around the player, the range is relative to the
+// player's own rank (-14..15: 14 above, the player, 15 below), and a player without an entry
+// gets none; global ranks count from 1; friends gives every friend's entry whatever the range.
+enum ELeaderboardDataRequest : int32_t {
+    k_ELeaderboardDataRequestGlobal = 0,
+    k_ELeaderboardDataRequestGlobalAroundUser = 1,
+    k_ELeaderboardDataRequestFriends = 2,
+};
+
+enum ELeaderboardUploadScoreMethod : int32_t {
+    k_ELeaderboardUploadScoreMethodKeepBest = 1,      // a lower score leaves the entry as it was
+    k_ELeaderboardUploadScoreMethodForceUpdate = 2,   // the entry takes the score, higher or lower
+};
+
+enum EUGCReadAction : int32_t {
+    k_EUGCRead_ContinueReadingUntilFinished = 0,
+    k_EUGCRead_ContinueReading = 1,
+    k_EUGCRead_Close = 2,
+};
+
+constexpr int kMaxLeaderboardDetails = 64;
+
 class ISteamUserStats {
 public:
     bool RequestCurrentStats();              // answered by UserStatsReceived_t
@@ -367,6 +396,34 @@ public:
     bool UpdateAvgRateStat(const char* name, float countThisSession, double sessionLength);
     bool StoreStats();                       // answered by UserStatsStored_t
     SteamAPICall_t FindLeaderboard(const char* name);   // answered by LeaderboardFindResult_t
+    // Answered by LeaderboardScoresDownloaded_t, whose entries handle serves until the next
+    // download's answer.
+    SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t board, ELeaderboardDataRequest request,
+                                              int rangeStart, int rangeEnd);
+    // Entry index of a downloaded set, with at most detailCapacity of its detail values; false
+    // for a set no longer held or an index outside it.
+    bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t entries, int index, LeaderboardEntry_t* entry,
+                                       int32_t* details, int detailCapacity);
+    // The signed-in player's entry; answered by LeaderboardScoreUploaded_t.
+    SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t board, ELeaderboardUploadScoreMethod method,
+                                          int32_t score, const int32_t* details, int detailCount);
+    // Attaches a shared file to the player's entry; answered by LeaderboardUGCSet_t.
+    SteamAPICall_t AttachLeaderboardUGC(SteamLeaderboard_t board, UGCHandle_t file);
+};
+
+// The player's cloud files. A share takes a snapshot of the file under a new handle, so a file
+// written again later leaves every earlier share as it was. Transfers run off the main thread;
+// their answers come through the callback run like any other.
+class ISteamRemoteStorage {
+public:
+    bool FileWrite(const char* name, const void* data, int32_t size);
+    SteamAPICall_t FileShare(const char* name);             // answered by RemoteStorageFileShareResult_t
+    // Fetches a shared file; answered by RemoteStorageDownloadUGCResult_t. Its bytes are then
+    // held for UGCRead.
+    SteamAPICall_t UGCDownload(UGCHandle_t file, uint32_t priority);
+    // Copies at most size bytes of a downloaded file from offset; the count copied, 0 for a
+    // file not downloaded.
+    int32_t UGCRead(UGCHandle_t file, void* data, int32_t size, uint32_t offset, EUGCReadAction action);
 };
 
 // Packets between players. No session has to be accepted: the first packet from a new peer
@@ -389,5 +446,6 @@ ISteamUser* SteamUser();
 ISteamFriends* SteamFriends();
 ISteamUtils* SteamUtils();
 ISteamUserStats* SteamUserStats();
+ISteamRemoteStorage* SteamRemoteStorage();
 ISteamNetworking* SteamNetworking();
 ISteamMatchmaking* SteamMatchmaking();

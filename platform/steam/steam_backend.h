@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/steam/steam_api.h"
+
 struct StoredStats {
     std::map<std::string, int32_t> Ints;
     std::map<std::string, float> Floats;
@@ -28,6 +30,17 @@ struct LobbyEvent {
     std::vector<unsigned char> Bytes;    // ChatEntry
 };
 
+// One entry of a leaderboard as a backend keeps it.
+struct BoardEntry {
+    uint64_t User = 0;
+    int32_t GlobalRank = 0;            // from 1
+    int32_t Score = 0;
+    std::vector<int32_t> Details;      // at most kMaxLeaderboardDetails
+    uint64_t File = 0;                 // the shared file attached, 0 for none
+};
+
+enum class BoardRange { Global, AroundUser, Friends };
+
 // What became of a store: every value kept; some refused by the backend's checks while the rest
 // were kept; or nothing kept at all.
 enum class StatsStoreOutcome { Stored, Rejected, Failed };
@@ -42,6 +55,32 @@ public:
     virtual bool LoadStats(uint64_t userId, StoredStats* stats) = 0;
     virtual StatsStoreOutcome SaveStats(uint64_t userId, const StoredStats& stats) = 0;
     virtual uint64_t FindLeaderboard(const std::string& name) = 0;   // 0 when there is none
+    // Leaderboards: entries by rank (score descending, ties to the earlier upload). Global asks
+    // for ranks first..last; AroundUser for ranks relative to user's own (none when user has no
+    // entry); Friends for the entries of user and every friend. Upload keeps the higher score
+    // unless forced; it answers the entry as stored, or false when the board is unknown.
+    virtual std::vector<BoardEntry> BoardEntries(uint64_t /*board*/, uint64_t /*user*/, BoardRange /*range*/,
+                                                 int /*first*/, int /*last*/)
+    {
+        return {};
+    }
+    virtual bool UploadScore(uint64_t /*board*/, uint64_t /*user*/, int32_t /*score*/, bool /*force*/,
+                             const std::vector<int32_t>& /*details*/, BoardEntry* /*stored*/)
+    {
+        return false;
+    }
+    virtual bool AttachFile(uint64_t /*board*/, uint64_t /*user*/, uint64_t /*file*/) { return false; }
+    // Cloud files of one user, by name; a share is a snapshot with a handle of its own (0 when
+    // the file does not exist). May be called off the main thread, one call at a time.
+    virtual bool WriteCloudFile(uint64_t /*user*/, const std::string& /*name*/, const std::vector<unsigned char>& /*bytes*/)
+    {
+        return false;
+    }
+    virtual uint64_t ShareCloudFile(uint64_t /*user*/, const std::string& /*name*/) { return 0; }
+    virtual bool ReadSharedFile(uint64_t /*file*/, std::vector<unsigned char>* /*bytes*/, uint64_t* /*owner*/)
+    {
+        return false;
+    }
     // Peer packets, by channel. A backend without peers drops every send and receives nothing.
     virtual bool SendPeerPacket(uint64_t /*destination*/, const void* /*data*/, size_t /*size*/, int /*channel*/)
     {
