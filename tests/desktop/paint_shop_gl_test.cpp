@@ -52,6 +52,17 @@ protected:
         for (SDL_Scancode key : keys)
             Tap(key);
     }
+    // A held arrow on a list row repeats after 0.75 s, which eight slow frames can pass: hold it
+    // only until the row has moved.
+    static void TapListArrow(SDL_Scancode key)
+    {
+        const int32_t before = GetMaskedInt(&ListPosition);
+        KeyEvent(SDL_KEYDOWN, key);
+        for (int i = 0; i < 8 && GetMaskedInt(&ListPosition) == before; ++i)
+            Pass();
+        KeyEvent(SDL_KEYUP, key);
+        Passes(8);
+    }
     static int32_t Money() { return GetMaskedInt(&PlayerProfile.Money); }
     static const CarRecord& Stored() { return PlayerProfile.GarageCars[PlayerProfile.CurrentCar]; }
 };
@@ -97,7 +108,7 @@ TEST_F(PaintShopGl, PaintJobAndAThreeLayerDesignAreBoughtFromTheScreens)
     Taps({SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN});
     ASSERT_TRUE(WaitForScreen(ScreenVinylPicker));
     for (int i = 0; i < 9; ++i)
-        Tap(SDL_SCANCODE_RIGHT);
+        TapListArrow(SDL_SCANCODE_RIGHT);
     Tap(SDL_SCANCODE_DOWN);
     Type("KV");
     Passes(20);
@@ -112,7 +123,8 @@ TEST_F(PaintShopGl, PaintJobAndAThreeLayerDesignAreBoughtFromTheScreens)
     // An application: category 2, picture 1.
     Taps({SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN});
     ASSERT_TRUE(WaitForScreen(ScreenVinylPicker));
-    Taps({SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN});
+    TapListArrow(SDL_SCANCODE_RIGHT);
+    Taps({SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN});
     ASSERT_TRUE(WaitForScreen(ScreenVinylEdit));
     EXPECT_EQ(ActiveCar.VinylLayers[2].VinylCode, 2001);
     Tap(SDL_SCANCODE_ESCAPE);
