@@ -19,7 +19,9 @@ enum GameModeId {
     GameModeOnlineCompetition = 0,
     GameModeOfflinePractice = 100,
     GameModeTestSession = 200,
+    GameModeEvent = 300,          // no screen starts one yet
     GameModeGhostMatch = 400,
+    GameModeChampionship = 500,   // no screen starts one yet
 };
 
 enum RacerKind { RacerEmpty = -1, RacerLocal = 0, RacerRemote = 1, RacerGhost = 2 };

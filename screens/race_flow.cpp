@@ -23,6 +23,7 @@
 #include "online/platform/platform_objects.h"
 #include "online/platform/steam_leaderboards.h"
 #include "online/platform/steam_lobby.h"
+#include "online/web/web_client.h"
 #include "race/race_camera.h"
 #include "race/sample_car.h"
 #include "render/post_passes.h"
@@ -122,6 +123,10 @@ void TraceResults(const RaceSession& session, const int order[], int count)
     }
 }
 
+constexpr int32_t kEventPointsRequest = 18;
+constexpr int32_t kChampionshipRecordRequest = 43;
+constexpr int32_t kEventResultsScreen = 36;   // asked for after an event; no block draws it yet
+
 void LeaveResults()
 {
     TargetScreen.store(ScreenMainMenu, std::memory_order_release);
@@ -149,6 +154,16 @@ void LeaveFinishing(RaceSession& session)
         break;
     case GameModeOfflinePractice:
         ShowDirect(ScreenCompetitionResults);
+        break;
+    // The event's points and the championship record go to the web server once its slot is
+    // idle; the screen moves on at once either way.
+    case GameModeEvent:
+        PostWebRequestWhenIdle(kEventPointsRequest);
+        TargetScreen.store(kEventResultsScreen, std::memory_order_release);
+        break;
+    case GameModeChampionship:
+        PostWebRequestWhenIdle(kChampionshipRecordRequest);
+        ShowDirect(ScreenRaceResults);
         break;
     default:
         TargetScreen.store(ScreenMainMenu, std::memory_order_release);

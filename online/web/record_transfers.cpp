@@ -18,6 +18,20 @@ int Racers()
     return std::clamp(CurrentSession.RacerCount, 0, kMaxRacers);
 }
 
+// The checked record waiting for the main thread, and whether every racer then had one.
+std::unique_ptr<RacerRecord> ReceivedRecord;
+bool AllRecordsPresent = false;
+
+// Main thread: the record takes the first racer still without one. The racers are the main
+// thread's: drawing and the race read them every frame.
+void TakeReceivedRecord()
+{
+    if (const int k = MissingRecordRacer(); k > 0) {
+        std::memcpy(&CurrentSession.Racers[k], ReceivedRecord.get(), sizeof(RacerRecord));
+        std::atomic_ref(CurrentSession.Racers[k].Downloaded).store(1, std::memory_order_release);
+    }
+    AllRecordsPresent = MissingRecordRacer() < 0;
+}
 
 } // namespace
 
@@ -83,16 +97,15 @@ bool BuildRecordTransfer(int32_t kind, WebRequest& request)
 void StoreDownloadedRecord(int32_t kind, const uint8_t* body, size_t length)
 {
     // A record comes from anyone who uploaded it: it is checked whole before it replaces a racer.
-    static const std::unique_ptr<RacerRecord> received = std::make_unique<RacerRecord>();
-    if (length != sizeof(RacerRecord) || (std::memcpy(received.get(), body, length), !CheckRacerRecord(*received))) {
+    if (!ReceivedRecord)
+        ReceivedRecord = std::make_unique<RacerRecord>();
+    if (length != sizeof(RacerRecord) ||
+        (std::memcpy(ReceivedRecord.get(), body, length), !CheckRacerRecord(*ReceivedRecord))) {
         PublishWebOutcome(kWebRequestFailed, "DATA IS INVALID", "ДАННЫЕ НЕКОРРЕКТНЫ", WebSoundError);
         return;
     }
-    if (const int k = MissingRecordRacer(); k > 0) {
-        std::memcpy(&CurrentSession.Racers[k], received.get(), sizeof(RacerRecord));
-        std::atomic_ref(CurrentSession.Racers[k].Downloaded).store(1, std::memory_order_release);
-    }
-    if (MissingRecordRacer() < 0)
+    RunOnMainThread(TakeReceivedRecord);
+    if (AllRecordsPresent)
         PublishWebOutcome(kWebRequestDone, "ALL DATA DOWNLOADED", "ВСЕ ДАННЫЕ ЗАГРУЖЕНЫ", WebSoundNone);
     else
         WebRequestState.store(kind, std::memory_order_release);

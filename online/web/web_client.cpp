@@ -36,6 +36,7 @@ std::atomic<std::thread::id> WebClientThreadId{};
 enum HandOverState : uint8_t { HandOverNone, HandOverWaiting, HandOverTaken };
 std::atomic<uint8_t> HandOver{HandOverNone};
 WebMainThreadWork HandedOverWork = nullptr;   // written before HandOver is raised
+std::atomic<int32_t> KeptRequest{0};
 
 constexpr const char* kMultipartBoundary = "5MGV5P71GJ276UT932E";
 
@@ -161,6 +162,17 @@ void ConvertFailure(int32_t low)
     const int32_t state = WebRequestState.load(std::memory_order_acquire);
     if (state >= low && state <= kWebFailReceive)
         PublishWebOutcome(kWebRequestFailed, "CONNECTION PROBLEM", "ПРОБЛЕМА СОЕДИНЕНИЯ", WebSoundError);
+}
+
+// The kept kind, when the slot was idle and took it; else 0.
+int32_t PostKeptRequest()
+{
+    int32_t kind = KeptRequest.load(std::memory_order_acquire);
+    int32_t idle = kWebRequestIdle;
+    if (kind == 0 || !WebRequestState.compare_exchange_strong(idle, kind, std::memory_order_acq_rel))
+        return 0;
+    KeptRequest.compare_exchange_strong(kind, 0, std::memory_order_acq_rel);
+    return kind;
 }
 
 } // namespace
@@ -304,12 +316,25 @@ void ServeWebHandOver()
     HandOver.store(HandOverNone, std::memory_order_release);
 }
 
+void PostWebRequestWhenIdle(int32_t kind)
+{
+    KeptRequest.store(kind, std::memory_order_release);
+}
+
+int32_t KeptWebRequest()
+{
+    return KeptRequest.load(std::memory_order_acquire);
+}
+
 void RunWebClientPass()
 {
     PauseBeforePass();
     PostPendingPurchase();
     // The slot is read once: a kind posted after this goes out with its own bytes next pass.
-    const int32_t kind = WebRequestState.load(std::memory_order_acquire);
+    // A kept kind is served as posted, even should a screen change clear the slot meanwhile.
+    int32_t kind = PostKeptRequest();
+    if (kind == 0)
+        kind = WebRequestState.load(std::memory_order_acquire);
     if (kind < 1 || kind > 49)
         return;
     WebRequest request;

@@ -96,6 +96,13 @@ void RunOnMainThread(WebMainThreadWork work);
 // Main thread, once per frame: runs the work the client handed over, if any.
 void ServeWebHandOver();
 
+// A request a screen posts as it moves on, so that it cannot wait for the slot: kept until the
+// slot is idle and then posted by the client itself, never over another request, an outcome
+// still shown or a waiting purchase. One is kept at a time: a later one takes its place.
+void PostWebRequestWhenIdle(int32_t kind);
+// The kept kind, 0 when none waits.
+int32_t KeptWebRequest();
+
 // The thread: passes until QuitRequested or StopWebClientThread, each taking effect between passes.
 void RunWebClientThread();
 void RunWebClientPass();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/clocks.h"
 #include "app/platform_identity.h"
 #include "app/service_settings.h"
 #include "career/profile_file.h"
@@ -27,6 +29,15 @@ namespace {
 
 const std::string kSalt = "PurchaseSalt0123456789abcdefghijk";
 
+// A clock that moves only when the test steps it, and how often the client has read it.
+std::atomic<uint32_t> SteppedMilliseconds{0};
+std::atomic<int> SteppedClockReads{0};
+uint32_t SteppedTimer()
+{
+    SteppedClockReads.fetch_add(1);
+    return SteppedMilliseconds.load();
+}
+
 class PurchaseTest : public TempHomeTest {
 protected:
     void SetUp() override
@@ -38,6 +49,7 @@ protected:
     void TearDown() override
     {
         StopWebClientThread();
+        SetClockTimer(nullptr);
         EndPurchaseExchange(true);
         ForgetWebTestServer();
         TempHomeTest::TearDown();
@@ -175,6 +187,40 @@ TEST_F(PurchaseTest, AFinalizationLostInTransportIsKeptAndSentAfterARestart)
     ASSERT_TRUE(WaitFor(kWebRequestDone));
     EXPECT_EQ(Server.Requests().back(), FinalizeRequest("31337"));
     EXPECT_FALSE(std::filesystem::exists(PendingPurchasePath()));
+}
+
+TEST_F(PurchaseTest, AFinalizationLostInTransportIsSentAgainOnlyAfterTenSeconds)
+{
+    SetClockTimer(SteppedTimer);
+    StartClient();
+    Server.Script(WebServerMode::Reset, "");
+    AuthorizePurchase(kGameAppId, 777, 1);
+    // One step of the clock is one pass of the client: the step is taken once the client has
+    // read the clock at least twice after it, with no exchange under way.
+    auto step = [] {
+        const int before = SteppedClockReads.load();
+        SteppedMilliseconds.fetch_add(100);
+        for (int i = 0; i < 1000; ++i) {
+            if (SteppedClockReads.load() >= before + 3 && WebRequestState.load() == kWebRequestFailed)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    for (int i = 0; i < 5 && Server.Requests().empty(); ++i)
+        step();
+    ASSERT_EQ(Server.Requests().size(), 1u);
+    ASSERT_EQ(WebRequestState.load(), kWebRequestFailed);
+    int steps = 0;
+    while (steps < 120 && Server.Requests().size() == 1) {
+        step();
+        ++steps;
+    }
+    EXPECT_GE(steps, 100) << "sent again before ten seconds had passed";
+    EXPECT_LE(steps, 101) << "not sent again within a pass of ten seconds";
+    const auto requests = Server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1], FinalizeRequest("777"));
+    EXPECT_TRUE(PurchasePending());
 }
 
 TEST(CreditTotal, OnlyAGrowingTotalBringsCreditsAndMoneyStopsAtItsLargest)

@@ -38,8 +38,10 @@ protected:
         CurrentSession.TrackIndex = 2;
         CurrentSession.OpponentCount = 4;
         CurrentSession.RacerCount = 5;
-        for (RacerRecord& racer : CurrentSession.Racers)
+        for (RacerRecord& racer : CurrentSession.Racers) {
             racer.Downloaded = 0;
+            racer.Nickname[0] = 0;
+        }
         StartWebClientThread();
     }
     void TearDown() override
@@ -98,6 +100,24 @@ TEST_F(RecordTransfersTest, ADownloadThatIsNotOneWholeUsableRecordChangesNoRacer
     }
     EXPECT_EQ(Server.Requests().back(), "GET /programs/uploads/championship/" + std::to_string(ChampionshipStage) +
                                             "_1.rp2 HTTP/1.0\r\nHost: game.example\r\n\r\n");
+}
+
+TEST_F(RecordTransfersTest, ARecordReachesItsRacerOnlyInTheMainThreadsFrame)
+{
+    CurrentSession.RacerCount = 2;
+    Server.Script(WebServerMode::Answer, kHead + UploadedRecord("LATE"));
+    WebRequestState = 42;
+    // This thread plays the main thread but serves nothing yet: the client holds the record.
+    for (int i = 0; i < 200 && Server.Requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 40 && WebRequestState.load() == kWebRequestBusy; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(WebRequestState.load(), kWebRequestBusy);
+    EXPECT_EQ(CurrentSession.Racers[1].Downloaded, 0);
+    EXPECT_STREQ(CurrentSession.Racers[1].Nickname, "");
+    EXPECT_EQ(WaitForWebOutcome(), kWebRequestDone);
+    EXPECT_STREQ(CurrentSession.Racers[1].Nickname, "LATE");
+    EXPECT_EQ(CurrentSession.Racers[1].Downloaded, 1);
 }
 
 TEST_F(RecordTransfersTest, TheRecordUploadCarriesRacerZeroWhole)

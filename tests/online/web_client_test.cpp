@@ -106,6 +106,42 @@ TEST_F(WebClientTest, ALoginGoesOutByteForByteAndItsProvenAnswerEndsTheRequest)
     EXPECT_EQ(Server.Requests()[0], LoginRequest());
 }
 
+TEST_F(WebClientTest, ARequestKeptForAnIdleSlotNeverGoesOutOverAnother)
+{
+    const struct {
+        int32_t before;   // what the slot holds when the request is kept
+        const char* goesFirst;   // the script of the request served before the kept one
+    } cases[] = {
+        {kWebRequestIdle, nullptr},
+        {kWebRequestDone, nullptr},       // another request's outcome, still shown
+        {kWebRequestFailed, nullptr},
+        {kWebRequestPurchase, nullptr},   // a purchase waiting for the platform
+        {27, "car_search.php"},           // another kind waiting: it goes first
+    };
+    Server.Script(WebServerMode::Answer, SignedWebAnswer({"751"}, kSalt));
+    for (const auto& c : cases) {
+        const size_t sent = Server.Requests().size();
+        WebRequestState = c.before;
+        PostWebRequestWhenIdle(18);
+        ServeWebHandOverFor(300);
+        if (c.before != kWebRequestIdle) {
+            const int32_t shown = c.before == 27 ? kWebRequestDone : c.before;
+            EXPECT_EQ(WebRequestState.load(), shown) << c.before;
+            EXPECT_EQ(KeptWebRequest(), 18) << c.before;
+            WebRequestState = kWebRequestIdle;   // the next screen change
+        }
+        EXPECT_EQ(WaitForWebOutcome(), kWebRequestDone) << c.before;
+        EXPECT_EQ(KeptWebRequest(), 0) << c.before;
+        const auto requests = Server.Requests();
+        ASSERT_EQ(requests.size(), sent + (c.goesFirst != nullptr ? 2u : 1u)) << c.before;
+        if (c.goesFirst != nullptr) {
+            EXPECT_EQ(requests[sent].rfind(std::string("GET /programs/") + c.goesFirst, 0), 0u) << requests[sent];
+        }
+        EXPECT_EQ(requests.back().rfind("GET /programs/event_addpts.php?version=141&", 0), 0u) << requests.back();
+        WebRequestState = kWebRequestIdle;
+    }
+}
+
 TEST_F(WebClientTest, AnAnswerADribbleAtATimeIsReadToTheClose)
 {
     Server.Script(WebServerMode::Dribble, SignedWebAnswer({"702", "-17", "DRIFTER", "50"}, kSalt));

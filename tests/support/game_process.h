@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,16 +21,12 @@
 
 using namespace std::chrono_literals;
 
-class GameProcessTest : public TempHomeTest {
-protected:
-    void TearDown() override
-    {
-        Stop();
-        TempHomeTest::TearDown();
-    }
-
+// One running game: started as a child with the trace on its stderr, read back line by line,
+// and keys sent to its window.
+struct GameProcess {
     // Windowed 854 × 480 without shadows, multisampling or costly effects, so software
-    // rendering keeps every frame under the 0.2 s the clocks accept.
+    // rendering keeps every frame under the 0.2 s the clocks accept. Written into the settings
+    // of the HOME the process has now.
     static void WriteLightSettings()
     {
         ApplyDefaultSettings();
@@ -41,6 +39,8 @@ protected:
         ASSERT_TRUE(SaveSettings());
     }
 
+    // Starts the game; with OwnHome set, under that HOME with its Documents folder, else under
+    // the test's.
     void Start()
     {
         int pipeEnds[2];
@@ -50,6 +50,10 @@ protected:
         if (Game == 0) {
             dup2(pipeEnds[1], STDERR_FILENO);
             close(pipeEnds[0]);
+            if (!OwnHome.empty()) {
+                setenv("HOME", OwnHome.c_str(), 1);
+                setenv("XDG_DOCUMENTS_DIR", (OwnHome + "/Documents").c_str(), 1);
+            }
             setenv("ALSOFT_DRIVERS", "null", 1);
             setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 1);
             setenv("KESTRAVIN_TRACE", "1", 1);
@@ -122,33 +126,81 @@ protected:
         return false;
     }
 
-    // A first start: the profile form, the player named DRIFTER, on to the main menu. The form
-    // takes keys once the showroom behind it has composed its first paint maps, a frame slow
-    // enough under software rendering to swallow a key.
-    enum class FirstRun { NoForm, NoMainMenu, MainMenu };
-    FirstRun NameThePlayerOnTheFirstRun()
+    // The next whole line after those seen that starts with prefix; "" on a timeout.
+    std::string WaitForLineStarting(const std::string& prefix, std::chrono::seconds limit)
     {
-        if (!WaitForLine("screen 100", 30s) || !WaitForLine("screen 21", 30s))
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            ReadTrace();
+            for (size_t at = Seen; at < Output.size();) {
+                const size_t stop = Output.find('\n', at);
+                if (stop == std::string::npos)
+                    break;
+                const std::string line = Output.substr(at, stop - at);
+                at = stop + 1;
+                if (line.rfind(prefix, 0) == 0) {
+                    Seen = stop;   // as WaitForLine leaves it: on the line's end
+                    std::this_thread::sleep_for(500ms);
+                    return line;
+                }
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return "";
+    }
+
+    // Whether the line was ever traced, seen or not, waiting for it up to limit.
+    bool Traced(const std::string& line, std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        do {
+            ReadTrace();
+            if (("\n" + Output).find("\n" + line + "\n") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(50ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+    // A first start: the profile form, the player named, on to the main menu. The form takes
+    // keys once the showroom behind it has composed its first paint maps, a frame slow enough
+    // under software rendering to swallow a key.
+    enum class FirstRun { NoForm, NoMainMenu, MainMenu };
+    FirstRun NameThePlayerOnTheFirstRun(const std::string& nickname = "DRIFTER")
+    {
+        if (!WaitForLine("screen 100", 60s) || !WaitForLine("screen 21", 60s))
             return FirstRun::NoForm;
         WaitForLine("paint 0 0", 10s);
         Key("Return");
-        Type("DRIFTER");
+        Type(nickname);
         Key("Return");
         Key("Return");
-        return WaitForLine("screen 12", 10s) ? FirstRun::MainMenu : FirstRun::NoMainMenu;
+        return WaitForLine("screen 12", 20s) ? FirstRun::MainMenu : FirstRun::NoMainMenu;
     }
+
     static void Xdotool(const std::string& arguments)
     {
-        const std::string command =
-            "xdotool search --name '^KESTRAVIN Skid Vector Rally$' windowfocus --sync " + arguments + " >/dev/null 2>&1";
+        XdotoolOn("search --name '^KESTRAVIN Skid Vector Rally$'", arguments);
+    }
+    // With several games on one display, keys go to this game's window only.
+    void XdotoolOnOwnWindow(const std::string& arguments) const
+    {
+        if (!OwnWindowOnly)
+            return Xdotool(arguments);
+        XdotoolOn("search --all --pid " + std::to_string(Game) + " --name '^KESTRAVIN Skid Vector Rally$' windowraise",
+                  arguments);
+    }
+    static void XdotoolOn(const std::string& window, const std::string& arguments)
+    {
+        const std::string command = "xdotool " + window + " windowfocus --sync " + arguments + " >/dev/null 2>&1";
         [[maybe_unused]] const int result = std::system(command.c_str());
     }
-    static void Key(const char* name)
+    void Key(const char* name) const
     {
-        Xdotool(std::string("keydown ") + name + " sleep 0.1 keyup " + name);
+        XdotoolOnOwnWindow(std::string("keydown ") + name + " sleep 0.1 keyup " + name);
         std::this_thread::sleep_for(150ms);
     }
-    static void Type(const std::string& text)
+    void Type(const std::string& text) const
     {
         for (char c : text) {
             Key(std::string(1, c).c_str());
@@ -166,6 +218,23 @@ protected:
         [[maybe_unused]] const int result = std::system(command.c_str());
     }
 
+    std::string OwnHome;          // the game's own HOME; empty: the test's
+    bool OwnWindowOnly = false;
+    pid_t Game = -1;
+    int Trace = -1;
+    std::string Output;
+    size_t Seen = 0;
+};
+
+// One game under the test's own HOME.
+class GameProcessTest : public TempHomeTest, public GameProcess {
+protected:
+    void TearDown() override
+    {
+        Stop();
+        TempHomeTest::TearDown();
+    }
+
     std::string ProfileFile() const
     {
         for (const auto& entry : std::filesystem::directory_iterator(Documents + "/KESTRAVIN"))
@@ -173,10 +242,4 @@ protected:
                 return entry.path().string();
         return "";
     }
-
-    pid_t Game = -1;
-    int Trace = -1;
-    std::string Output;
-    size_t Seen = 0;
 };
-
