@@ -24,6 +24,7 @@ GLuint RaceMsaaRenderbuffers[kMsaaRenderbufferCount] = {};
 GLuint RaceDepthRenderbuffer = 0;
 GLuint GarageDepthRenderbuffer = 0;
 GLuint CubeMapDepthRenderbuffer = 0;
+GLuint MirrorDepthRenderbuffer = 0;
 
 GLuint RenderTargetTextures[kRenderTargetTextureCount] = {};
 GLuint RaceSceneTexture = 0;
@@ -194,6 +195,7 @@ void CreateDepthRenderbuffers()
 {
     MakeDepthRenderbuffer(&GarageDepthRenderbuffer, ScreenWidth, ScreenHeightCopy);
     MakeDepthRenderbuffer(&CubeMapDepthRenderbuffer, CubeMapSize, CubeMapSize);
+    MakeDepthRenderbuffer(&MirrorDepthRenderbuffer, kMirrorTargetSize, kMirrorTargetSize);
 }
 
 void CreateMultisampleTargets()
@@ -366,6 +368,7 @@ void DeleteRenderTargets()
     DeleteRenderbufferName(&RaceDepthRenderbuffer);
     DeleteRenderbufferName(&GarageDepthRenderbuffer);
     DeleteRenderbufferName(&CubeMapDepthRenderbuffer);
+    DeleteRenderbufferName(&MirrorDepthRenderbuffer);
     for (GLuint* fbo : {&RaceFbo, &RaceMsaaFbo, &GarageFbo, &OffscreenFbo, &ShadowFbo, &MotionBlurFbo,
                         &SceneFbos[0], &SceneFbos[1]})
         DeleteFramebufferName(fbo);

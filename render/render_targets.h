@@ -37,6 +37,7 @@ extern GLuint RaceMsaaRenderbuffers[kMsaaRenderbufferCount];   // scene, glass, 
 extern GLuint RaceDepthRenderbuffer;
 extern GLuint GarageDepthRenderbuffer;
 extern GLuint CubeMapDepthRenderbuffer;
+extern GLuint MirrorDepthRenderbuffer;   // kMirrorTargetSize square, the mirror pass's depth
 
 // Target textures.
 extern GLuint RenderTargetTextures[kRenderTargetTextureCount];
