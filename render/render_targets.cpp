@@ -25,6 +25,7 @@ GLuint RaceDepthRenderbuffer = 0;
 GLuint GarageDepthRenderbuffer = 0;
 GLuint CubeMapDepthRenderbuffer = 0;
 GLuint MirrorDepthRenderbuffer = 0;
+bool SmokeBlurBlank = false;
 
 GLuint RenderTargetTextures[kRenderTargetTextureCount] = {};
 GLuint RaceSceneTexture = 0;
@@ -232,6 +233,7 @@ void CreateMultisampleTargets()
 
 void CreateRectangleTargets()
 {
+    SmokeBlurBlank = false;
     for (int i = 0; i < kShowroomTargetCount; ++i)
         RenderTargetTextures[i] = MakeRectangleTarget(ScreenWidth, ScreenHeightCopy);
     for (int i = kShowroomTargetCount; i < kScreenTargetCount; ++i)

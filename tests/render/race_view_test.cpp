@@ -618,6 +618,35 @@ TEST_F(RaceViewGl, AStillCameraBlursNothingAndATurningOneDoes)
     EXPECT_GT(PixelsApart(FinalImage(), ReadRectTexture(RenderTargetTextures[5])), few);
 }
 
+// Once the smoke is gone its blur is blank and later frames skip the layer: the picture is
+// then the one without tyre effects, with no smoke left over.
+TEST_F(RaceViewGl, AFrameWithoutSmokeShowsNoneOfTheLastSmoke)
+{
+    ApplySettings({0, false, true, false, false, true});
+    LaySlidingMarks();
+    ChaseCopies();
+    DrawFrame();
+    const auto sumOf = [](const SceneImage& image) {
+        double sum = 0.0;
+        for (uint8_t v : image.Rgb)
+            sum += v;
+        return sum;
+    };
+    const auto blurredSmoke = [] {
+        return ReadTexture(GL_TEXTURE_RECTANGLE_ARB, RenderTargetTextures[8], SmallTargetWidth, SmallTargetHeight);
+    };
+    EXPECT_GT(sumOf(blurredSmoke()), 0.0);
+    ClearRenderTireEffects();
+    DrawFrame();
+    DrawFrame();
+    EXPECT_EQ(sumOf(blurredSmoke()), 0.0);
+    const SceneImage withoutSmoke = ReadRectTexture(RenderTargetTextures[5]);
+    ApplySettings({0, false, false, false, false, true});
+    DrawFrame();
+    EXPECT_EQ(PixelsApart(withoutSmoke, ReadRectTexture(RenderTargetTextures[5])), 0);
+    EXPECT_EQ(CheckGLError(), 0);
+}
+
 TEST_F(RaceViewGl, SmokeAgesOnlyOutsidePhotoModeAndDiesAtTheEndOfItsLife)
 {
     ApplySettings({0, false, true, false, false, true});
