@@ -716,6 +716,22 @@ TEST_F(RaceViewGl, TheMirrorPassPicturesTheSkyAndTheWaterPassReadsIt)
     for (uint8_t v : mirror.Rgb)
         sum += v;
     EXPECT_GT(sum / mirror.Rgb.size(), 20.0f);   // the sky, not the black clear
+    const auto redPixels = [](const SceneImage& image) {
+        int red = 0;
+        for (size_t i = 0; i < image.Rgb.size(); i += 3)
+            red += image.Rgb[i] > 120 && image.Rgb[i + 1] < 60 && image.Rgb[i + 2] < 60;
+        return red;
+    };
+    EXPECT_GT(redPixels(mirror), 2000);   // car 0 seen from below
+    // Car 0 moved to its own reflection, under the plane: unclipped, the mirror would show it
+    // where it showed the car above.
+    const float height = Cars[0].RenderPose.p.y;
+    ASSERT_GT(height, 0.5f);
+    Cars[0].RenderPose.p.y = -height - 2.0f;
+    RenderMirrorReflection();
+    Cars[0].RenderPose.p.y = height;
+    EXPECT_LT(redPixels(ReadTexture(GL_TEXTURE_2D, RenderTargetTextures[9], kMirrorTargetSize, kMirrorTargetSize)),
+              50);
 
     SetupWaterPass();
     EXPECT_EQ(CheckGLError(), 0);
