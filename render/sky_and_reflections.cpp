@@ -3,10 +3,10 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include "app/frame_snapshot.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "race/race_records.h"
-#include "app/frame_snapshot.h"
 #include "render/billboards.h"
 #include "render/car_drawing.h"
 #include "render/render_targets.h"
