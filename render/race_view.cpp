@@ -390,9 +390,14 @@ void DrawOverlays()   // 21
     DrawExhaustFlames();
 }
 
+// A layer without smoke blurs to nothing: once the blurred target holds nothing, frames
+// without smoke leave it as it is.
 void DrawSmokeLayer()   // 22
 {
     if (!TireEffectsEnabled)
+        return;
+    const bool smoke = AnyTireSmokeToDraw();
+    if (!smoke && SmokeBlurBlank)
         return;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
@@ -407,6 +412,7 @@ void DrawSmokeLayer()   // 22
     RenderBlurSmokePass(RenderTargetTextures[7], RenderTargetTextures[8], 1);
     glDisable(GL_TEXTURE_RECTANGLE_ARB);
     glEnable(GL_TEXTURE_2D);
+    SmokeBlurBlank = !smoke;
 }
 
 // The glass is depth-tested against the whole scene, so only its colour is cleared.
@@ -465,15 +471,14 @@ void CompositeLayers()   // 27
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
                               RenderTargetTextures[5], 0);
     glDrawBuffersARB(2, DrawBuffersColorOnly);
-    glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
     glDisable(GL_BLEND);
-    DrawScreenImage(RaceSceneTexture);
+    DrawScreenImage(RaceSceneTexture);   // covers the whole target, so it needs no clear
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawScreenImage(RaceGlassTexture);
-    if (TireEffectsEnabled) {
+    if (TireEffectsEnabled && !SmokeBlurBlank) {   // adding a blank image changes nothing
         glDisable(GL_ALPHA_TEST);
         glColor4f(1, 1, 1, 1);
         glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);

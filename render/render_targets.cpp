@@ -24,6 +24,8 @@ GLuint RaceMsaaRenderbuffers[kMsaaRenderbufferCount] = {};
 GLuint RaceDepthRenderbuffer = 0;
 GLuint GarageDepthRenderbuffer = 0;
 GLuint CubeMapDepthRenderbuffer = 0;
+GLuint MirrorDepthRenderbuffer = 0;
+bool SmokeBlurBlank = false;
 
 GLuint RenderTargetTextures[kRenderTargetTextureCount] = {};
 GLuint RaceSceneTexture = 0;
@@ -194,6 +196,7 @@ void CreateDepthRenderbuffers()
 {
     MakeDepthRenderbuffer(&GarageDepthRenderbuffer, ScreenWidth, ScreenHeightCopy);
     MakeDepthRenderbuffer(&CubeMapDepthRenderbuffer, CubeMapSize, CubeMapSize);
+    MakeDepthRenderbuffer(&MirrorDepthRenderbuffer, kMirrorTargetSize, kMirrorTargetSize);
 }
 
 void CreateMultisampleTargets()
@@ -230,6 +233,7 @@ void CreateMultisampleTargets()
 
 void CreateRectangleTargets()
 {
+    SmokeBlurBlank = false;
     for (int i = 0; i < kShowroomTargetCount; ++i)
         RenderTargetTextures[i] = MakeRectangleTarget(ScreenWidth, ScreenHeightCopy);
     for (int i = kShowroomTargetCount; i < kScreenTargetCount; ++i)
@@ -366,6 +370,7 @@ void DeleteRenderTargets()
     DeleteRenderbufferName(&RaceDepthRenderbuffer);
     DeleteRenderbufferName(&GarageDepthRenderbuffer);
     DeleteRenderbufferName(&CubeMapDepthRenderbuffer);
+    DeleteRenderbufferName(&MirrorDepthRenderbuffer);
     for (GLuint* fbo : {&RaceFbo, &RaceMsaaFbo, &GarageFbo, &OffscreenFbo, &ShadowFbo, &MotionBlurFbo,
                         &SceneFbos[0], &SceneFbos[1]})
         DeleteFramebufferName(fbo);

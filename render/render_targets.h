@@ -23,6 +23,10 @@ extern int MaxSamples;                   // the largest multisample count the GL
 extern int MaxAnisotropy;                // the largest texture anisotropy the GL offers; 0 for none
                                          // and on a software rasteriser (renderer_setup.h)
 
+// The smoke blur's last target is known to hold no smoke (cleared and blurred from an empty
+// layer since the targets were made): a race frame with no smoke then skips the layer.
+extern bool SmokeBlurBlank;
+
 // Framebuffers.
 extern GLuint RaceFbo;                   // the single-sample race scene: colour, velocity, depth
 extern GLuint RaceMsaaFbo;               // only when MsaaSamples > 0
@@ -37,6 +41,7 @@ extern GLuint RaceMsaaRenderbuffers[kMsaaRenderbufferCount];   // scene, glass, 
 extern GLuint RaceDepthRenderbuffer;
 extern GLuint GarageDepthRenderbuffer;
 extern GLuint CubeMapDepthRenderbuffer;
+extern GLuint MirrorDepthRenderbuffer;   // kMirrorTargetSize square, the mirror pass's depth
 
 // Target textures.
 extern GLuint RenderTargetTextures[kRenderTargetTextureCount];

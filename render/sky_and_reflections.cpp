@@ -3,14 +3,17 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include "app/frame_snapshot.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "race/race_records.h"
 #include "render/billboards.h"
+#include "render/car_drawing.h"
 #include "render/render_targets.h"
 #include "screens/screen_driver.h"
 
 std::atomic<uint8_t> CubeMapDirty{1};
+Matrix4 MirrorMatrices[2];
 
 namespace {
 
@@ -21,6 +24,10 @@ constexpr int kCubeGroundTexture = 69;
 constexpr int kWallTexture = 14;
 constexpr float kGroundHalfSize = 6400.0f;
 constexpr float kGroundRepeats = 2500.0f;
+constexpr float kMirrorFieldOfView = 53.0f;
+constexpr float kMirrorNear = 0.1f;
+constexpr float kMirrorFar = 25000.0f;
+constexpr float kMirrorSkyDomeY = -200.0f;
 
 struct FaceTurn {
     float Angle, X, Y, Z;
@@ -38,7 +45,7 @@ GLuint BaseTexture(int index)
 
 void DrawDome(const SkyDomeLook& look)
 {
-    if (!SkyDomeModel)
+    if (!SkyDomeModel || look.Texture == kNoSkyDome)
         return;
     glRotatef(look.Yaw, 0, 1, 0);
     SkyDomeModel->DrawWithTexture(static_cast<int32_t>(BaseTexture(look.Texture)));
@@ -70,8 +77,7 @@ void DrawCubeFaceSky()
 {
     glDisable(GL_CULL_FACE);
     glScalef(0.01f, 0.01f, 0.01f);
-    DrawDome(TargetScreen.load(std::memory_order_acquire) == ScreenRace ? RaceSkyDome(CurrentSession.LightPreset)
-                                                                        : MenuCubeMapSkyDome());
+    DrawDome(CubeMapSkyDome(TargetScreen.load(std::memory_order_acquire), CurrentSession.LightPreset));
     glScalef(100.0f, 100.0f, 100.0f);
     glEnable(GL_CULL_FACE);
 }
@@ -82,16 +88,13 @@ void DrawCubeFaceGround(const Vector3& car)
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindTexture(GL_TEXTURE_2D, BaseTexture(kCubeGroundTexture));
-    const float s = 0.03f * car.z, t = -0.03f * car.x;
+    constexpr float kCorners[4][3] = {{-64, -1, 64}, {64, -1, 64}, {64, -1, -64}, {-64, -1, -64}};
     glBegin(GL_QUADS);
-    glTexCoord2f(s + 35, t + 35);
-    glVertex3f(-64, -1, 64);
-    glTexCoord2f(s + 35, t);
-    glVertex3f(64, -1, 64);
-    glTexCoord2f(s, t);
-    glVertex3f(64, -1, -64);
-    glTexCoord2f(s, t + 35);
-    glVertex3f(-64, -1, -64);
+    for (int corner = 0; corner < 4; ++corner) {
+        const GroundTexCoord at = CubeMapGroundTexCoord(corner, car);
+        glTexCoord2f(at.S, at.T);
+        glVertex3fv(kCorners[corner]);
+    }
     glEnd();
 }
 
@@ -99,12 +102,46 @@ void DrawCubeFaceGround(const Vector3& car)
 
 SkyDomeLook RaceSkyDome(int preset)
 {
-    return preset >= 0 && preset < 5 ? kRaceSkyDomes[preset] : kRaceSkyDomes[2];
+    return preset >= 0 && preset < 5 ? kRaceSkyDomes[preset] : SkyDomeLook{0.0f, kNoSkyDome};
 }
 
 SkyDomeLook MenuCubeMapSkyDome()
 {
     return kMenuCubeMapDome;
+}
+
+SkyDomeLook ViewSkyDome(int currentScreen, int preset)
+{
+    return currentScreen == ScreenRace ? RaceSkyDome(preset) : SkyDomeLook{0.0f, kMenuSkyTexture};
+}
+
+SkyDomeLook CubeMapSkyDome(int targetScreen, int preset)
+{
+    return targetScreen == ScreenRace ? RaceSkyDome(preset) : MenuCubeMapSkyDome();
+}
+
+GroundTexCoord CubeMapGroundTexCoord(int corner, const Vector3& carPosition)
+{
+    const float s = 0.03f * carPosition.z, t = -0.03f * carPosition.x;
+    const bool farS = corner == 0 || corner == 1, farT = corner == 0 || corner == 3;
+    return {farS ? s + 35.0f : s, farT ? t + 35.0f : t};
+}
+
+Matrix4 MirrorModelView(const Vector3& eye, const Vector3& centre, const Vector3& up)
+{
+    Matrix4 flip, view;
+    flip.SetScale(Vector3(-1.0f, 1.0f, 1.0f));
+    BuildLookAtMatrix(view, Vector3(eye.x, -eye.y, eye.z), Vector3(centre.x, -centre.y, centre.z),
+                      Vector3(up.x, -up.y, up.z));
+    return flip * view;
+}
+
+Matrix4 MirrorProjection(int screenWidth, int screenHeight)
+{
+    Matrix4 projection;
+    const float aspect = screenHeight > 0 ? static_cast<float>(screenWidth) / static_cast<float>(screenHeight) : 1.0f;
+    BuildPerspectiveMatrix(projection, kMirrorFieldOfView, aspect, kMirrorNear, kMirrorFar);
+    return projection;
 }
 
 void RenderEnvironmentCubeMap(bool, const Vector3&, const Vector3&, const Vector3&, const Vector3& carPosition)
@@ -124,10 +161,7 @@ void DrawSkyDome(float x, float, float z)
     glColor4f(1, 1, 1, 1);
     glDisable(GL_CULL_FACE);
     glTranslatef(x, 0, z);
-    if (CurrentScreen.load(std::memory_order_acquire) == ScreenRace)
-        DrawDome(RaceSkyDome(CurrentSession.LightPreset));
-    else
-        DrawDome({0.0f, kMenuSkyTexture});
+    DrawDome(ViewSkyDome(CurrentScreen.load(std::memory_order_acquire), CurrentSession.LightPreset));
     glTranslatef(-x, 0, -z);
     glEnable(GL_CULL_FACE);
 }
@@ -194,4 +228,38 @@ void DrawSkyAndGround(float x, float y, float z)
     glTranslatef(0, -y + 2.0f, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glColor4f(1, 1, 1, 1);
+}
+
+void RenderMirrorReflection()
+{
+    glDisable(GL_CULL_FACE);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, RenderTargetTextures[9], 0);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                 MirrorDepthRenderbuffer);
+    glViewport(0, 0, kMirrorTargetSize, kMirrorTargetSize);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(MirrorProjection(ScreenWidth, ScreenHeight).m);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(MirrorModelView(RenderCameraEye, RaceCameraCentre, RaceCameraUp).m);
+
+    glColor4f(1, 1, 1, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    const GLdouble aboveTheMirror[4] = {0.0, 1.0, 0.0, 0.0};
+    glClipPlane(GL_CLIP_PLANE0, aboveTheMirror);
+    glEnable(GL_CLIP_PLANE0);
+    DrawSkyDome(0.0f, kMirrorSkyDomeY, 0.0f);
+    glColor4f(1, 1, 1, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glCullFace(GL_FRONT);   // the mirror turns every face's winding
+    glEnable(GL_CULL_FACE);
+    DrawCars(0);
+
+    glGetFloatv(GL_MODELVIEW_MATRIX, MirrorMatrices[0].m);
+    glGetFloatv(GL_PROJECTION_MATRIX, MirrorMatrices[1].m);
+    glDisable(GL_CLIP_PLANE0);
+    glCullFace(GL_BACK);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glViewport(0, 0, ScreenWidth, ScreenHeight);
 }

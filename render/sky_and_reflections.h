@@ -9,14 +9,33 @@
 // Set at start and by the race loader: the next race frame renders the cube map.
 extern std::atomic<uint8_t> CubeMapDirty;
 
+// The modelview and projection of the last mirror pass, what the water's mirror lookup needs.
+extern Matrix4 MirrorMatrices[2];
+
 struct SkyDomeLook {
     float Yaw;      // degrees about y
-    int Texture;    // index into BaseTextures
+    int Texture;    // index into BaseTextures; kNoSkyDome draws no dome
 };
-// The dome of a light preset on the race screen (preset 2's for one outside 0..4), and of the
+constexpr int kNoSkyDome = -1;
+// The dome of a light preset on the race screen (none for one outside 0..4), and of the
 // menus' cube map.
 SkyDomeLook RaceSkyDome(int preset);
 SkyDomeLook MenuCubeMapSkyDome();
+// The dome the view draws, by the screen shown, and the one the cube map takes, by the screen
+// the game is going to: during a fade into a race they differ.
+SkyDomeLook ViewSkyDome(int currentScreen, int preset);
+SkyDomeLook CubeMapSkyDome(int targetScreen, int preset);
+// Texture coordinates of corner 0..3 of the cube map's ground quad under a car at carPosition;
+// only its x and z count.
+struct GroundTexCoord {
+    float S, T;
+};
+GroundTexCoord CubeMapGroundTexCoord(int corner, const Vector3& carPosition);
+
+// The race camera mirrored in the plane y = 0 and flipped left for right: it pictures a point
+// where the race camera would picture the point's reflection (x, -y, z).
+Matrix4 MirrorModelView(const Vector3& eye, const Vector3& centre, const Vector3& up);
+Matrix4 MirrorProjection(int screenWidth, int screenHeight);
 
 // All six faces, whatever the cube-map setting says: the sky about the origin and a ground
 // quad under it whose texture follows carPosition. eye, centre and up are the race camera's.
@@ -29,3 +48,6 @@ void DrawBackdropBox(float x, float y, float z);
 // No path of the game calls it: the preset's dome, small, inside an open box of tex14 walls
 // 64 x 16 x 64 about (x, y - 2, z), over a tex69 ground 12800 across at height y - 2.
 void DrawSkyAndGround(float x, float y, float z);
+// No path of the game calls it: the sky and the car bodies above y = 0, seen in a mirror lying
+// in that plane, into RenderTargetTextures[9], with the matrices kept in MirrorMatrices.
+void RenderMirrorReflection();

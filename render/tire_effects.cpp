@@ -139,6 +139,15 @@ void DrawTireTracks()
     EndBlendedBatch();
 }
 
+bool AnyTireSmokeToDraw()
+{
+    const int particles = PresentCarSlots() * kCarSlotParticles;
+    for (int i = 0; i < particles; ++i)
+        if (RenderSmokeParticles[i].Alive)
+            return true;
+    return false;
+}
+
 void DrawTireSmoke()
 {
     glDisable(GL_ALPHA_TEST);

@@ -22,3 +22,5 @@ float SmokeHalfSize(float age);
 
 void DrawTireTracks();
 void DrawTireSmoke();
+// Whether DrawTireSmoke would draw a particle: a live one of a racer's car.
+bool AnyTireSmokeToDraw();

@@ -10,8 +10,10 @@
 #include "content/loading_steps.h"
 #include "content/track_quadtree.h"
 #include "render/race_view.h"
+#include "render/render_targets.h"
 #include "render/scene_lighting.h"
 #include "render/shader_programs.h"
+#include "render/sky_and_reflections.h"
 
 MenuTreeInstance* MenuTreeInstances[kMenuTreeGroups] = {};
 int32_t MenuTreeCounts[kMenuTreeGroups] = {};
@@ -167,6 +169,46 @@ void SetupTreesPass()
     glBindTexture(GL_TEXTURE_2D, WorldTextures[3].GlName);
     glColor4f(1, 1, 1, 1);
     glUseProgramObjectARB(0);
+}
+
+Matrix4 WaterMirrorTextureMatrix(const Matrix4& mirrorModelView, const Matrix4& mirrorProjection)
+{
+    Matrix4 toTexture;
+    toTexture.SetScale(Vector3(0.5f, 0.5f, 1.0f));
+    toTexture.m[12] = 0.5f;
+    toTexture.m[13] = 0.5f;
+    return toTexture * mirrorProjection * mirrorModelView;
+}
+
+void SetupWaterPass()
+{
+    glActiveTexture(GL_TEXTURE2);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_3D);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, RenderTargetTextures[9]);
+    glMatrixMode(GL_TEXTURE);
+    glLoadMatrixf(WaterMirrorTextureMatrix(MirrorMatrices[0], MirrorMatrices[1]).m);
+    glMatrixMode(GL_MODELVIEW);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glUseProgramObjectARB(ShaderPrograms[ProgramWater].Program);
+    SetShaderUniforms(13);
+    glUseProgramObjectARB(0);
+
+    glActiveTexture(GL_TEXTURE2);
+    glDisable(GL_TEXTURE_3D);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE1);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_TEXTURE_3D);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
 }
 
 void BuildMenuTrees()

@@ -30,6 +30,12 @@ bool GrassLeafNear(int32_t squaredDistance);
 void DrawGrass();
 // Advances the trees' wind phase and readies the Trees program; draws nothing.
 void SetupTreesPass();
+// The water's lookup of the mirror picture: a point's texture coordinates over w are where the
+// mirror pass pictured it, from 0 to 1 across the mirror target.
+Matrix4 WaterMirrorTextureMatrix(const Matrix4& mirrorModelView, const Matrix4& mirrorProjection);
+// Readies the Water program with the mirror picture on unit 1 and puts the units back; draws
+// nothing.
+void SetupWaterPass();
 // Worker thread, once at start-up: the groups of MenuTreesModel into tree instances (a
 // triangle whose first edge is at most 1.5) and markers (the others). Groups past the eighth
 // are not read.

@@ -15,6 +15,10 @@ void main()
     vec2 encoded = texture2DRect(VelocityMap, here).rg - 0.5;
     encoded = sign(encoded) * max(abs(encoded) - 0.5 / 255.0, 0.0);
     vec2 motion = encoded * min(Scale, 10000.0);
+    if (motion == vec2(0.0)) {   // a still pixel: all eight taps would read this one
+        gl_FragColor = texture2DRect(ColorMap, here);
+        return;
+    }
     float pixels = length(motion);
     if (pixels > kLongestBlur)
         motion *= kLongestBlur / pixels;

@@ -17,6 +17,7 @@ void main()
     gl_TexCoord[0] = gl_MultiTexCoord0;
     gl_FrontColor = gl_Color;
     gl_Position = ftransform();
+    gl_ClipVertex = eye;   // the mirror pass clips the cars at its plane
     ClipNow = gl_Position;
     ClipBefore = matr * gl_Vertex;
 }

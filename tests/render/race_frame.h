@@ -35,6 +35,8 @@ public:
     static void DrawFrame();
     // The finished image before the HUD (the post pass's target), and a layer by texture.
     static SceneImage ReadRectTexture(unsigned texture);
+    // A target of any kind (a rectangle, a 2D texture, a cube face) at its size.
+    static SceneImage ReadTexture(unsigned target, unsigned texture, int width, int height);
     static SceneImage FinalImage();
     // Car 0 sliding: a curved trail of marks behind each wheel and smoke about its rear wheels,
     // in the step pools, brought over as the snapshot would.

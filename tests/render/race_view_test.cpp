@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/clocks.h"
+#include "app/frame_snapshot.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "content/model.h"
@@ -25,6 +27,7 @@
 #include "render/sun_glare.h"
 #include "render/tire_effects.h"
 #include "render/vegetation.h"
+#include "screens/screen_driver.h"
 #include "tests/render/race_frame.h"
 
 namespace {
@@ -135,8 +138,157 @@ TEST(RaceViewRules, SkyDomesByPreset)
     EXPECT_EQ(RaceSkyDome(0).Yaw, 35.0f);
     EXPECT_EQ(RaceSkyDome(3).Texture, 61);
     EXPECT_EQ(RaceSkyDome(3).Yaw, -100.0f);
-    EXPECT_EQ(RaceSkyDome(9).Texture, 57);
+    EXPECT_EQ(RaceSkyDome(9).Texture, kNoSkyDome);
     EXPECT_EQ(MenuCubeMapSkyDome().Texture, 57);
+}
+
+// The view shows the screen it is on; the cube map is made for the screen the game goes to.
+TEST(RaceViewRules, SkyDomesOfTheViewAndTheCubeMapByScreenAndPreset)
+{
+    struct Case {
+        const char* Name;
+        int Current, Target, Preset;
+        SkyDomeLook View, CubeMap;
+    } cases[] = {
+        {"race, preset 3", ScreenRace, ScreenRace, 3, {-100, 61}, {-100, 61}},
+        {"fading into a race", ScreenMainMenu, ScreenRace, 0, {0, 51}, {35, 59}},
+        {"menus", ScreenMainMenu, ScreenMainMenu, 3, {0, 51}, {-50, 57}},
+        {"race, preset 9", ScreenRace, ScreenRace, 9, {0, kNoSkyDome}, {0, kNoSkyDome}},
+        {"race, preset -1", ScreenRace, ScreenRace, -1, {0, kNoSkyDome}, {0, kNoSkyDome}},
+    };
+    for (const Case& c : cases) {
+        const SkyDomeLook view = ViewSkyDome(c.Current, c.Preset), cube = CubeMapSkyDome(c.Target, c.Preset);
+        EXPECT_EQ(view.Texture, c.View.Texture) << c.Name;
+        EXPECT_EQ(cube.Texture, c.CubeMap.Texture) << c.Name;
+        if (c.View.Texture != kNoSkyDome) {
+            EXPECT_EQ(view.Yaw, c.View.Yaw) << c.Name;
+        }
+        if (c.CubeMap.Texture != kNoSkyDome) {
+            EXPECT_EQ(cube.Yaw, c.CubeMap.Yaw) << c.Name;
+        }
+    }
+}
+
+TEST(RaceViewRules, CubeMapGroundFollowsTheCarThreeTexelsPerHundredUnits)
+{
+    const GroundTexCoord atOrigin[4] = {{35, 35}, {35, 0}, {0, 0}, {0, 35}};
+    struct Case {
+        Vector3 Car;
+        float ShiftS, ShiftT;
+    } cases[] = {
+        {Vector3(0, 0, 0), 0, 0},
+        {Vector3(100, 0, 0), 0, -3},
+        {Vector3(0, 0, 100), 3, 0},
+        {Vector3(100, 250, -100), -3, -3},   // the height plays no part
+    };
+    for (const Case& c : cases)
+        for (int corner = 0; corner < 4; ++corner) {
+            const GroundTexCoord at = CubeMapGroundTexCoord(corner, c.Car);
+            EXPECT_NEAR(at.S, atOrigin[corner].S + c.ShiftS, 1e-4f) << c.Car.x << "," << c.Car.z << " " << corner;
+            EXPECT_NEAR(at.T, atOrigin[corner].T + c.ShiftT, 1e-4f) << c.Car.x << "," << c.Car.z << " " << corner;
+        }
+}
+
+TEST(RaceViewRules, SunGlareFadesAndStandsAsTabled)
+{
+    struct Fade {
+        const char* Name;
+        float From;
+        bool Visible;
+        double FrameTime;
+        float To;
+    } fades[] = {
+        {"hidden for 100 units", 1.0f, false, 100.0, 0.0f},
+        {"hidden for 50", 1.0f, false, 50.0, 0.5f},
+        {"visible for 50 units", 0.0f, true, 50.0, 1.0f},
+        {"visible for 25", 0.0f, true, 25.0, 0.5f},
+        {"frozen, visible", 0.5f, true, 0.0, 0.5f},
+        {"frozen, hidden", 0.5f, false, 0.0, 0.5f},
+    };
+    for (const Fade& f : fades)
+        EXPECT_NEAR(NextSunGlareIntensity(f.From, f.Visible, f.FrameTime), f.To, 1e-5f) << f.Name;
+
+    const Vector3 raceLight(0.48f, 0.8f, 0.36f);
+    const Vector3 preset2 = SunGlarePosition(raceLight, 2);
+    const float across = std::sqrt(0.48f * 0.48f + 0.21f * 0.21f + 0.36f * 0.36f);
+    EXPECT_NEAR(preset2.x, 2000.0f * 0.48f / across, 0.05f);
+    EXPECT_NEAR(preset2.y, 2000.0f * 0.21f / across, 0.05f);
+    EXPECT_NEAR(preset2.z, 2000.0f * 0.36f / across, 0.05f);
+    for (int preset = 0; preset < 5; ++preset) {
+        const Vector3 menu = SunGlarePosition(Vector3(25000.0f, 50000.0f, 25000.0f), preset);
+        EXPECT_NEAR(menu.x, 1414.2f, 0.5f) << preset;
+        EXPECT_NEAR(menu.y, 0.0f, 0.5f) << preset;
+        EXPECT_NEAR(menu.z, 1414.2f, 0.5f) << preset;
+    }
+}
+
+Vector3 Reflected(const Vector3& p)
+{
+    return Vector3(p.x, -p.y, p.z);
+}
+
+void ExpectNearPoints(const Vector3& a, const Vector3& b, const char* what)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-3f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-3f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-3f) << what;
+}
+
+struct MirrorCamera {
+    Vector3 Eye, Centre, Up;
+};
+constexpr int kMirrorCameraCount = 4;
+const MirrorCamera kMirrorCameras[kMirrorCameraCount] = {
+    {Vector3(0, 5, -10), Vector3(0, 0, 0), Vector3(0, 1, 0)},
+    {Vector3(30, 12, 4), Vector3(10, 2, 40), Vector3(0, 1, 0)},
+    {Vector3(-7, 3, 2), Vector3(-8, 2.5f, 9), Vector3(0.2f, 1, 0)},
+    {Vector3(100, 40, 100), Vector3(0, 0, 0), Vector3(0, 1, 0)},
+};
+
+TEST(MirrorView, EveryPointIsPicturedWhereTheCameraPicturesItsReflection)
+{
+    const Vector3 points[] = {Vector3(1, 2, 3), Vector3(-4, 0, 9), Vector3(10, -3, -2), Vector3(0, 50, 0)};
+    for (const MirrorCamera& camera : kMirrorCameras) {
+        const Matrix4 mirror = MirrorModelView(camera.Eye, camera.Centre, camera.Up);
+        Matrix4 view;
+        BuildLookAtMatrix(view, camera.Eye, camera.Centre, camera.Up);
+        for (const Vector3& p : points) {
+            const Vector3 r = Reflected(p);
+            ExpectNearPoints(mirror.TransformPoint(p.x, p.y, p.z), view.TransformPoint(r.x, r.y, r.z), "mirrored");
+        }
+    }
+}
+
+// A point of the water (y = 0) looks up its mirror picture where the screen shows it, the
+// point the camera looks at in the middle.
+TEST(MirrorView, TheWaterLooksUpEachSurfacePointWhereTheScreenShowsIt)
+{
+    const Matrix4 projection = MirrorProjection(1280, 720);
+    const float offsets[][2] = {{0, 0}, {3, 2}, {-2, 1}, {1, -1}};   // about the point under the centre
+    for (const MirrorCamera& camera : kMirrorCameras) {
+        std::vector<Vector3> surface;
+        for (const auto& offset : offsets)
+            surface.emplace_back(camera.Centre.x + offset[0], 0.0f, camera.Centre.z + offset[1]);
+        const Matrix4 lookup = WaterMirrorTextureMatrix(MirrorModelView(camera.Eye, camera.Centre, camera.Up),
+                                                        projection);
+        Matrix4 view;
+        BuildLookAtMatrix(view, camera.Eye, camera.Centre, camera.Up);
+        const Matrix4 screen = projection * view;
+        for (const Vector3& p : surface) {
+            float texture[4] = {p.x, p.y, p.z, 1.0f}, clip[4] = {p.x, p.y, p.z, 1.0f};
+            TransformVector4(lookup, texture);
+            TransformVector4(screen, clip);
+            ASSERT_GT(clip[3], 0.0f);
+            EXPECT_NEAR(texture[0] / texture[3], 0.5f + 0.5f * clip[0] / clip[3], 1e-4f);
+            EXPECT_NEAR(texture[1] / texture[3], 0.5f + 0.5f * clip[1] / clip[3], 1e-4f);
+        }
+    }
+    const Matrix4 straight = WaterMirrorTextureMatrix(
+        MirrorModelView(Vector3(0, 5, -10), Vector3(0, 0, 0), Vector3(0, 1, 0)), projection);
+    float centre[4] = {0, 0, 0, 1};
+    TransformVector4(straight, centre);
+    EXPECT_NEAR(centre[0] / centre[3], 0.5f, 1e-5f);
+    EXPECT_NEAR(centre[1] / centre[3], 0.5f, 1e-5f);
 }
 
 class TireEffectCopies : public ::testing::Test {
@@ -466,6 +618,35 @@ TEST_F(RaceViewGl, AStillCameraBlursNothingAndATurningOneDoes)
     EXPECT_GT(PixelsApart(FinalImage(), ReadRectTexture(RenderTargetTextures[5])), few);
 }
 
+// Once the smoke is gone its blur is blank and later frames skip the layer: the picture is
+// then the one without tyre effects, with no smoke left over.
+TEST_F(RaceViewGl, AFrameWithoutSmokeShowsNoneOfTheLastSmoke)
+{
+    ApplySettings({0, false, true, false, false, true});
+    LaySlidingMarks();
+    ChaseCopies();
+    DrawFrame();
+    const auto sumOf = [](const SceneImage& image) {
+        double sum = 0.0;
+        for (uint8_t v : image.Rgb)
+            sum += v;
+        return sum;
+    };
+    const auto blurredSmoke = [] {
+        return ReadTexture(GL_TEXTURE_RECTANGLE_ARB, RenderTargetTextures[8], SmallTargetWidth, SmallTargetHeight);
+    };
+    EXPECT_GT(sumOf(blurredSmoke()), 0.0);
+    ClearRenderTireEffects();
+    DrawFrame();
+    DrawFrame();
+    EXPECT_EQ(sumOf(blurredSmoke()), 0.0);
+    const SceneImage withoutSmoke = ReadRectTexture(RenderTargetTextures[5]);
+    ApplySettings({0, false, false, false, false, true});
+    DrawFrame();
+    EXPECT_EQ(PixelsApart(withoutSmoke, ReadRectTexture(RenderTargetTextures[5])), 0);
+    EXPECT_EQ(CheckGLError(), 0);
+}
+
 TEST_F(RaceViewGl, SmokeAgesOnlyOutsidePhotoModeAndDiesAtTheEndOfItsLife)
 {
     ApplySettings({0, false, true, false, false, true});
@@ -487,6 +668,86 @@ TEST_F(RaceViewGl, SmokeAgesOnlyOutsidePhotoModeAndDiesAtTheEndOfItsLife)
     EXPECT_EQ(RenderSmokeParticles[1].Alive, 1);
     EXPECT_FLOAT_EQ(RenderSmokeParticles[1].Age, 0.01f);
     EXPECT_EQ(RenderSmokeParticles[4000].Age, 0.0f);    // not a racer's car: neither drawn nor aged
+}
+
+TEST_F(RaceViewGl, EveryCubeMapRendersAllSixFacesWhateverTheFacesSetting)
+{
+    ApplySettings({0, false, false, false, false, true});
+    const int saved = CubeMapFaces;
+    for (int faces : {0, 1, 2}) {
+        CubeMapFaces = faces;
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
+        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+        glClearColor(1, 0, 1, 1);
+        for (int face = 0; face < 6; ++face) {
+            glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, CubeMapFaceTargets[face],
+                                      EnvironmentCubeMap, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glClearColor(0, 0, 0, 0);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        RenderEnvironmentCubeMap(true, RenderCameraEye, RaceCameraCentre, RaceCameraUp, ToVector3(Cars[0].RenderPose.p));
+        for (int face = 0; face < 6; ++face) {
+            const SceneImage image = ReadTexture(CubeMapFaceTargets[face], EnvironmentCubeMap, CubeMapSize, CubeMapSize);
+            const size_t middle = (static_cast<size_t>(CubeMapSize / 2) * CubeMapSize + CubeMapSize / 2) * 3;
+            const bool magenta = image.Rgb[middle] == 255 && image.Rgb[middle + 1] == 0 && image.Rgb[middle + 2] == 255;
+            EXPECT_FALSE(magenta) << "setting " << faces << ", face " << face;
+        }
+    }
+    CubeMapFaces = saved;
+    EXPECT_EQ(CheckGLError(), 0);
+}
+
+// The mirror keeps its view for the water, which looks it up on unit 1 and hands the units back.
+TEST_F(RaceViewGl, TheMirrorPassPicturesTheSkyAndTheWaterPassReadsIt)
+{
+    ApplySettings({0, true, false, false, false, false});
+    ChaseCopies();
+    DrawFrame();
+    DrainGlErrors();
+    RenderMirrorReflection();
+    EXPECT_EQ(CheckGLError(), 0);
+    const Matrix4 expected = MirrorModelView(RenderCameraEye, RaceCameraCentre, RaceCameraUp);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(MirrorMatrices[0].m[i], expected.m[i], 1e-3f) << i;
+    const SceneImage mirror = ReadTexture(GL_TEXTURE_2D, RenderTargetTextures[9], kMirrorTargetSize, kMirrorTargetSize);
+    SaveScreenshot(mirror, "mirror_reflection");
+    float sum = 0.0f;
+    for (uint8_t v : mirror.Rgb)
+        sum += v;
+    EXPECT_GT(sum / mirror.Rgb.size(), 20.0f);   // the sky, not the black clear
+    const auto redPixels = [](const SceneImage& image) {
+        int red = 0;
+        for (size_t i = 0; i < image.Rgb.size(); i += 3)
+            red += image.Rgb[i] > 120 && image.Rgb[i + 1] < 60 && image.Rgb[i + 2] < 60;
+        return red;
+    };
+    EXPECT_GT(redPixels(mirror), 2000);   // car 0 seen from below
+    // Car 0 moved to its own reflection, under the plane: unclipped, the mirror would show it
+    // where it showed the car above.
+    const float height = Cars[0].RenderPose.p.y;
+    ASSERT_GT(height, 0.5f);
+    Cars[0].RenderPose.p.y = -height - 2.0f;
+    RenderMirrorReflection();
+    Cars[0].RenderPose.p.y = height;
+    EXPECT_LT(redPixels(ReadTexture(GL_TEXTURE_2D, RenderTargetTextures[9], kMirrorTargetSize, kMirrorTargetSize)),
+              50);
+
+    SetupWaterPass();
+    EXPECT_EQ(CheckGLError(), 0);
+    GLint program = -1, unit = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(unit, GL_TEXTURE0);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    glActiveTexture(GL_TEXTURE1);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    Matrix4 textureMatrix;
+    glGetFloatv(GL_TEXTURE_MATRIX, textureMatrix.m);
+    glActiveTexture(GL_TEXTURE0);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(textureMatrix.m[i], Matrix4().m[i]) << i;
 }
 
 TEST_F(RaceViewGl, ScreenshotsOfTheDefaultTrack)

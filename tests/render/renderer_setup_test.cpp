@@ -290,6 +290,10 @@ TEST_F(RendererStartUpGl, EveryPassAttachmentIsComplete)
     EXPECT_TRUE(complete()) << "half-float smoke blur";
     colour(GL_TEXTURE_2D, NameTagTextures[2]);
     EXPECT_TRUE(complete()) << "name tag";
+    colour(GL_TEXTURE_2D, RenderTargetTextures[9]);
+    depth(MirrorDepthRenderbuffer);
+    EXPECT_TRUE(complete()) << "mirror";
+    depth(0);
 
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, MotionBlurFbo);
     colour(GL_TEXTURE_RECTANGLE_ARB, RenderTargetTextures[6]);

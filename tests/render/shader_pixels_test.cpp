@@ -214,6 +214,52 @@ protected:
         return {rgba[0], rgba[1], rgba[2], rgba[3]};
     }
 
+    // White material and landscape textures with a grey second material, the noise volume,
+    // and a shadow texture matrix that puts a quad about the origin inside the map at depth
+    // 0.5; the sun in front along +z.
+    void BindPlainTrackTextures()
+    {
+        const GLuint white = Keep(MakeSolidTexture(255, 255, 255, 255));
+        const GLuint grey = Keep(MakeSolidTexture(128, 128, 128, 255));
+        GLuint noise = 0;
+        CreateNoiseTexture3D(&noise, 4);
+        Keep(noise);
+        Bind(0, GL_TEXTURE_2D, white);
+        Bind(2, GL_TEXTURE_3D, noise);
+        for (int unit = 3; unit < 6; ++unit)
+            Bind(unit, GL_TEXTURE_2D, unit == 5 ? grey : white);
+        glActiveTextureARB(GL_TEXTURE1_ARB);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glTranslatef(0.5f, 0.5f, 0.5f);
+        glScalef(0.25f, 0.25f, 0.0f);
+        glMatrixMode(GL_MODELVIEW);
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+        const GLfloat sun[4] = {0.0f, 0.0f, 100.0f, 1.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, sun);
+    }
+
+    // A track program in use with its samplers on the units above, ambient 0.2, diffuse 0.6
+    // and no fog cap.
+    void UseLitTrackProgram(ShaderProgramId id, bool numberedFromZero) const
+    {
+        Use(id);
+        if (numberedFromZero) {
+            for (int unit = 0; unit < 6; ++unit)
+                SetUnit(id, static_cast<ShaderUniform>(UniformDecal0 + unit), unit);
+        } else {
+            SetUnit(id, UniformDecal, 0);
+            for (int unit = 1; unit < 4; ++unit)
+                SetUnit(id, static_cast<ShaderUniform>(UniformDecal2 + unit - 1), unit);
+        }
+        SetFloat(id, UniformLightNow, 1.0f);
+        SetFloat(id, UniformMatAmbient, 0.2f);
+        glUniform3fARB(Location(id, UniformMatDiffuse), 0.6f, 0.6f, 0.6f);
+        SetFloat(id, UniformMatSpecular, 0.0f);
+        SetFloat(id, UniformMaxFogFactor, 0.0f);
+        glUniform4fARB(Location(id, UniformDistortShadowTexel), 1.0f, 1.0f, 0.0625f, 0.0625f);
+    }
+
     static constexpr int kSize = 32;
     static inline bool ProgramsBuilt = false;
     GLuint Framebuffer = 0, Depth = 0;
@@ -333,46 +379,14 @@ TEST_F(ShaderPixelsGl, TrackProgramsAreLitAndShadowed)
         {ProgramMap, false}, {ProgramTransparency, false}, {ProgramRoad, true},
         {ProgramLandscape, true}, {ProgramGarage, true},
     };
-    const GLuint white = Keep(MakeSolidTexture(255, 255, 255, 255));
-    const GLuint grey = Keep(MakeSolidTexture(128, 128, 128, 255));
-    GLuint noise = 0;
-    CreateNoiseTexture3D(&noise, 4);
-    Keep(noise);
+    BindPlainTrackTextures();
     const GLuint lit = Keep(MakeShadowMap(1.0f));
     const GLuint shadowed = Keep(MakeShadowMap(0.0f));
-    Bind(0, GL_TEXTURE_2D, white);
-    Bind(2, GL_TEXTURE_3D, noise);
-    for (int unit = 3; unit < 6; ++unit)
-        Bind(unit, GL_TEXTURE_2D, unit == 5 ? grey : white);
-    // The shadow texture matrix puts the whole quad inside the map at depth 0.5.
-    glActiveTextureARB(GL_TEXTURE1_ARB);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glTranslatef(0.5f, 0.5f, 0.5f);
-    glScalef(0.25f, 0.25f, 0.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    const GLfloat sun[4] = {0.0f, 0.0f, 100.0f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, sun);
     Matrix4 orthographic(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.1f, 0, 0, 0, 0, 1);
     SetMatrices(GL_PROJECTION, orthographic);
 
     for (const Case& c : cases) {
-        Use(c.id);
-        if (c.numberedFromZero) {
-            for (int unit = 0; unit < 6; ++unit)
-                SetUnit(c.id, static_cast<ShaderUniform>(UniformDecal0 + unit), unit);
-        } else {
-            SetUnit(c.id, UniformDecal, 0);
-            for (int unit = 1; unit < 4; ++unit)
-                SetUnit(c.id, static_cast<ShaderUniform>(UniformDecal2 + unit - 1), unit);
-        }
-        SetFloat(c.id, UniformLightNow, 1.0f);
-        SetFloat(c.id, UniformMatAmbient, 0.2f);
-        glUniform3fARB(Location(c.id, UniformMatDiffuse), 0.6f, 0.6f, 0.6f);
-        SetFloat(c.id, UniformMatSpecular, 0.0f);
-        SetFloat(c.id, UniformMaxFogFactor, 0.0f);
-        glUniform4fARB(Location(c.id, UniformDistortShadowTexel), 1.0f, 1.0f, 0.0625f, 0.0625f);
+        UseLitTrackProgram(c.id, c.numberedFromZero);
         SetStillMatr(c.id);
         const char* name = ShaderProgramTable(c.id).Name;
 
@@ -390,6 +404,56 @@ TEST_F(ShaderPixelsGl, TrackProgramsAreLitAndShadowed)
         EXPECT_GT(inShadow[0], 0) << name << ": the ambient light stays";
         EXPECT_NEAR(still[0], 128, 1) << name;
         EXPECT_NEAR(still[1], 128, 1) << name;
+    }
+}
+
+// A flat strip running away from the eye under the race's fog: the share of the fog colour
+// grows row by row with the distance and stops at the cap.
+TEST_F(ShaderPixelsGl, FogOnAStripGrowsWithDistanceUpToTheCap)
+{
+    BindPlainTrackTextures();
+    Bind(1, GL_TEXTURE_2D, Keep(MakeShadowMap(1.0f)));
+    const GLfloat overhead[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, overhead);
+    Matrix4 perspective;
+    BuildPerspectiveMatrix(perspective, 60.0f, 1.0f, 0.5f, 1000.0f);
+    SetMatrices(GL_PROJECTION, perspective);
+    const GLfloat blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    glFogfv(GL_FOG_COLOR, blue);
+    constexpr float kCap = 0.6f;
+    for (ShaderProgramId id : {ProgramRoad, ProgramMap}) {
+        UseLitTrackProgram(id, id == ProgramRoad);
+        SetStillMatr(id);
+        SetFloat(id, UniformMaxFogFactor, kCap);
+        const auto drawStrip = [](float density) {
+            glFogf(GL_FOG_DENSITY, density);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glBegin(GL_QUADS);
+            glNormal3f(0.0f, 1.0f, 0.0f);
+            glVertex3f(-3.0f, -1.0f, -1.0f);
+            glVertex3f(3.0f, -1.0f, -1.0f);
+            glVertex3f(3.0f, -1.0f, -400.0f);
+            glVertex3f(-3.0f, -1.0f, -400.0f);
+            glEnd();
+        };
+        // The strip covers the rows below the horizon, nearest at the bottom.
+        constexpr int kRows = kSize / 2 - 1;
+        drawStrip(0.0f);
+        int clear[kRows];
+        for (int row = 0; row < kRows; ++row)
+            clear[row] = ReadPixel(0, kSize / 2, row)[0];
+        drawStrip(0.1f);
+        const char* name = ShaderProgramTable(id).Name;
+        float last = 0.0f;
+        for (int row = 0; row < kRows; ++row) {
+            ASSERT_GT(clear[row], 40) << name << " row " << row;
+            const float fog = 1.0f - static_cast<float>(ReadPixel(0, kSize / 2, row)[0]) / clear[row];
+            EXPECT_GE(fog, last - 0.02f) << name << " row " << row;
+            EXPECT_LE(fog, kCap + 0.02f) << name << " row " << row;
+            last = fog;
+        }
+        EXPECT_LT(1.0f - static_cast<float>(ReadPixel(0, kSize / 2, 0)[0]) / clear[0], 0.2f) << name;
+        EXPECT_NEAR(last, kCap, 0.02f) << name;
     }
 }
 
