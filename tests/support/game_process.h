@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "career/settings_file.h"
+#include "tests/support/light_settings.h"
 #include "tests/support/test_home.h"
 
 using namespace std::chrono_literals;
@@ -27,19 +28,7 @@ protected:
         TempHomeTest::TearDown();
     }
 
-    // Windowed 854 × 480 without shadows, multisampling or costly effects, so software
-    // rendering keeps every frame under the 0.2 s the clocks accept.
-    static void WriteLightSettings()
-    {
-        ApplyDefaultSettings();
-        ScreenWidth = 854;
-        ScreenHeight = 480;
-        FullscreenSetting = 0;
-        ShadowQuality = 0;
-        MsaaSamples = 0;
-        LowQualityEffects = 1;
-        ASSERT_TRUE(SaveSettings());
-    }
+    static void WriteLightSettings() { ASSERT_TRUE(SaveLightSettings()); }
 
     void Start()
     {
