@@ -11,9 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "tests/support/light_settings.h"
 #include "tests/support/test_home.h"
@@ -90,6 +95,21 @@ protected:
             Output.append(buffer, static_cast<size_t>(got));
     }
 
+    // The next "saved <file> <bytes>" line after the ones already seen.
+    bool WaitForSave(std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            ReadTrace();
+            const size_t at = Output.find("\nsaved ", Seen);
+            if (at != std::string::npos) {
+                Seen = Output.find('\n', at + 1);
+                return Seen != std::string::npos;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
     // Waits for a whole trace line after the ones already seen; on a timeout the slow frames
     // the game reported are printed.
     bool WaitForLine(const std::string& line, std::chrono::seconds limit)
@@ -115,6 +135,13 @@ protected:
     // takes keys once the showroom behind it has composed its first paint maps, a frame slow
     // enough under software rendering to swallow a key.
     enum class FirstRun { NoForm, NoMainMenu, MainMenu };
+    // A first start with the light settings, named on the profile form.
+    FirstRun StartAndNameThePlayer()
+    {
+        WriteLightSettings();
+        Start();
+        return NameThePlayerOnTheFirstRun();
+    }
     FirstRun NameThePlayerOnTheFirstRun()
     {
         if (!WaitForLine("screen 100", 30s) || !WaitForLine("screen 21", 30s))
@@ -137,6 +164,11 @@ protected:
         Xdotool(std::string("keydown ") + name + " sleep 0.1 keyup " + name);
         std::this_thread::sleep_for(150ms);
     }
+    static void PressKeys(std::initializer_list<const char*> keys)
+    {
+        for (const char* key : keys)
+            Key(key);
+    }
     static void Type(const std::string& text)
     {
         for (char c : text) {
@@ -155,6 +187,16 @@ protected:
         [[maybe_unused]] const int result = std::system(command.c_str());
     }
 
+    // The profile file the game left, whole; false when it is missing or of another size.
+    bool ReadSavedProfile(Profile* profile) const
+    {
+        std::ifstream file(ProfileFile(), std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (bytes.size() != sizeof(Profile))
+            return false;
+        std::memcpy(profile, bytes.data(), sizeof *profile);
+        return true;
+    }
     std::string ProfileFile() const
     {
         for (const auto& entry : std::filesystem::directory_iterator(Documents + "/KESTRAVIN"))
