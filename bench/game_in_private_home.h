@@ -9,20 +9,7 @@
 #include "app/game_main.h"
 #include "career/settings_file.h"
 #include "platform/platform.h"
-
-// The settings the end-to-end tests start with: a windowed 854 × 480 without shadows,
-// multisampling or costly effects.
-inline bool SaveLightSettings()
-{
-    ApplyDefaultSettings();
-    ScreenWidth = 854;
-    ScreenHeight = 480;
-    FullscreenSetting = 0;
-    ShadowQuality = 0;
-    MsaaSamples = 0;
-    LowQualityEffects = 1;
-    return SaveSettings();
-}
+#include "tests/support/light_settings.h"
 
 // The folder, or "" when the game did not start (a message says why). prepare, when given, runs
 // in the new folder before the start (to write the settings the game starts with); false stops.

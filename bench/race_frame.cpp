@@ -49,13 +49,7 @@ double MillisecondsSince(Clock::time_point start)
 
 bool SaveBenchSettings()
 {
-    ApplyDefaultSettings();
-    ScreenWidth = Width;
-    ScreenHeight = Height;
-    FullscreenSetting = 0;
-    ShadowQuality = 0;
-    MsaaSamples = 0;
-    LowQualityEffects = 1;
+    ApplyLightSettings(Width, Height);
     return SaveSettings();
 }
 

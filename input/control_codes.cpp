@@ -3,6 +3,7 @@
 #include "input/input_device.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 const char* const kAxisNames[kJoystickAxes] = {
@@ -12,6 +13,41 @@ const char* const kShortAxisNames[kJoystickAxes] = {
     "X-axis", "Y-axis", "Z-axis", "X-axis Rot", "Y-axis Rot", "Z-axis Rot", "axis Slider0", "axis Slider1"};
 const char* const kAxisPrefixes[4] = {"", "Inv ", "Pos ", "Neg "};
 const char* const kHatDirections[4] = {"Up", "Right", "Down", "Left"};
+constexpr int kScanCodeEscape = 1, kScanCodeReturn = 28, kScanCodeNumpadComma = 179;
+
+void Append(char* text, size_t size, const char* more)
+{
+    const size_t length = strnlen(text, size);
+    if (length + 1 < size)
+        std::snprintf(text + length, size - length, "%s", more);
+}
+
+void AppendKeyName(int scanCode, char* text, size_t size)
+{
+    // Escape and return are the menu's own keys: they show no name.
+    if (scanCode == kScanCodeEscape || scanCode == kScanCodeReturn)
+        return;
+    const char* name = KeyNameForScanCode(scanCode);
+    if (!name)
+        return;
+    if (scanCode != kScanCodeNumpadComma)
+        Append(text, size, "KEYBOARD - ");
+    Append(text, size, name);
+}
+
+void AppendMouseName(int32_t code, char* text, size_t size)
+{
+    if (code == kMouseAxisCode) {
+        Append(text, size, "MOUSE - X-axis");
+        return;
+    }
+    const int32_t button = code - kMouseButtonCodeBase;
+    if (button < 0 || button > 3)
+        return;
+    char name[24];
+    std::snprintf(name, sizeof name, "MOUSE - BUTTON %d", static_cast<int>(button));
+    Append(text, size, name);
+}
 
 DecodedControl DecodeControllerControl(int slot, int control)
 {
@@ -81,33 +117,41 @@ void ControllerControlSuffix(int32_t control, char* text, size_t size)
     }
 }
 
+namespace {
+
+// A controller that is gone shows "NO DEVICE" in place of its name.
+void AppendControllerName(int32_t code, char* text, size_t size)
+{
+    const int device = code / kControllerCodeStride;
+    const size_t before = strnlen(text, size);
+    if (device < JoystickCount && device < kControllerSlots && InputDevices[device])
+        AppendProductName(InputDevices[device]->ProductName, text, size);
+    if (strnlen(text, size) == before)
+        Append(text, size, "NO DEVICE");
+    char suffix[48];
+    ControllerControlSuffix(code % kControllerCodeStride, suffix, sizeof suffix);
+    Append(text, size, suffix);
+}
+
+} // namespace
+
+void AppendProductName(const char* name, char* text, size_t size)
+{
+    char shown[22] = {};
+    const size_t length = strnlen(name, kProductNameSize);
+    std::memcpy(shown, name, length < 20 ? length : 21);
+    Append(text, size, shown);
+}
+
 void ControlDisplayName(int32_t code, char* text, size_t size)
 {
     if (size == 0)
         return;
     text[0] = '\0';
-    const DecodedControl decoded = DecodeControl(code);
-    switch (decoded.Kind) {
-    case ControlKind::Key:
-        if (const char* name = KeyNameForScanCode(decoded.Index))
-            std::snprintf(text, size, "KEYBOARD - %s", name);
-        break;
-    case ControlKind::MouseAxis:
-        std::snprintf(text, size, "MOUSE - X-axis");
-        break;
-    case ControlKind::MouseButton:
-        std::snprintf(text, size, "MOUSE - BUTTON %d", decoded.Index);
-        break;
-    case ControlKind::ControllerAxis:
-    case ControlKind::ControllerHat:
-    case ControlKind::ControllerButton: {
-        char suffix[64];
-        ControllerControlSuffix(code % kControllerCodeStride, suffix, sizeof(suffix));
-        const InputDevice* device = InputDevices[decoded.Slot];
-        std::snprintf(text, size, "%s%s", device ? device->ProductName : "", suffix);
-        break;
-    }
-    case ControlKind::None:
-        break;
-    }
+    if (code >= kKeyCodeBase && code < kMouseAxisCode)
+        AppendKeyName(code - kKeyCodeBase, text, size);
+    else if (code >= kMouseAxisCode && code < kMouseCodeEnd)
+        AppendMouseName(code, text, size);
+    else if (code >= 0 && code < kKeyCodeBase)
+        AppendControllerName(code, text, size);
 }

@@ -17,6 +17,7 @@ constexpr int32_t kNoControl = -1;
 constexpr int32_t kKeyCodeBase = 200000;
 constexpr int32_t kMouseAxisCode = 400000;
 constexpr int32_t kMouseButtonCodeBase = 400001;
+constexpr int32_t kMouseCodeEnd = 800000;       // codes from the mouse axis up to here are the mouse's
 constexpr int32_t kControllerCodeStride = 10000;
 
 constexpr int32_t kAxisFromMinimum = 1000;
@@ -48,5 +49,8 @@ inline bool IsControllerButtonCode(int32_t code) { return DecodeControl(code).Ki
 // " - DPad0 Up", " - Button7"; empty for an m that names no control.
 void ControllerControlSuffix(int32_t control, char* text, size_t size);
 // The whole name the controls screen shows for a code: "KEYBOARD - 1", "MOUSE - X-axis",
-// "MOUSE - BUTTON 2", or the controller's product name with the control's suffix.
+// "MOUSE - BUTTON 2", or the controller's product name with the control's suffix ("NO DEVICE"
+// for a controller that is gone). Escape, return and codes that name nothing show nothing.
 void ControlDisplayName(int32_t code, char* text, size_t size);
+// Appends a product name as the options pages show it: whole below 20 characters, else 21 of them.
+void AppendProductName(const char* name, char* text, size_t size);

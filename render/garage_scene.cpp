@@ -28,6 +28,7 @@
 #include "render/showroom_camera.h"
 #include "render/sky_and_reflections.h"
 #include "render/sun_glare.h"
+#include "screens/part_pickers.h"
 #include "screens/screen_driver.h"
 
 namespace {
@@ -298,7 +299,8 @@ void DrawGarageScene()
     glFogfv(GL_FOG_COLOR, SceneLightValues.FogColor);
     glFogf(GL_FOG_DENSITY, SceneLightValues.FogDensity);
     CSampleCar& car = Cars[0];
-    car.Steering = 0.0f;
+    // The wheels settle straight, except on the tire picker, which shows the tires turned.
+    car.Steering = CurrentScreen.load(std::memory_order_acquire) == ScreenTires ? kTirePickerSteering : 0.0f;
     car.TakeRenderCopies();
     RunGarageSimulationStep(static_cast<float>(FrameSecondsClamped));
     UpdateGarageCamera();

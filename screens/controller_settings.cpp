@@ -9,6 +9,7 @@
 #include "app/clocks.h"
 #include "career/settings_file.h"
 #include "foundation/number_text.h"
+#include "input/control_codes.h"
 #include "input/input_device.h"
 #include "screens/controls_settings.h"
 #include "screens/navigation.h"

@@ -60,52 +60,6 @@ const ControlLabel kTransmissionTexts[] = {
     {"< > РУЧНАЯ [СЕКВЕНТАЛЬНЫЙ ШИФТЕР]", "< > MANUAL [SEQUENTIAL SHIFTER]"},
 };
 
-void Append(char* text, size_t size, const char* more)
-{
-    const size_t length = strnlen(text, size);
-    if (length + 1 < size)
-        std::snprintf(text + length, size - length, "%s", more);
-}
-
-void AppendKeyName(int scanCode, char* text, size_t size)
-{
-    // Escape and return are the menu's own keys: their cells stay blank.
-    if (scanCode == 1 || scanCode == 28)
-        return;
-    const char* name = KeyNameForScanCode(scanCode);
-    if (!name)
-        return;
-    if (scanCode != 179)
-        Append(text, size, "KEYBOARD - ");
-    Append(text, size, name);
-}
-
-void AppendMouseName(int slot, int32_t code, char* text, size_t size)
-{
-    if (slot == BindSteerLeft || slot == BindSteerRight) {
-        Append(text, size, "MOUSE - X-axis");
-        return;
-    }
-    const int32_t button = code - kMouseAxisCode;
-    if (button < 1 || button > 4)
-        return;
-    char name[24];
-    std::snprintf(name, sizeof name, "MOUSE - BUTTON %d", button - 1);
-    Append(text, size, name);
-}
-
-void AppendControllerName(int32_t code, char* text, size_t size)
-{
-    const int device = code / kControllerCodeStride;
-    if (device < JoystickCount && device < kControllerSlots && InputDevices[device])
-        AppendProductName(InputDevices[device]->ProductName, text, size);
-    if (std::strcmp(text, "< > ") == 0)
-        Append(text, size, "NO DEVICE");
-    char suffix[48];
-    ControllerControlSuffix(code % kControllerCodeStride, suffix, sizeof suffix);
-    Append(text, size, suffix);
-}
-
 void CycleTransmission()
 {
     Transmission = Transmission >= 2 ? 0 : Transmission + 1;
@@ -121,29 +75,18 @@ int BindingSlotOfCell(int row, int column)
     return column * 12 + row;
 }
 
-void AppendProductName(const char* name, char* text, size_t size)
-{
-    char shown[22] = {};
-    const size_t length = strnlen(name, kProductNameSize);
-    std::memcpy(shown, name, length < 20 ? length : 21);
-    Append(text, size, shown);
-}
-
 void BindingCellText(int slot, int32_t code, bool waiting, char* text, size_t size)
 {
-    std::snprintf(text, size, "< > ");
-    if (waiting) {
-        Append(text, size, "PRESS");
-        return;
-    }
-    if (code == kNoControl)
-        Append(text, size, "EMPTY");
-    else if (code >= kKeyCodeBase && code < kMouseAxisCode)
-        AppendKeyName(code - kKeyCodeBase, text, size);
-    else if (code >= kMouseAxisCode && code < 800000)
-        AppendMouseName(slot, code, text, size);
-    else if (code >= 0 && code < kKeyCodeBase)
-        AppendControllerName(code, text, size);
+    char name[96];
+    if (waiting)
+        std::snprintf(name, sizeof name, "PRESS");
+    else if (code == kNoControl)
+        std::snprintf(name, sizeof name, "EMPTY");
+    else if ((slot == BindSteerLeft || slot == BindSteerRight) && code >= kMouseAxisCode && code < kMouseCodeEnd)
+        ControlDisplayName(kMouseAxisCode, name, sizeof name);   // the mouse steers by its axis alone
+    else
+        ControlDisplayName(code, name, sizeof name);
+    std::snprintf(text, size, "< > %s", name);
 }
 
 void RunControlsSettingsKeys()

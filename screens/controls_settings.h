@@ -12,8 +12,6 @@ int BindingSlotOfCell(int row, int column);
 // The cell's value text: "< > " and the control's name, "PRESS" while the cell waits for a
 // capture, "EMPTY" for none, "NO DEVICE" for a controller that is gone.
 void BindingCellText(int slot, int32_t code, bool waiting, char* text, size_t size);
-// A product name as the options pages show it: whole below 20 characters, else 21 of them.
-void AppendProductName(const char* name, char* text, size_t size);
 
 void RunControlsSettingsKeys();
 void DrawControlsSettings();

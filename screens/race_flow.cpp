@@ -567,15 +567,24 @@ void SetUpPhotoCamera(const CSampleCar& car)
     PhotoCameraPosition = {p.x - 12.0f * d.x, p.y - 12.0f * d.y + 1.15f, p.z - 12.0f * d.z};
 }
 
+namespace {
+
+// The menus came back after QUIT SESSION: the main menu follows on the next frame, without a
+// fade-out; this frame still shows the pause menu.
+void LeaveForMainMenuWhenLoaded()
+{
+    if (Stage() != LoadMenuDone)
+        return;
+    SetStage(LoadMenuReady);
+    RestoreActiveCar();
+    TargetScreen.store(ScreenMainMenu, std::memory_order_release);
+    ScreenFade.store(-1.0f, std::memory_order_release);
+}
+
+} // namespace
+
 void DrawPauseMenu()
 {
-    if (Stage() == LoadMenuDone) {
-        SetStage(LoadMenuReady);
-        RestoreActiveCar();
-        TargetScreen.store(ScreenMainMenu, std::memory_order_release);
-        ScreenFade.store(-1.0f, std::memory_order_release);
-        return;
-    }
     ItemMap map;
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 3; ++column)
@@ -592,4 +601,5 @@ void DrawPauseMenu()
         StatusText = "IN CASE OF QUIT YOUR RATING WILL BE REDUCED!";
     }
     EndBoxShrink();
+    LeaveForMainMenuWhenLoaded();
 }

@@ -471,7 +471,8 @@ void DrawScreenBlocksStep()
         DrawRaceResults();
     if (Shown() == ScreenCompetitionResults)
         DrawCompetitionResults();
-    if (Shown() == ScreenPause)
+    // The pause menu is drawn once more on the frame its fade back to the race ends.
+    if (Shown() == ScreenPause || Shown() == ScreenRace)
         DrawPauseMenu();
     if (Shown() == ScreenGarage)
         DrawGarage();

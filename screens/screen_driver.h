@@ -38,6 +38,7 @@ enum MenuScreen : int32_t {
     ScreenGhostMatch = 48,
     ScreenModification = 50,
     ScreenPaint = 51,
+    ScreenTires = 52,
     ScreenVinylLayers = 53,
     ScreenEngineSwap = 54,
     ScreenExhaust = 55,

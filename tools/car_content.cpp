@@ -6,8 +6,9 @@
 //
 // Body space: x forward, y up, z to the left side; the body origin sits about at ground level
 // when the car stands on its springs. Texture space of the body maps: u runs from the tail (0)
-// to the nose (1); v runs around the body, from the +z sill (1) over the roof centre line (0.5)
-// to the -z sill (0), so a mirrored vinyl lands on the other side of the car.
+// to the nose (1); v runs around the body, from the +z sill (0) over the roof centre line (0.5)
+// to the -z sill (1), so a picture reads as drawn from outside on either side (turned half
+// round on the -z side) and a mirrored vinyl lands on the other side of the car.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,8 +38,8 @@ constexpr float kMarkerA[3] = {0.0f, 0.0f, 1.4f};
 constexpr float kMarkerB[3] = {0.0f, 0.8f, 1.9f};
 constexpr float kMarkerC[3] = {0.0f, 0.45f, 1.4f};
 
-const float kProfileV[kProfilePoints] = {1.0f, 0.92f, 0.85f, 0.75f, 0.62f, 0.55f, 0.5f,
-                                         0.45f, 0.38f, 0.25f, 0.15f, 0.08f, 0.0f};
+const float kProfileV[kProfilePoints] = {0.0f, 0.08f, 0.15f, 0.25f, 0.38f, 0.45f, 0.5f,
+                                         0.55f, 0.62f, 0.75f, 0.85f, 0.92f, 1.0f};
 
 // ---------------------------------------------------------------------------------------------
 // Building models on the shared assembler: faces turned to face outward.

@@ -138,13 +138,15 @@ void Picture::Blend(int x, int y, const Colour& c, float coverage)
     d.A = outA;
 }
 
+float CircleDistance(float px, float py, float cx, float cy, float radius)
+{
+    return std::hypot(px - cx, py - cy) - radius;
+}
+
 void Picture::FillCircle(float cx, float cy, float radius, const Colour& c)
 {
-    for (int y = std::max(0, int(cy - radius - 1)); y < std::min(H, int(cy + radius + 2)); ++y)
-        for (int x = std::max(0, int(cx - radius - 1)); x < std::min(W, int(cx + radius + 2)); ++x) {
-            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - radius;
-            Blend(x, y, c, EdgeCoverage(d));
-        }
+    FillDistance(cx - radius, cy - radius, cx + radius, cy + radius,
+                 [&](float px, float py) { return CircleDistance(px, py, cx, cy, radius); }, c);
 }
 
 void Picture::Ring(float cx, float cy, float radius, float width, const Colour& c)
@@ -187,6 +189,20 @@ void Picture::Line(float x0, float y0, float x1, float y1, float width, const Co
             Blend(x, y, c, EdgeCoverage(SegmentDistance(x + 0.5f, y + 0.5f, x0, y0, x1, y1) - width / 2));
 }
 
+float PolygonDistance(const std::vector<Point>& points, float px, float py)
+{
+    bool inside = false;
+    float nearest = 1e9f;
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+        const Point& a = points[i];
+        const Point& b = points[j];
+        if ((a.Y > py) != (b.Y > py) && px < (b.X - a.X) * (py - a.Y) / (b.Y - a.Y) + a.X)
+            inside = !inside;
+        nearest = std::min(nearest, SegmentDistance(px, py, a.X, a.Y, b.X, b.Y));
+    }
+    return inside ? -nearest : nearest;
+}
+
 void Picture::FillPolygon(const std::vector<Point>& points, const Colour& c)
 {
     if (points.size() < 3)
@@ -198,20 +214,7 @@ void Picture::FillPolygon(const std::vector<Point>& points, const Colour& c)
         minY = std::min(minY, p.Y);
         maxY = std::max(maxY, p.Y);
     }
-    for (int y = std::max(0, int(minY - 1)); y < std::min(H, int(maxY + 2)); ++y)
-        for (int x = std::max(0, int(minX - 1)); x < std::min(W, int(maxX + 2)); ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            bool inside = false;
-            float nearest = 1e9f;
-            for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-                const Point& a = points[i];
-                const Point& b = points[j];
-                if ((a.Y > py) != (b.Y > py) && px < (b.X - a.X) * (py - a.Y) / (b.Y - a.Y) + a.X)
-                    inside = !inside;
-                nearest = std::min(nearest, SegmentDistance(px, py, a.X, a.Y, b.X, b.Y));
-            }
-            Blend(x, y, c, EdgeCoverage(inside ? -nearest : nearest));
-        }
+    FillDistance(minX, minY, maxX, maxY, [&](float px, float py) { return PolygonDistance(points, px, py); }, c);
 }
 
 void Picture::Arc(float cx, float cy, float radius, float width, float fromDegrees, float toDegrees, const Colour& c)

@@ -2,6 +2,7 @@
 // GL's t = 0 samples), coordinates in pixels with (0, 0) at the lower left corner of the
 // bottom-left pixel. Shapes are drawn with smooth edges and blended over what is there.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ public:
     void FrameRect(float x0, float y0, float x1, float y1, float width, const Colour& c);
     void Line(float x0, float y0, float x1, float y1, float width, const Colour& c);
     void FillPolygon(const std::vector<Point>& points, const Colour& c);
+    // Fills the part of the rectangle x0..x1, y0..y1 where distance (pixels, negative inside)
+    // is below zero; shapes cut from shapes are painted this way, as a clear colour blends to nothing.
+    template <typename Distance>
+    void FillDistance(float x0, float y0, float x1, float y1, Distance distance, const Colour& c);
     void Arc(float cx, float cy, float radius, float width, float fromDegrees, float toDegrees, const Colour& c);
 
     // Writes the picture with 3 or 4 components through the game's TGA writer.
@@ -60,6 +65,10 @@ private:
     int W, H;
     std::vector<Colour> Pixels;
 };
+
+// Signed distances (negative inside) from the point px, py.
+float CircleDistance(float px, float py, float cx, float cy, float radius);
+float PolygonDistance(const std::vector<Point>& points, float px, float py);
 
 // Coverage of a pixel by a shape whose signed distance (pixels, negative inside) is d.
 inline float EdgeCoverage(float d)
@@ -79,4 +88,12 @@ void Picture::Paint(float x0, float y0, float x1, float y1, Shade shade)
             const Colour c = shade(x + 0.5f, y + 0.5f);
             Blend(x, y, c, 1.0f);
         }
+}
+
+template <typename Distance>
+void Picture::FillDistance(float x0, float y0, float x1, float y1, Distance distance, const Colour& c)
+{
+    for (int y = std::max(0, static_cast<int>(y0 - 1)); y < std::min(H, static_cast<int>(y1 + 2)); ++y)
+        for (int x = std::max(0, static_cast<int>(x0 - 1)); x < std::min(W, static_cast<int>(x1 + 2)); ++x)
+            Blend(x, y, c, EdgeCoverage(distance(x + 0.5f, y + 0.5f)));
 }

@@ -128,10 +128,13 @@ void Shape(const Square& q, int index, const Colour& c)
         break;
     case 20: p.Arc(cx, cy - q.L(0.15f), q.L(0.2f), q.L(0.4f), 0, 180, c); break;
     case 21: p.Arc(cx - q.L(0.35f), cy - q.L(0.35f), q.L(0.35f), q.L(0.7f), 0, 90, c); break;
-    case 22:
-        p.FillCircle(cx, cy, q.L(0.4f), c);
-        p.FillCircle(cx + q.L(0.16f), cy + q.L(0.08f), q.L(0.34f), {0, 0, 0, 0});
+    case 22: {   // crescent: the disc less a smaller one to its upper right
+        const float r = q.L(0.4f), bx = cx + q.L(0.16f), by = cy + q.L(0.08f), br = q.L(0.34f);
+        p.FillDistance(cx - r, cy - r, cx + r, cy + r, [&](float x, float y) {
+            return std::max(CircleDistance(x, y, cx, cy, r), -CircleDistance(x, y, bx, by, br));
+        }, c);
         break;
+    }
     case 23: case 24: case 25: Stripes(q, index - 22, false, c); break;
     case 26: case 27: case 28: Stripes(q, index - 25, true, c); break;
     case 29: case 30: DiagonalStripes(q, index - 27, c); break;
@@ -241,8 +244,11 @@ void Tribal(const Square& q, uint32_t seed, const Colour& c)
     std::vector<Point> points = half;
     for (int i = steps; i >= 0; --i)
         points.push_back({2 * q.Px(0.5f) - half[i].X, half[i].Y});
-    q.P->FillPolygon(points, c);
-    q.P->FillCircle(q.Px(0.5f), q.Py(0.5f), q.L(0.06f), {0, 0, 0, 0});
+    // with a round hole in the middle
+    const float hx = q.Px(0.5f), hy = q.Py(0.5f), hr = q.L(0.06f);
+    q.P->FillDistance(q.X, q.Y, q.X + q.S, q.Y + q.S, [&](float x, float y) {
+        return std::max(PolygonDistance(points, x, y), -CircleDistance(x, y, hx, hy, hr));
+    }, c);
 }
 
 void Burst(const Square& q, uint32_t seed, const Colour& c)

@@ -27,9 +27,7 @@ using FrontEndEndToEnd = GameProcessTest;
 
 TEST_F(FrontEndEndToEnd, FirstRunNamesThePlayerChatsAndQuitsThenTheNextStartOpensTheMainMenu)
 {
-    WriteLightSettings();
-    Start();
-    const FirstRun firstRun = NameThePlayerOnTheFirstRun();
+    const FirstRun firstRun = StartAndNameThePlayer();
     if (firstRun == FirstRun::NoForm)
         GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
     ASSERT_EQ(firstRun, FirstRun::MainMenu) << Output;

@@ -47,6 +47,8 @@ TEST(ControlCodes, DisplayNamesOfKeysMouseAndControllers)
     InputDevice wheel;
     std::strcpy(wheel.ProductName, "Test Wheel");
     InputDevices[2] = &wheel;
+    const int32_t joysticks = JoystickCount;
+    JoystickCount = 3;
     const struct { int32_t Code; const char* Name; } cases[] = {
         {200002, "KEYBOARD - 1"}, {200236, "KEYBOARD - MAIL"}, {200030, "KEYBOARD - A"},
         {200057, "KEYBOARD - SPACE"}, {200200, "KEYBOARD - UP"}, {200211, "KEYBOARD - DELETE"},
@@ -57,6 +59,7 @@ TEST(ControlCodes, DisplayNamesOfKeysMouseAndControllers)
         {21008, "Test Wheel - DPad0 Up"}, {21109, "Test Wheel - DPad1 Right"},
         {21311, "Test Wheel - DPad3 Left"}, {21012, "Test Wheel - Button0"},
         {21043, "Test Wheel - Button31"}, {-1, ""}, {200084, ""},
+        {200001, ""}, {200028, ""}, {200179, "NUMPADCOMMA"}, {400005, ""}, {41000, "NO DEVICE - X-axis"},
     };
     for (const auto& c : cases) {
         char text[128];
@@ -64,6 +67,7 @@ TEST(ControlCodes, DisplayNamesOfKeysMouseAndControllers)
         EXPECT_EQ(std::string(text), c.Name) << c.Code;
     }
     InputDevices[2] = nullptr;
+    JoystickCount = joysticks;
 }
 
 TEST(ControlCodes, EveryNamedScanCodeHasAName)

@@ -2,7 +2,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,9 +13,11 @@
 #include "career/settings_file.h"
 #include "content/car_loading.h"
 #include "content/loading_steps.h"
+#include "render/bitmap_fonts.h"
 #include "render/car_paint.h"
 #include "render/render_targets.h"
 #include "render/renderer_setup.h"
+#include "render/text_printing.h"
 #include "screens/screen_driver.h"
 #include "tests/support/gl_test.h"
 
@@ -336,4 +341,165 @@ TEST_F(PaintComposeGl, OnlyAGlassOverlayOfExactlyOneReachesTheTransparencyMap)
     EXPECT_FALSE(transparencyWith(1.0f) == none);
     CarDiffuseA[0].GlName = Clear;
     glDeleteTextures(1, &glass);
+}
+
+namespace {
+
+bool Differs(Rgba a, Rgba b, int by)
+{
+    return std::abs(a.R - b.R) > by || std::abs(a.G - b.G) > by || std::abs(a.B - b.B) > by;
+}
+
+}  // namespace
+
+// A pattern's quad only shows where the pattern is: moved, it shows the same texels of the map.
+TEST_F(PaintComposeGl, APatternStaysFixedToTheMapAsItsQuadMoves)
+{
+    std::vector<Rgba> columns;
+    for (int i = 0; i < 64; ++i)
+        columns.push_back({(i * 37) % 256, (i * 91) % 256, (i * 53) % 256, 255});
+    auto composedAt = [&](float x) {
+        std::memset(Record.VinylLayers, 0, sizeof Record.VinylLayers);
+        AddLayer(0, {0, 0, 0, 255}, x, 0.0f, 0.5f).VinylCode = 9001;
+        glDeleteTextures(1, &VinylTextures[0][0].GlName);
+        VinylTextures[0][0].GlName = ColumnsPicture(columns);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        ComposeCarPaint(0, Record);
+        glDeleteTextures(1, &VinylTextures[0][0].GlName);
+        VinylTextures[0][0].GlName = 0;
+        return ReadMap(0, 0);
+    };
+    const PaintMap here = composedAt(0.0f);
+    const PaintMap moved = composedAt(40.0f);
+    bool varies = false;
+    for (float dx = -20.0f; dx <= 60.0f; dx += 10.0f)
+        for (float dy : {-30.0f, 0.0f, 30.0f}) {
+            const Rgba a = here.At(1024.0f + dx, 512.0f + dy), b = moved.At(1024.0f + dx, 512.0f + dy);
+            EXPECT_FALSE(Differs(a, b, 3)) << dx << ", " << dy;
+            varies = varies || Differs(a, here.At(1024.0f, 512.0f), 10);
+        }
+    EXPECT_TRUE(varies) << "the pattern shows more than one of its columns";
+}
+
+// The selected layer's corner marks are painted in while the vinyl screens 53 and 531 show it,
+// for a picture layer only.
+TEST_F(PaintComposeGl, FrameMarksOnlyOnTheVinylScreensAndOnlyForTheSelectedPictureLayer)
+{
+    struct Case {
+        const char* Name;
+        int32_t Target;
+        int32_t Selected;
+        int32_t Code;
+        bool Framed;
+    };
+    const Case cases[] = {
+        {"layers workshop", ScreenVinylLayers, 0, 4001, true},
+        {"placing screen", ScreenVinylEdit, 0, 4001, true},
+        {"main menu", ScreenMainMenu, 0, 4001, false},
+        {"another layer selected", ScreenVinylLayers, 1, 4001, false},
+        {"a kind 0 layer", ScreenVinylEdit, 0, 5, false},
+    };
+    const GLuint savedMark = BaseTextures[44].GlName;
+    BaseTextures[44].GlName = SolidPicture({0, 255, 0, 255});
+    const int32_t savedSelection = SelectedVinylLayer;
+    for (const Case& c : cases) {
+        std::memset(Record.VinylLayers, 0, sizeof Record.VinylLayers);
+        AddLayer(0, {255, 0, 0, 255}, 400.0f, 200.0f, 0.5f).VinylCode = c.Code;
+        TargetScreen = c.Target;
+        SelectedVinylLayer = c.Selected;
+        ComposeCarPaint(0, Record);
+        const PaintMap body = ReadMap(0, 0);
+        // The layer covers 1424 ± 64, 712 ± 64; a mark reaches 7 beyond each corner.
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                const Rgba corner = body.At(1424.0f + sx * 68.0f, 712.0f + sy * 68.0f);
+                EXPECT_EQ(Differs(corner, kZone, 10), c.Framed) << c.Name << " corner " << sx << ", " << sy;
+            }
+        ExpectNear(body.At(1424.0f + 90.0f, 712.0f), kZone, 1, c.Name);
+        glDeleteTextures(1, &VinylTextures[0][0].GlName);
+        VinylTextures[0][0].GlName = 0;
+    }
+    TargetScreen = ScreenMainMenu;
+    SelectedVinylLayer = savedSelection;
+    glDeleteTextures(1, &BaseTextures[44].GlName);
+    BaseTextures[44].GlName = savedMark;
+}
+
+// Other cars' body maps are a half or a quarter of the player's at lower OtherCarQuality; a
+// layer lands at the same place of the map space in each.
+TEST_F(PaintComposeGl, OtherCarsMapsFollowTheirQualityAndKeepTheLayersPlace)
+{
+    struct Case {
+        int Quality;
+        int Width;
+    };
+    auto remakeMaps = [](int quality) {
+        for (auto& kind : CarPaintMaps)
+            for (GLuint& name : kind) {
+                glDeleteTextures(1, &name);
+                name = 0;
+            }
+        OtherCarQuality = quality;
+        CreateCarPaintMaps();
+    };
+    for (Texture* t : {&CarDiffuseA[1], &CarDiffuseB[1], &CarReflectionA[1], &CarReflectionB[1], &CarTransparency[1],
+                       &Wheel0Diffuse[1], &Wheel0ReflectionA[1], &Wheel0ReflectionB[1], &Wheel1Diffuse[1],
+                       &Wheel1ReflectionA[1], &Wheel1ReflectionB[1]})
+        t->GlName = Clear;
+    for (const Case& c : {Case{0, kMapSize / 4}, Case{1, kMapSize / 2}, Case{2, kMapSize}}) {
+        remakeMaps(c.Quality);
+        AddLayer(0, {255, 0, 0, 255}, 400.0f, 200.0f, 0.5f);
+        VinylTextures[1][0].GlName = VinylTextures[0][0].GlName;
+        ComposeCarPaint(1, Record);
+        VinylTextures[1][0].GlName = 0;
+        const PaintMap body = ReadMap(0, 1);
+        EXPECT_EQ(body.Width, c.Width) << c.Quality;
+        EXPECT_EQ(body.Height, c.Width / 2) << c.Quality;
+        ExpectNear(body.At(1424, 712), {255, 0, 0, 0}, 1, "the layer");
+        ExpectNear(body.At(1424 + 90, 712), kZone, 1, "beside the layer");
+        EXPECT_EQ(ReadMap(0, 0).Width, kMapSize) << "the player's map keeps its size";
+        glDeleteTextures(1, &VinylTextures[0][0].GlName);
+        VinylTextures[0][0].GlName = 0;
+    }
+    remakeMaps(0);
+    for (Texture* t : {&CarDiffuseA[1], &CarDiffuseB[1], &CarReflectionA[1], &CarReflectionB[1], &CarTransparency[1],
+                       &Wheel0Diffuse[1], &Wheel0ReflectionA[1], &Wheel0ReflectionB[1], &Wheel1Diffuse[1],
+                       &Wheel1ReflectionA[1], &Wheel1ReflectionB[1]})
+        t->GlName = 0;
+}
+
+// A text layer prints its characters as they are: at most the 15 of its field, whatever
+// follows it in the record, and "%" as itself.
+TEST_F(PaintComposeGl, TextLayersPrintFifteenCharactersAtMostAndPercentAsItself)
+{
+    LoadFontWidths("base/font1.ini", 1);
+    for (int texture : {kFont1AtlasTexture, kFont3AtlasTexture}) {
+        char path[40];
+        std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", texture);
+        if (BaseTextures[texture].GlName == 0)
+            BaseTextures[texture].Load(path, 0, true);
+        ASSERT_NE(BaseTextures[texture].GlName, 0u) << path;
+    }
+    auto composed = [&](const char* text, float after) {
+        std::memset(Record.VinylLayers, 0, sizeof Record.VinylLayers);
+        VinylLayer& layer = Record.VinylLayers[0];
+        layer.VinylCode = 10000;
+        layer.PositionX = -300.0f;
+        layer.Scale = 2.0f;
+        layer.StretchX = layer.StretchY = 1.0f;
+        std::memcpy(layer.Text, text, std::min(std::strlen(text), sizeof layer.Text));
+        layer.GlassOverlay = after;   // the four bytes after the text
+        ComposeCarPaint(0, Record);
+        return ReadMap(0, 0).Texels;
+    };
+    float printable;   // "WXYZ" as the bytes that follow a full text field
+    std::memcpy(&printable, "WXYZ", sizeof printable);
+    const std::vector<uint8_t> full = composed("ABCDEFGHIJKLMNO", 0.0f);
+    EXPECT_TRUE(composed("ABCDEFGHIJKLMNO", printable) == full) << "nothing past the 15th character";
+    const std::vector<uint8_t> none = composed("", 0.0f);
+    const std::vector<uint8_t> percent = composed("%", 0.0f);
+    EXPECT_FALSE(percent == none) << "\"%\" prints a glyph";
+    EXPECT_FALSE(composed("%%", 0.0f) == percent) << "\"%%\" prints two";
+    EXPECT_FALSE(full == none);
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/clocks.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"
@@ -17,6 +19,7 @@
 #include "race/sample_car.h"
 #include "render/render_targets.h"
 #include "render/showroom_camera.h"
+#include "screens/part_pickers.h"
 #include "screens/screen_driver.h"
 #include "tests/render/car_scene.h"
 
@@ -127,6 +130,24 @@ TEST_F(GarageSceneGl, DrawsTheCarIntoTheShowroomTargetsAndTheBlurredCopy)
         StartRenderer(samples);
         ExpectShowroomDrawn(samples ? "garage_scene_msaa" : "garage_scene");
     }
+}
+
+// The showroom car's front wheels stand straight, but turned on the tire picker so that its
+// tires show.
+TEST_F(GarageSceneGl, TheTirePickerHoldsTheFrontWheelsTurned)
+{
+    StartRenderer(0);
+    const double frameSeconds = FrameSecondsClamped;
+    FrameSecondsClamped = 0.01;
+    for (const auto& [screen, steering] : {std::pair{ScreenTires, kTirePickerSteering}, std::pair{ScreenGarage, 0.0f},
+                                           std::pair{ScreenTires, kTirePickerSteering}}) {
+        CurrentScreen = TargetScreen = screen;
+        for (int frame = 0; frame < 2; ++frame)
+            DrawGarageScene();
+        EXPECT_FLOAT_EQ(Cars[0].Steering, steering) << screen;
+        EXPECT_FLOAT_EQ(Cars[0].SteerAngleLeft, steering) << screen;
+    }
+    FrameSecondsClamped = frameSeconds;
 }
 
 TEST(ExhaustLayouts, EachLayoutDrawsItsOutletsAndTwoMirrorsTheSecond)

@@ -13,10 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "tests/support/light_settings.h"
 #include "tests/support/test_home.h"
 
 using namespace std::chrono_literals;
@@ -24,20 +30,8 @@ using namespace std::chrono_literals;
 // One running game: started as a child with the trace on its stderr, read back line by line,
 // and keys sent to its window.
 struct GameProcess {
-    // Windowed 854 × 480 without shadows, multisampling or costly effects, so software
-    // rendering keeps every frame under the 0.2 s the clocks accept. Written into the settings
-    // of the HOME the process has now.
-    static void WriteLightSettings()
-    {
-        ApplyDefaultSettings();
-        ScreenWidth = 854;
-        ScreenHeight = 480;
-        FullscreenSetting = 0;
-        ShadowQuality = 0;
-        MsaaSamples = 0;
-        LowQualityEffects = 1;
-        ASSERT_TRUE(SaveSettings());
-    }
+    // Written into the settings of the HOME the process has now.
+    static void WriteLightSettings() { ASSERT_TRUE(SaveLightSettings()); }
 
     // Starts the game; with OwnHome set, under that HOME with its Documents folder, else under
     // the test's.
@@ -126,6 +120,22 @@ struct GameProcess {
         return false;
     }
 
+    // The next "saved <file> <bytes>" line after the ones already seen.
+    bool WaitForSave(std::chrono::seconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            ReadTrace();
+            const size_t at = Output.find("\nsaved ", Seen);
+            if (at != std::string::npos) {
+                Seen = Output.find('\n', at + 1);
+                return Seen != std::string::npos;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
     // The next whole line after those seen that starts with prefix; "" on a timeout.
     std::string WaitForLineStarting(const std::string& prefix, std::chrono::seconds limit)
     {
@@ -166,6 +176,13 @@ struct GameProcess {
     // keys once the showroom behind it has composed its first paint maps, a frame slow enough
     // under software rendering to swallow a key.
     enum class FirstRun { NoForm, NoMainMenu, MainMenu };
+    // A first start with the light settings, named on the profile form.
+    FirstRun StartAndNameThePlayer()
+    {
+        WriteLightSettings();
+        Start();
+        return NameThePlayerOnTheFirstRun();
+    }
     FirstRun NameThePlayerOnTheFirstRun(const std::string& nickname = "DRIFTER")
     {
         if (!WaitForLine("screen 100", 60s) || !WaitForLine("screen 21", 60s))
@@ -199,6 +216,11 @@ struct GameProcess {
     {
         XdotoolOnOwnWindow(std::string("keydown ") + name + " sleep 0.1 keyup " + name);
         std::this_thread::sleep_for(150ms);
+    }
+    void PressKeys(std::initializer_list<const char*> keys) const
+    {
+        for (const char* key : keys)
+            Key(key);
     }
     void Type(const std::string& text) const
     {
@@ -235,6 +257,16 @@ protected:
         TempHomeTest::TearDown();
     }
 
+    // The profile file the game left, whole; false when it is missing or of another size.
+    bool ReadSavedProfile(Profile* profile) const
+    {
+        std::ifstream file(ProfileFile(), std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (bytes.size() != sizeof(Profile))
+            return false;
+        std::memcpy(profile, bytes.data(), sizeof *profile);
+        return true;
+    }
     std::string ProfileFile() const
     {
         for (const auto& entry : std::filesystem::directory_iterator(Documents + "/KESTRAVIN"))

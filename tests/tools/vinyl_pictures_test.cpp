@@ -78,6 +78,33 @@ TEST(VinylPictures, ThumbnailAndPictureAgreeAndShapesAreWhiteOnBlack)
     }
 }
 
+// Shapes with a part cut away: the cut shows clear in the file and in the atlas cell alike,
+// while the shape round it is painted.
+TEST(VinylPictures, CutAwayPartsStayClear)
+{
+    struct Case {
+        const char* Name;
+        int Category, Index;
+        float FilledU, FilledV, CutU, CutV;
+    };
+    const Case cases[] = {
+        {"crescent", 1, 22, 0.15f, 0.5f, 0.66f, 0.58f},
+        {"tribal hole", 2, 4, 0.5f, 0.3f, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        const Picture file = VinylPictureFile(c.Category, c.Index);
+        const auto red = [&](float u, float v) {
+            return file.At(static_cast<int>(u * kVinylPictureSize), static_cast<int>(v * kVinylPictureSize)).R;
+        };
+        EXPECT_GT(red(c.FilledU, c.FilledV), 0.9f) << c.Name;
+        EXPECT_LT(red(c.CutU, c.CutV), 0.1f) << c.Name;
+        Picture cell(32, 32);
+        PaintVinylPicture(&cell, c.Category, c.Index, 0.0f, 0.0f, 32.0f);
+        EXPECT_GT(cell.At(static_cast<int>(c.FilledU * 32), static_cast<int>(c.FilledV * 32)).A, 0.9f) << c.Name;
+        EXPECT_LT(cell.At(static_cast<int>(c.CutU * 32), static_cast<int>(c.CutV * 32)).A, 0.1f) << c.Name;
+    }
+}
+
 // Across the wrap a tiling pattern changes no more than it does between some two neighbouring
 // columns (or rows) inside: a checker's edges differ fully, a smooth pattern's barely.
 float ColumnStep(const Picture& p, int a, int b, bool rows)

@@ -234,6 +234,51 @@ TEST_F(HudGl, ThePauseMenuLiesOverTheFrozenRace)
     CurrentScreen = TargetScreen = 12;
 }
 
+// The two last frames of the pause menu still show it over the frozen race: the one on which
+// the fade back to the race ends (the screen is 0 by then), and the one that leaves for the
+// main menu once the menus are loaded again after QUIT SESSION.
+TEST_F(HudGl, ThePauseMenuStaysUpOnItsLastFrame)
+{
+    const struct {
+        const char* Name;
+        int32_t Target;
+        float Fade;
+        int32_t Stage;
+        int32_t TargetAfter;
+    } cases[] = {
+        {"fade back to the race", ScreenRace, 0.01f, LoadMenuReady, ScreenRace},
+        {"menus loaded after quitting", ScreenPause, 1.0f, LoadMenuDone, ScreenMainMenu},
+    };
+    RenderTargetTextures[6] = BlurredScene;
+    LowQualityEffects = 1;
+    const float sound = SoundVolume;
+    SoundVolume = 0.0f;
+    const double frameTime = FrameTime;
+    FrameTime = 1.0;
+    for (const auto& c : cases) {
+        CurrentScreen = ScreenPause;
+        TargetScreen = c.Target;
+        ScreenFade.store(c.Fade);
+        LoadStage.store(c.Stage);
+        glDepthFunc(GL_LEQUAL);
+        Clear({0.2f, 0.2f, 0.2f});
+        RunFadeStep();
+        RunEaseStep();
+        DrawScreenBlocksStep();
+        glDepthFunc(GL_LESS);
+        const auto scene = PixelAt(-150.0f, -150.0f);
+        EXPECT_NEAR(scene[0], 102, 8) << c.Name;
+        EXPECT_NEAR(scene[2], 153, 8) << c.Name;
+        EXPECT_EQ(TargetScreen.load(), c.TargetAfter) << c.Name;
+    }
+    EXPECT_EQ(LoadStage.load(), LoadMenuReady);
+    SoundVolume = sound;
+    FrameTime = frameTime;
+    LoadStage.store(LoadMenuReady);
+    CurrentScreen = TargetScreen = 12;
+    ScreenFade.store(1.0f);
+}
+
 // Screen 33 once the menus are back: practice shows its results at once; a test session, or a
 // mode without results of its own, goes back to the main menu instead of staying on 33.
 TEST_F(HudGl, FinishingLeavesForTheResultsOrTheMainMenu)
