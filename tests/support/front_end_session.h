@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "content/loading_steps.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "race/world_step.h"
 #include "screens/screen_driver.h"
 #include "tests/support/ppm_picture.h"
 #include "tests/support/test_home.h"
@@ -36,29 +38,28 @@ protected:
         TempHomeTest::SetUp();
         ASSERT_TRUE(PlatformStart());
         ASSERT_EQ(RunStartup(0, nullptr), StartupResult::Running);
+        SetWorkerJobs(&TestJobs);
         std::fill(std::begin(Keys), std::end(Keys), 0);
     }
     void TearDown() override
     {
         LoadsShownCar = false;
         RunShutdown();
+        SetWorkerJobs(nullptr);
         PlatformStop();
         QuitRequested.store(0);
         ExitRequested = 0;
         MenusLoaded = false;
         TempHomeTest::TearDown();
     }
-    // Once the menus are loaded, a car reload the showroom asks for (LoadStage 0) is done at once,
-    // as the worker would.
+    // A car reload the showroom asks for (LoadStage 0) is finished within the pass, as far as the
+    // test sees: the main loop keeps running (it serves the worker's GL work) until the worker is
+    // done, so no key is lost to a reload in progress.
     static void Pass()
     {
         RunMainLoopPass();
-        if (MenusLoaded && LoadStage.load() == LoadNothing) {
-            if (LoadsShownCar)
-                LoadCar(0, ActiveCar);
-            NoteShownCarLoaded();
-            LoadStage.store(LoadMenuReady);
-        }
+        for (int i = 0; i < 2000 && MenusLoaded && LoadStage.load() == LoadNothing && !QuitRequested.load(); ++i)
+            RunMainLoopPass();
     }
     static void Passes(int count)
     {
@@ -66,8 +67,16 @@ protected:
             Pass();
     }
     static inline bool MenusLoaded = false;
-    // Whether such a reload also loads what changed of the shown car (its vinyl pictures).
-    static inline bool LoadsShownCar = false;
+    // Whether a car reload the showroom asks for really loads the shown car; else it only counts
+    // as done. Either way the worker does it, so the showroom never steps a car being rebuilt.
+    static inline std::atomic<bool> LoadsShownCar = false;
+    static void ReloadShownCar()
+    {
+        if (LoadsShownCar.load())
+            LoadCar(0, ActiveCar);
+        NoteShownCarLoaded();
+    }
+    static inline const WorkerJobs TestJobs = {UpdateWorldStep, LoadStartupContent, LoadRace, LoadMenu, ReloadShownCar};
     // Until the shown screen is settled on `screen` (at most 400 passes).
     static bool WaitForScreen(int32_t screen)
     {
