@@ -7,8 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/steam/shared_backend.h"
 #include "platform/steam/steam_api.h"
 #include "tests/support/platform_answers.h"
+#include "tests/support/redis_server.h"
 #include "tests/support/test_home.h"
 
 namespace {
@@ -37,16 +39,24 @@ struct ShareCatcher {
     }
 };
 
-class CloudTransfers : public TempHomeTest {
+enum class Backend { Local, Shared };
+
+class CloudTransfers : public TempHomeTest, public ::testing::WithParamInterface<Backend> {
 protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
+        if (GetParam() == Backend::Shared) {
+            if (!Server.Start())
+                GTEST_SKIP() << Server.Problem;
+            SetSteamBackend(MakeSharedSteamBackend("127.0.0.1", Server.Port));
+        }
         ASSERT_TRUE(SteamAPI_Init());
     }
     void TearDown() override
     {
         SteamAPI_Shutdown();
+        SetSteamBackend(nullptr);
         TempHomeTest::TearDown();
     }
     static void WriteRecord(unsigned char fill)
@@ -54,22 +64,14 @@ protected:
         const std::vector<unsigned char> record(kRacerRecordBytes, fill);
         ASSERT_TRUE(SteamRemoteStorage()->FileWrite("replay.rp3", record.data(), static_cast<int32_t>(record.size())));
     }
-    static std::vector<unsigned char> Fetch(UGCHandle_t file)
-    {
-        const auto downloaded = AwaitAnswer<RemoteStorageDownloadUGCResult_t>(SteamRemoteStorage()->UGCDownload(file, 0));
-        if (!downloaded || downloaded->Result != k_EResultOK)
-            return {};
-        std::vector<unsigned char> bytes(static_cast<size_t>(downloaded->SizeInBytes));
-        SteamRemoteStorage()->UGCRead(file, bytes.data(), downloaded->SizeInBytes, 0, k_EUGCRead_ContinueReadingUntilFinished);
-        return bytes;
-    }
+    TestRedisServer Server;
 };
 
 } // namespace
 
 // Two rounds asked at once: each share sees the write asked just before it, while the main
 // thread keeps using the platform.
-TEST_F(CloudTransfers, EachShareSeesTheWriteAskedBeforeIt)
+TEST_P(CloudTransfers, EachShareSeesTheWriteAskedBeforeIt)
 {
     ShareCatcher first, second;
     WriteRecord(0x11);
@@ -84,13 +86,13 @@ TEST_F(CloudTransfers, EachShareSeesTheWriteAskedBeforeIt)
     });
     ASSERT_EQ(first.Heard, 1);
     ASSERT_EQ(second.Heard, 1);
-    EXPECT_EQ(Fetch(first.File), std::vector<unsigned char>(kRacerRecordBytes, 0x11));
-    EXPECT_EQ(Fetch(second.File), std::vector<unsigned char>(kRacerRecordBytes, 0x22));
+    EXPECT_EQ(DownloadFileAndWait(first.File), std::vector<unsigned char>(kRacerRecordBytes, 0x11));
+    EXPECT_EQ(DownloadFileAndWait(second.File), std::vector<unsigned char>(kRacerRecordBytes, 0x22));
 }
 
 // Shutdown with transfers still waiting ends the thread; their answers never arrive, not even
 // after the platform starts again.
-TEST_F(CloudTransfers, ShutdownDropsTheTransfersNotAnswered)
+TEST_P(CloudTransfers, ShutdownDropsTheTransfersNotAnswered)
 {
     ShareCatcher shares[4];
     for (ShareCatcher& share : shares) {
@@ -108,3 +110,6 @@ TEST_F(CloudTransfers, ShutdownDropsTheTransfersNotAnswered)
     RunFramesUntil([&] { return after.Heard != 0; });
     EXPECT_EQ(after.Heard, 1) << "the new run's transfers are served";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothBackends, CloudTransfers, ::testing::Values(Backend::Local, Backend::Shared),
+                         [](const auto& info) { return info.param == Backend::Local ? "Local" : "Shared"; });

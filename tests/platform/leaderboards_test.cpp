@@ -10,21 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/steam/shared_backend.h"
 #include "platform/steam/steam_api.h"
 #include "platform/steam/steam_backend.h"
 #include "tests/support/platform_answers.h"
+#include "tests/support/redis_server.h"
 #include "tests/support/test_home.h"
 
 namespace {
 
 constexpr uint64_t kOtherPlayerBase = 0x0110000100000000ull;
 constexpr size_t kRacerRecordBytes = 1559088;
-
-struct Download {
-    LeaderboardScoresDownloaded_t Answer{};
-    std::vector<LeaderboardEntry_t> Entries;
-    std::vector<std::vector<int32_t>> Details;
-};
 
 std::vector<unsigned char> Pattern(size_t size, unsigned seed)
 {
@@ -41,19 +37,13 @@ protected:
         TempHomeTest::SetUp();
         ASSERT_TRUE(SteamAPI_Init());
         Me = SteamUser()->GetSteamID();
-        Track = FindBoard("0");
+        Track = FindBoardAndWait("0");
         ASSERT_NE(Track, 0u);
     }
     void TearDown() override
     {
         SteamAPI_Shutdown();
         TempHomeTest::TearDown();
-    }
-
-    static SteamLeaderboard_t FindBoard(const char* name)
-    {
-        const auto found = AwaitAnswer<LeaderboardFindResult_t>(SteamUserStats()->FindLeaderboard(name));
-        return found && found->Found ? found->Leaderboard : 0;
     }
 
     // Other players' entries, put on the board by the backend itself while the game is away.
@@ -67,59 +57,7 @@ protected:
             ASSERT_TRUE(backend->UploadScore(id, user, score, true, {static_cast<int32_t>(user & 0xFF)}, nullptr));
         backend->Close();
         ASSERT_TRUE(SteamAPI_Init());
-        Track = FindBoard("0");
-    }
-
-    static std::optional<Download> Fetch(SteamLeaderboard_t board, ELeaderboardDataRequest request, int first, int last)
-    {
-        const auto answer =
-            AwaitAnswer<LeaderboardScoresDownloaded_t>(SteamUserStats()->DownloadLeaderboardEntries(board, request, first, last));
-        if (!answer)
-            return std::nullopt;
-        Download got{*answer, {}, {}};
-        for (int i = 0; i < answer->EntryCount; ++i) {
-            LeaderboardEntry_t entry{};
-            std::vector<int32_t> details(kMaxLeaderboardDetails);
-            EXPECT_TRUE(SteamUserStats()->GetDownloadedLeaderboardEntry(answer->Entries, i, &entry, details.data(),
-                                                                        kMaxLeaderboardDetails));
-            details.resize(static_cast<size_t>(entry.DetailCount));
-            got.Entries.push_back(entry);
-            got.Details.push_back(details);
-        }
-        return got;
-    }
-
-    static std::optional<LeaderboardScoreUploaded_t> Upload(SteamLeaderboard_t board, ELeaderboardUploadScoreMethod method,
-                                                           int32_t score, const std::vector<int32_t>& details = {})
-    {
-        return AwaitAnswer<LeaderboardScoreUploaded_t>(SteamUserStats()->UploadLeaderboardScore(
-            board, method, score, details.data(), static_cast<int>(details.size())));
-    }
-
-    static UGCHandle_t WriteAndShare(const std::vector<unsigned char>& bytes, const char* name = "replay.rp3")
-    {
-        EXPECT_TRUE(SteamRemoteStorage()->FileWrite(name, bytes.data(), static_cast<int32_t>(bytes.size())));
-        const auto shared = AwaitAnswer<RemoteStorageFileShareResult_t>(SteamRemoteStorage()->FileShare(name));
-        return shared && shared->Result == k_EResultOK ? shared->File : 0;
-    }
-
-    static bool Attach(SteamLeaderboard_t board, UGCHandle_t file)
-    {
-        const auto set = AwaitAnswer<LeaderboardUGCSet_t>(SteamUserStats()->AttachLeaderboardUGC(board, file));
-        return set && set->Result == k_EResultOK;
-    }
-
-    // The whole file behind a shared handle; nothing when the download fails.
-    static std::optional<std::vector<unsigned char>> FetchFile(UGCHandle_t file)
-    {
-        const auto downloaded = AwaitAnswer<RemoteStorageDownloadUGCResult_t>(SteamRemoteStorage()->UGCDownload(file, 0));
-        if (!downloaded || downloaded->Result != k_EResultOK)
-            return std::nullopt;
-        std::vector<unsigned char> bytes(static_cast<size_t>(downloaded->SizeInBytes));
-        const int32_t read = SteamRemoteStorage()->UGCRead(file, bytes.data(), downloaded->SizeInBytes, 0,
-                                                           k_EUGCRead_ContinueReadingUntilFinished);
-        EXPECT_EQ(read, downloaded->SizeInBytes);
-        return bytes;
+        Track = FindBoardAndWait("0");
     }
 
     std::string BoardFile(const char* name) const { return Documents + "/KESTRAVIN/platform/board-" + name + ".bin"; }
@@ -157,9 +95,9 @@ TEST_F(LeaderboardsTest, EachRequestGivesItsWindowOfRanksCutAtTheEndsOfTheBoard)
     };
     for (const auto& c : cases) {
         if (c.ownScore >= 0) {
-            ASSERT_TRUE(Upload(Track, k_ELeaderboardUploadScoreMethodForceUpdate, c.ownScore)) << c.name;
+            ASSERT_TRUE(UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, c.ownScore)) << c.name;
         }
-        const auto got = Fetch(Track, c.request, c.first, c.last);
+        const auto got = DownloadEntriesAndWait(Track, c.request, c.first, c.last);
         ASSERT_TRUE(got) << c.name;
         EXPECT_EQ(got->Answer.Leaderboard, Track);
         ASSERT_EQ(got->Answer.EntryCount, c.count) << c.name;
@@ -196,14 +134,14 @@ TEST_F(LeaderboardsTest, ForcedUploadsReplaceLowerAndKeepBestKeepsTheHigherScore
         {"forced, the same", k_ELeaderboardUploadScoreMethodForceUpdate, 200, 200, false},
     };
     for (const auto& step : steps) {
-        const auto uploaded = Upload(Track, step.method, step.score, {static_cast<int32_t>(step.score)});
+        const auto uploaded = UploadScoreAndWait(Track, step.method, step.score, {static_cast<int32_t>(step.score)});
         ASSERT_TRUE(uploaded) << step.name;
         EXPECT_TRUE(uploaded->Success) << step.name;
         EXPECT_EQ(uploaded->Leaderboard, Track);
         EXPECT_EQ(uploaded->Score, step.score) << step.name;
         EXPECT_EQ(static_cast<bool>(uploaded->ScoreChanged), step.changed) << step.name;
         EXPECT_EQ(uploaded->GlobalRankNew, 1) << step.name;
-        const auto got = Fetch(Track, k_ELeaderboardDataRequestGlobalAroundUser, 0, 0);
+        const auto got = DownloadEntriesAndWait(Track, k_ELeaderboardDataRequestGlobalAroundUser, 0, 0);
         ASSERT_TRUE(got && got->Entries.size() == 1) << step.name;
         EXPECT_EQ(got->Entries[0].Score, step.stored) << step.name;
         EXPECT_EQ(got->Details[0], std::vector<int32_t>{step.stored}) << "details go with the score kept: " << step.name;
@@ -214,20 +152,20 @@ TEST_F(LeaderboardsTest, ForcedUploadsReplaceLowerAndKeepBestKeepsTheHigherScore
 TEST_F(LeaderboardsTest, TiesGoToTheEarlierUpload)
 {
     const uint64_t rival = kOtherPlayerBase | 77;
-    ASSERT_TRUE(Upload(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
+    ASSERT_TRUE(UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
     Seed("0", {{rival, 500}});
     const auto order = [&] {
         std::vector<uint64_t> users;
-        const auto got = Fetch(Track, k_ELeaderboardDataRequestGlobal, 1, 10);
+        const auto got = DownloadEntriesAndWait(Track, k_ELeaderboardDataRequestGlobal, 1, 10);
         for (const LeaderboardEntry_t& entry : got ? got->Entries : std::vector<LeaderboardEntry_t>{})
             users.push_back(entry.User.ConvertToUint64());
         return users;
     };
     EXPECT_EQ(order(), (std::vector<uint64_t>{Me, rival}));
-    ASSERT_TRUE(Upload(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
+    ASSERT_TRUE(UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
     EXPECT_EQ(order(), (std::vector<uint64_t>{Me, rival})) << "the same score keeps its place";
-    ASSERT_TRUE(Upload(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 400));
-    ASSERT_TRUE(Upload(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
+    ASSERT_TRUE(UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 400));
+    ASSERT_TRUE(UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
     EXPECT_EQ(order(), (std::vector<uint64_t>{rival, Me})) << "the score reached again later ranks behind";
 }
 
@@ -236,7 +174,7 @@ TEST_F(LeaderboardsTest, DetailsAreCopiedUpToTheCallersRoomAndKeptUpToSixtyFour)
     std::vector<int32_t> seventy(70);
     for (int i = 0; i < 70; ++i)
         seventy[static_cast<size_t>(i)] = i - 3;
-    ASSERT_TRUE(Upload(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 10, seventy));
+    ASSERT_TRUE(UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 10, seventy));
     const auto answer =
         AwaitAnswer<LeaderboardScoresDownloaded_t>(SteamUserStats()->DownloadLeaderboardEntries(Track, k_ELeaderboardDataRequestGlobal, 1, 1));
     ASSERT_TRUE(answer && answer->EntryCount == 1);
@@ -261,9 +199,9 @@ TEST_F(LeaderboardsTest, DetailsAreCopiedUpToTheCallersRoomAndKeptUpToSixtyFour)
 // later download has been answered, the older set is gone.
 TEST_F(LeaderboardsTest, AnEntrySetServesUntilALaterDownloadIsAnswered)
 {
-    const SteamLeaderboard_t other = FindBoard("1");
-    ASSERT_TRUE(Upload(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 10));
-    ASSERT_TRUE(Upload(other, k_ELeaderboardUploadScoreMethodForceUpdate, 20));
+    const SteamLeaderboard_t other = FindBoardAndWait("1");
+    ASSERT_TRUE(UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 10));
+    ASSERT_TRUE(UploadScoreAndWait(other, k_ELeaderboardUploadScoreMethodForceUpdate, 20));
     struct Reader {
         CCallResult<Reader, LeaderboardScoresDownloaded_t> Result;
         int32_t Score = -1;
@@ -286,14 +224,14 @@ TEST_F(LeaderboardsTest, AnEntrySetServesUntilALaterDownloadIsAnswered)
     LeaderboardEntry_t entry{};
     EXPECT_FALSE(SteamUserStats()->GetDownloadedLeaderboardEntry(first.Set, 0, &entry, nullptr, 0));
     EXPECT_TRUE(SteamUserStats()->GetDownloadedLeaderboardEntry(second.Set, 0, &entry, nullptr, 0));
-    ASSERT_TRUE(Fetch(Track, k_ELeaderboardDataRequestGlobal, 1, 1));
+    ASSERT_TRUE(DownloadEntriesAndWait(Track, k_ELeaderboardDataRequestGlobal, 1, 1));
     EXPECT_FALSE(SteamUserStats()->GetDownloadedLeaderboardEntry(second.Set, 0, &entry, nullptr, 0));
 }
 
 TEST_F(LeaderboardsTest, ReadsOfADownloadedFileAreBoundedByItsBytes)
 {
     const std::vector<unsigned char> bytes = Pattern(1000, 3);
-    const UGCHandle_t file = WriteAndShare(bytes);
+    const UGCHandle_t file = WriteAndShareAndWait(bytes);
     ASSERT_NE(file, 0u);
     const auto downloaded = AwaitAnswer<RemoteStorageDownloadUGCResult_t>(SteamRemoteStorage()->UGCDownload(file, 0));
     ASSERT_TRUE(downloaded);
@@ -333,47 +271,47 @@ TEST_F(LeaderboardsTest, ReadsOfADownloadedFileAreBoundedByItsBytes)
 // and a snapshot goes once no entry holds it.
 TEST_F(LeaderboardsTest, ASnapshotOutlivesTheRewrittenFileUntilNoEntryHoldsIt)
 {
-    const SteamLeaderboard_t other = FindBoard("1");
+    const SteamLeaderboard_t other = FindBoardAndWait("1");
     const std::vector<unsigned char> first = Pattern(kRacerRecordBytes, 1), second = Pattern(kRacerRecordBytes, 2);
-    ASSERT_TRUE(Upload(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 100));
-    ASSERT_TRUE(Upload(other, k_ELeaderboardUploadScoreMethodForceUpdate, 100));
-    const UGCHandle_t ghostA = WriteAndShare(first);
+    ASSERT_TRUE(UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 100));
+    ASSERT_TRUE(UploadScoreAndWait(other, k_ELeaderboardUploadScoreMethodForceUpdate, 100));
+    const UGCHandle_t ghostA = WriteAndShareAndWait(first);
     ASSERT_NE(ghostA, 0u);
-    ASSERT_TRUE(Attach(Track, ghostA));
-    ASSERT_TRUE(Attach(other, ghostA));
-    const UGCHandle_t ghostB = WriteAndShare(second);
+    ASSERT_TRUE(AttachAndWait(Track, ghostA));
+    ASSERT_TRUE(AttachAndWait(other, ghostA));
+    const UGCHandle_t ghostB = WriteAndShareAndWait(second);
     ASSERT_NE(ghostB, 0u);
     EXPECT_NE(ghostB, ghostA);
-    EXPECT_EQ(FetchFile(ghostA), first) << "the rewrite leaves the older share as it was";
-    EXPECT_EQ(FetchFile(ghostB), second);
+    EXPECT_EQ(DownloadFileAndWait(ghostA), first) << "the rewrite leaves the older share as it was";
+    EXPECT_EQ(DownloadFileAndWait(ghostB), second);
 
-    ASSERT_TRUE(Attach(Track, ghostB));
-    EXPECT_EQ(FetchFile(ghostA), first) << "the other board's entry still holds it";
-    ASSERT_TRUE(Attach(other, ghostB));
-    EXPECT_EQ(FetchFile(ghostA), std::nullopt) << "no entry holds it any more";
-    EXPECT_EQ(FetchFile(ghostB), second);
-    const auto got = Fetch(Track, k_ELeaderboardDataRequestGlobalAroundUser, 0, 0);
+    ASSERT_TRUE(AttachAndWait(Track, ghostB));
+    EXPECT_EQ(DownloadFileAndWait(ghostA), first) << "the other board's entry still holds it";
+    ASSERT_TRUE(AttachAndWait(other, ghostB));
+    EXPECT_EQ(DownloadFileAndWait(ghostA), std::nullopt) << "no entry holds it any more";
+    EXPECT_EQ(DownloadFileAndWait(ghostB), second);
+    const auto got = DownloadEntriesAndWait(Track, k_ELeaderboardDataRequestGlobalAroundUser, 0, 0);
     ASSERT_TRUE(got && got->Entries.size() == 1);
     EXPECT_EQ(got->Entries[0].Ugc, ghostB);
-    EXPECT_FALSE(Attach(FindBoard("2"), ghostB)) << "no entry to attach to";
+    EXPECT_FALSE(AttachAndWait(FindBoardAndWait("2"), ghostB)) << "no entry to attach to";
 }
 
 TEST_F(LeaderboardsTest, EntryAndGhostAreKeptAcrossARestart)
 {
     const std::vector<unsigned char> ghost = Pattern(kRacerRecordBytes, 9);
-    ASSERT_TRUE(Upload(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 4321, {68, 82, 73, 70, 84, 0, 17}));
-    const UGCHandle_t file = WriteAndShare(ghost);
-    ASSERT_TRUE(Attach(Track, file));
+    ASSERT_TRUE(UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 4321, {68, 82, 73, 70, 84, 0, 17}));
+    const UGCHandle_t file = WriteAndShareAndWait(ghost);
+    ASSERT_TRUE(AttachAndWait(Track, file));
     SteamAPI_Shutdown();
     ASSERT_TRUE(SteamAPI_Init());
-    Track = FindBoard("0");
-    const auto got = Fetch(Track, k_ELeaderboardDataRequestGlobalAroundUser, -14, 15);
+    Track = FindBoardAndWait("0");
+    const auto got = DownloadEntriesAndWait(Track, k_ELeaderboardDataRequestGlobalAroundUser, -14, 15);
     ASSERT_TRUE(got && got->Entries.size() == 1);
     EXPECT_EQ(got->Entries[0].User.ConvertToUint64(), Me);
     EXPECT_EQ(got->Entries[0].Score, 4321);
     EXPECT_EQ(got->Details[0], (std::vector<int32_t>{68, 82, 73, 70, 84, 0, 17}));
     EXPECT_EQ(got->Entries[0].Ugc, file);
-    EXPECT_EQ(FetchFile(file), ghost);
+    EXPECT_EQ(DownloadFileAndWait(file), ghost);
 }
 
 TEST_F(LeaderboardsTest, DamagedStoredFilesAreSkippedWithALineAndABoardStartsAfresh)
@@ -396,23 +334,23 @@ TEST_F(LeaderboardsTest, DamagedStoredFilesAreSkippedWithALineAndABoardStartsAfr
     for (const auto& d : damaged) {
         std::ofstream(BoardFile("0"), std::ios::binary | std::ios::trunc) << d.bytes;
         testing::internal::CaptureStderr();
-        const auto got = Fetch(Track, k_ELeaderboardDataRequestGlobal, 1, 30);
+        const auto got = DownloadEntriesAndWait(Track, k_ELeaderboardDataRequestGlobal, 1, 30);
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(got) << d.name;
         EXPECT_EQ(got->Answer.EntryCount, 0) << d.name;
         EXPECT_NE(said.find("board-0.bin is damaged"), std::string::npos) << d.name << ": " << said;
     }
-    const auto uploaded = Upload(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 55);
+    const auto uploaded = UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 55);
     ASSERT_TRUE(uploaded && uploaded->Success);
-    EXPECT_EQ(Fetch(Track, k_ELeaderboardDataRequestGlobal, 1, 30)->Answer.EntryCount, 1) << "written anew";
+    EXPECT_EQ(DownloadEntriesAndWait(Track, k_ELeaderboardDataRequestGlobal, 1, 30)->Answer.EntryCount, 1) << "written anew";
 
     // A snapshot cut short is no download.
-    const UGCHandle_t file = WriteAndShare(Pattern(5000, 4));
+    const UGCHandle_t file = WriteAndShareAndWait(Pattern(5000, 4));
     const std::string snapshot = Documents + "/KESTRAVIN/platform/shared/" + std::to_string(file) + ".ugc";
     ASSERT_TRUE(std::filesystem::exists(snapshot));
     std::filesystem::resize_file(snapshot, 3000);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(FetchFile(file), std::nullopt);
+    EXPECT_EQ(DownloadFileAndWait(file), std::nullopt);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("is damaged"), std::string::npos);
 }
 
@@ -444,4 +382,117 @@ TEST_F(LeaderboardsTest, CallsThatCannotStartGiveNoCallHandle)
     EXPECT_EQ(storage->FileShare("replay.rp3"), 0u);
     EXPECT_FALSE(storage->FileWrite("replay.rp3", bytes, 4));
     ASSERT_TRUE(SteamAPI_Init());
+}
+
+// Two players of one server, one after the other in this process, each with a documents folder
+// of their own: what A leaves on the board, B finds with A's details and A's ghost.
+class SharedLeaderboardsTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        if (!Server.Start())
+            GTEST_SKIP() << Server.Problem;
+    }
+    void TearDown() override
+    {
+        SteamAPI_Shutdown();
+        SetSteamBackend(nullptr);
+        TempHomeTest::TearDown();
+    }
+    // The platform up as player name; that player's id.
+    uint64_t PlayAs(const std::string& name)
+    {
+        SteamAPI_Shutdown();
+        const std::string folder = Documents + "/" + name;
+        std::filesystem::create_directories(folder);
+        setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
+        SetSteamBackend(MakeSharedSteamBackend("127.0.0.1", Server.Port));
+        return SteamAPI_Init() ? SteamUser()->GetSteamID() : 0;
+    }
+    TestRedisServer Server;
+};
+
+TEST_F(SharedLeaderboardsTest, AnotherPlayerFindsTheEntryItsDetailsAndItsGhost)
+{
+    const uint64_t a = PlayAs("a");
+    ASSERT_NE(a, 0u);
+    const std::vector<unsigned char> ghost = Pattern(kRacerRecordBytes, 5);
+    const std::vector<int32_t> details{68, 82, 73, 70, 84, 0, 0, 0, 0, 0, 0, 0, 0, 7};
+    SteamLeaderboard_t board = FindBoardAndWait("0");
+    ASSERT_NE(board, 0u);
+    const UGCHandle_t file = WriteAndShareAndWait(ghost);
+    ASSERT_NE(file, 0u);
+    const auto uploaded = UploadScoreAndWait(board, k_ELeaderboardUploadScoreMethodForceUpdate, 1500, details);
+    ASSERT_TRUE(uploaded && uploaded->Success);
+    EXPECT_EQ(uploaded->GlobalRankNew, 1);
+    ASSERT_TRUE(AttachAndWait(board, file));
+
+    const uint64_t b = PlayAs("b");
+    ASSERT_NE(b, 0u);
+    ASSERT_NE(b, a);
+    board = FindBoardAndWait("0");
+    const auto global = DownloadEntriesAndWait(board, k_ELeaderboardDataRequestGlobal, 1, 30);
+    ASSERT_TRUE(global);
+    ASSERT_EQ(global->Entries.size(), 1u);
+    EXPECT_EQ(global->Entries[0].User.ConvertToUint64(), a);
+    EXPECT_EQ(global->Entries[0].Score, 1500);
+    EXPECT_EQ(global->Entries[0].GlobalRank, 1);
+    EXPECT_EQ(global->Details[0], details);
+    EXPECT_EQ(global->Entries[0].Ugc, file);
+    EXPECT_EQ(DownloadFileAndWait(file), ghost) << "the record travels byte for byte";
+
+    const auto friends = DownloadEntriesAndWait(board, k_ELeaderboardDataRequestFriends, 0, 0);
+    ASSERT_TRUE(friends && friends->Entries.size() == 1);
+    EXPECT_EQ(friends->Entries[0].User.ConvertToUint64(), a) << "every player of the server is a friend";
+    const auto around = DownloadEntriesAndWait(board, k_ELeaderboardDataRequestGlobalAroundUser, -14, 15);
+    ASSERT_TRUE(around);
+    EXPECT_TRUE(around->Entries.empty()) << "B has no entry to stand around";
+
+    // B's own lower score ranks behind A's, and B's new ghost leaves A's where it was.
+    const UGCHandle_t fileB = WriteAndShareAndWait(Pattern(kRacerRecordBytes, 6));
+    ASSERT_TRUE(UploadScoreAndWait(board, k_ELeaderboardUploadScoreMethodForceUpdate, 900));
+    ASSERT_TRUE(AttachAndWait(board, fileB));
+    const auto both = DownloadEntriesAndWait(board, k_ELeaderboardDataRequestGlobalAroundUser, -14, 15);
+    ASSERT_TRUE(both && both->Entries.size() == 2);
+    EXPECT_EQ(both->Entries[1].User.ConvertToUint64(), b);
+    EXPECT_EQ(both->Entries[1].GlobalRank, 2);
+    EXPECT_EQ(DownloadFileAndWait(file), ghost);
+}
+
+// Equal scores and forced uploads as on the local backend, and a ghost taken back once no entry
+// holds it, on the server.
+TEST_F(SharedLeaderboardsTest, TiesForcedScoresAndSnapshotsFollowTheLocalRules)
+{
+    const uint64_t a = PlayAs("a");
+    SteamLeaderboard_t board = FindBoardAndWait("4");
+    ASSERT_TRUE(UploadScoreAndWait(board, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
+    const UGCHandle_t first = WriteAndShareAndWait(Pattern(3000, 1));
+    ASSERT_TRUE(AttachAndWait(board, first));
+    const uint64_t b = PlayAs("b");
+    board = FindBoardAndWait("4");
+    ASSERT_TRUE(UploadScoreAndWait(board, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
+    const auto order = [&] {
+        std::vector<uint64_t> users;
+        const auto got = DownloadEntriesAndWait(board, k_ELeaderboardDataRequestGlobal, 1, 10);
+        for (const LeaderboardEntry_t& entry : got ? got->Entries : std::vector<LeaderboardEntry_t>{})
+            users.push_back(entry.User.ConvertToUint64());
+        return users;
+    };
+    EXPECT_EQ(order(), (std::vector<uint64_t>{a, b})) << "the earlier upload first";
+    const auto kept = UploadScoreAndWait(board, k_ELeaderboardUploadScoreMethodKeepBest, 100);
+    ASSERT_TRUE(kept && kept->Success);
+    EXPECT_FALSE(kept->ScoreChanged);
+    ASSERT_TRUE(UploadScoreAndWait(board, k_ELeaderboardUploadScoreMethodKeepBest, 501));
+    EXPECT_EQ(order(), (std::vector<uint64_t>{b, a}));
+    ASSERT_TRUE(UploadScoreAndWait(board, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
+    EXPECT_EQ(order(), (std::vector<uint64_t>{a, b})) << "a forced lower score replaces, and reached later ranks behind";
+
+    PlayAs("a");
+    board = FindBoardAndWait("4");
+    const UGCHandle_t second = WriteAndShareAndWait(Pattern(3000, 2));
+    EXPECT_EQ(DownloadFileAndWait(first), Pattern(3000, 1));
+    ASSERT_TRUE(AttachAndWait(board, second));
+    EXPECT_EQ(DownloadFileAndWait(first), std::nullopt) << "no entry holds the first ghost any more";
+    EXPECT_EQ(DownloadFileAndWait(second), Pattern(3000, 2));
 }
