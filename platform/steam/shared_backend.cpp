@@ -203,16 +203,18 @@ uint64_t IdOf(const std::string& text)
     return std::strtoull(text.c_str(), nullptr, 10);
 }
 
-// The user of a board member "<digits>:<user>"; 0 for anything else.
+// The user of a board member "<13 digits>:<user>"; 0 for anything else.
 uint64_t UserOfMember(const std::string& member)
 {
-    const size_t colon = member.find(':');
-    if (colon == std::string::npos || colon + 1 >= member.size() || member.size() - colon > 21)
+    constexpr size_t kOrderDigits = 13;
+    const auto digits = [&](size_t from, size_t to) {
+        return std::all_of(member.begin() + static_cast<long>(from), member.begin() + static_cast<long>(to),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (member.size() <= kOrderDigits + 1 || member.size() > kOrderDigits + 1 + 20 || member[kOrderDigits] != ':' ||
+        !digits(0, kOrderDigits) || !digits(kOrderDigits + 1, member.size()))
         return 0;
-    for (size_t i = colon + 1; i < member.size(); ++i)
-        if (member[i] < '0' || member[i] > '9')
-            return 0;
-    return IdOf(member.substr(colon + 1));
+    return IdOf(member.substr(kOrderDigits + 1));
 }
 
 int32_t ScoreOf(const std::string& text)

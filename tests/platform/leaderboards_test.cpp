@@ -2,6 +2,7 @@
 // documents folder: the rank windows of each download, score uploads, shared snapshots and what
 // the backend keeps across runs and refuses to read.
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 
 #include <filesystem>
 #include <fstream>
@@ -495,4 +496,30 @@ TEST_F(SharedLeaderboardsTest, TiesForcedScoresAndSnapshotsFollowTheLocalRules)
     ASSERT_TRUE(AttachAndWait(board, second));
     EXPECT_EQ(DownloadFileAndWait(first), std::nullopt) << "no entry holds the first ghost any more";
     EXPECT_EQ(DownloadFileAndWait(second), Pattern(3000, 2));
+}
+
+// What the server holds is outside input too: members not of the board's form are skipped, and
+// details are read as whole values only.
+TEST_F(SharedLeaderboardsTest, GarbageOnTheServerIsSkipped)
+{
+    const uint64_t a = PlayAs("a");
+    const SteamLeaderboard_t board = FindBoardAndWait("2");
+    ASSERT_TRUE(UploadScoreAndWait(board, k_ELeaderboardUploadScoreMethodForceUpdate, 10, {1, 2}));
+    const timeval timeout{2, 0};
+    redisContext* server = redisConnectWithTimeout("127.0.0.1", Server.Port, timeout);
+    ASSERT_TRUE(server && !server->err);
+    const std::string key = "board:" + std::to_string(board);
+    const std::string aText = std::to_string(a);
+    for (const char* member : {"garbage", "12:", ":5", "0000000000001:2x", "0000000000001:999999999999999999999", "000000000001:5"})
+        freeReplyObject(redisCommand(server, "ZADD %s 50 %s", key.c_str(), member));
+    freeReplyObject(redisCommand(server, "HSET %s:details %s %b", key.c_str(), aText.c_str(), "\1\0\0\0\2\0", size_t{6}));
+    freeReplyObject(redisCommand(server, "HSET %s:files %s nonsense", key.c_str(), aText.c_str()));
+    redisFree(server);
+
+    const auto got = DownloadEntriesAndWait(board, k_ELeaderboardDataRequestGlobal, 1, 30);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->Entries.size(), 1u);
+    EXPECT_EQ(got->Entries[0].User.ConvertToUint64(), a);
+    EXPECT_EQ(got->Details[0], std::vector<int32_t>{1});
+    EXPECT_EQ(got->Entries[0].Ugc, 0u);
 }
