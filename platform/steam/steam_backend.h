@@ -2,6 +2,7 @@
 // documents folder; a shared backend can let players on several machines meet. The calls are
 // plain requests and answers, so no backend may rely on running in the game's process.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,6 +42,9 @@ struct BoardEntry {
 
 enum class BoardRange { Global, AroundUser, Friends };
 
+// The largest cloud file a backend keeps: room for a racer record of 1,559,088 bytes and more.
+constexpr size_t kMaxCloudFileBytes = 4u << 20;
+
 // What became of a store: every value kept; some refused by the backend's checks while the rest
 // were kept; or nothing kept at all.
 enum class StatsStoreOutcome { Stored, Rejected, Failed };
@@ -71,7 +75,9 @@ public:
     }
     virtual bool AttachFile(uint64_t /*board*/, uint64_t /*user*/, uint64_t /*file*/) { return false; }
     // Cloud files of one user, by name; a share is a snapshot with a handle of its own (0 when
-    // the file does not exist). May be called off the main thread, one call at a time.
+    // the file does not exist). A snapshot is removed once the entry that held it takes another
+    // file and no other entry holds it. These three are called on the platform's transfer
+    // thread, one at a time, while the main thread goes on calling the others.
     virtual bool WriteCloudFile(uint64_t /*user*/, const std::string& /*name*/, const std::vector<unsigned char>& /*bytes*/)
     {
         return false;
