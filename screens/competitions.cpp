@@ -71,17 +71,6 @@ void GoTo(int32_t screen)
     TargetScreen.store(screen, std::memory_order_release);
 }
 
-void BackToHubCard(int column)
-{
-    GoTo(ScreenCompetitions);
-    LobbySearchCooldown = 0.0f;
-    EntrySelectPending = 1;
-    EntryColumn = column;
-    EntryRow = 1;
-    EntryScroll = 0;
-    PlayNavigationSound(4);
-}
-
 void Unavailable()
 {
     MessageBoxHover = 0;
@@ -106,6 +95,20 @@ void FillLocalRacer(RacerRecord& racer)
     racer.StartSlot = GameRand() % 10;
 }
 
+
+} // namespace
+
+void BackToHubCard(int column)
+{
+    GoTo(ScreenCompetitions);
+    LobbySearchCooldown = 0.0f;
+    EntrySelectPending = 1;
+    EntryColumn = column;
+    EntryRow = 1;
+    EntryScroll = 0;
+    PlayNavigationSound(4);
+}
+
 ItemMap GridMap(int rows, int columns)
 {
     ItemMap map;
@@ -121,8 +124,6 @@ void DrawTrackCard(int32_t track)
     DrawPictureCard(-100.0f, 0.0f, 400.0f, 200.0f, TrackCaptions[t].Name, TrackCaptions[t].Region,
                     TrackCaptions[t].Name, TrackCaptions[t].Region, 0.0f, 100 + t);
 }
-
-} // namespace
 
 const char* ConditionText(int32_t lightPreset)
 {
