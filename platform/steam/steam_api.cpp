@@ -1,6 +1,7 @@
 #include "platform/steam/steam_api.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/debug_output.h"
@@ -21,6 +23,26 @@ struct QueuedAnswer {
     SteamAPICall_t Call;          // 0 for a broadcast
     bool IoFailure;
     std::vector<unsigned char> Bytes;
+};
+
+// A cloud-file step for the transfer thread. Steps run one at a time in the order they were
+// asked for, so a share sees the write asked before it.
+struct TransferJob {
+    enum Kind { Write, Share, Download } Type = Write;
+    SteamAPICall_t Call = 0;
+    std::string Name;
+    std::vector<unsigned char> Bytes;
+    UGCHandle_t File = 0;
+};
+
+// The thread that moves cloud files, so a ghost of a megabyte and a half never holds up a frame.
+// It calls the backend without the platform's lock and hands its answers to the pump.
+struct TransferQueue {
+    std::mutex Lock;
+    std::condition_variable Wake;
+    std::deque<TransferJob> Jobs;
+    bool Stopping = false;
+    std::thread Thread;
 };
 
 struct PlatformState {
@@ -41,6 +63,11 @@ struct PlatformState {
     std::map<uint32_t, LobbyEvent> ChatEntries;    // the latest entries by chat id
     uint32_t LastChatId = 0;
     std::string TextAnswer;
+    std::set<SteamLeaderboard_t> Boards;                              // every board found this run
+    std::map<SteamLeaderboardEntries_t, std::vector<BoardEntry>> EntrySets;
+    SteamLeaderboardEntries_t LastEntrySet = 0;
+    std::map<UGCHandle_t, std::vector<unsigned char>> Downloads;     // finished downloads, until read
+    TransferQueue Transfers;
 };
 
 constexpr size_t kHeldChatEntries = 256;
@@ -57,6 +84,7 @@ ISteamUtils UtilsInterface;
 ISteamUserStats UserStatsInterface;
 ISteamNetworking NetworkingInterface;
 ISteamMatchmaking MatchmakingInterface;
+ISteamRemoteStorage RemoteStorageInterface;
 
 template <class Param>
 void QueueAnswer(const Param& param, SteamAPICall_t call = 0, bool ioFailure = false)
@@ -73,9 +101,24 @@ SteamAPICall_t NextCall()
     return ++State().LastCall;
 }
 
+// An entry set serves until the answer of a later download is handed out: the handler of each
+// download reads its own set, whichever board it is for.
+void DropEntrySetsBefore(const QueuedAnswer& answer)
+{
+    if (answer.CallbackId != LeaderboardScoresDownloaded_t::kCallbackId ||
+        answer.Bytes.size() != sizeof(LeaderboardScoresDownloaded_t))
+        return;
+    LeaderboardScoresDownloaded_t downloaded;
+    std::memcpy(&downloaded, answer.Bytes.data(), sizeof downloaded);
+    std::lock_guard guard(State().Lock);
+    auto& sets = State().EntrySets;
+    sets.erase(sets.begin(), sets.lower_bound(downloaded.Entries));
+}
+
 void Deliver(const QueuedAnswer& answer)
 {
     PlatformState& state = State();
+    DropEntrySetsBefore(answer);
     if (answer.Call != 0) {
         CCallbackBase* binding = nullptr;
         {
@@ -113,6 +156,108 @@ void Deliver(const QueuedAnswer& answer)
 bool IsRunning()
 {
     return State().Running;
+}
+
+bool IsKnownBoard(SteamLeaderboard_t board)
+{
+    std::lock_guard guard(State().Lock);
+    return State().Running && board != 0 && State().Boards.count(board) != 0;
+}
+
+// Runs one transfer step on the backend, off the main thread, and queues its answer.
+void RunTransfer(SteamBackend& backend, uint64_t user, TransferJob& job)
+{
+    switch (job.Type) {
+    case TransferJob::Write:
+        if (!backend.WriteCloudFile(user, job.Name, job.Bytes))
+            std::fprintf(stderr, "platform: the cloud file %s could not be written\n", job.Name.c_str());
+        break;
+    case TransferJob::Share: {
+        RemoteStorageFileShareResult_t shared{};
+        shared.File = backend.ShareCloudFile(user, job.Name);
+        shared.Result = shared.File != 0 ? k_EResultOK : k_EResultFileNotFound;
+        std::snprintf(shared.FileName, sizeof shared.FileName, "%s", job.Name.c_str());
+        QueueAnswer(shared, job.Call);
+        break;
+    }
+    case TransferJob::Download: {
+        RemoteStorageDownloadUGCResult_t downloaded{};
+        downloaded.File = job.File;
+        downloaded.AppId = kGameAppId;
+        std::vector<unsigned char> bytes;
+        uint64_t owner = 0;
+        if (backend.ReadSharedFile(job.File, &bytes, &owner) && bytes.size() <= kMaxCloudFileBytes) {
+            downloaded.Result = k_EResultOK;
+            downloaded.SizeInBytes = static_cast<int32_t>(bytes.size());
+            downloaded.Owner = owner;
+            std::lock_guard guard(State().Lock);
+            State().Downloads[job.File] = std::move(bytes);
+        } else {
+            downloaded.Result = k_EResultFileNotFound;
+        }
+        QueueAnswer(downloaded, job.Call);
+        break;
+    }
+    }
+}
+
+void TransferLoop(SteamBackend* backend, uint64_t user)
+{
+    TransferQueue& queue = State().Transfers;
+    for (;;) {
+        TransferJob job;
+        {
+            std::unique_lock lock(queue.Lock);
+            queue.Wake.wait(lock, [&] { return queue.Stopping || !queue.Jobs.empty(); });
+            if (queue.Stopping)
+                return;
+            job = std::move(queue.Jobs.front());
+            queue.Jobs.pop_front();
+        }
+        RunTransfer(*backend, user, job);
+    }
+}
+
+void StartTransfers(SteamBackend* backend, uint64_t user)
+{
+    TransferQueue& queue = State().Transfers;
+    queue.Stopping = false;
+    queue.Jobs.clear();
+    queue.Thread = std::thread(TransferLoop, backend, user);
+}
+
+// Waits for the step under way, if any; the steps not begun are dropped unanswered.
+void StopTransfers()
+{
+    TransferQueue& queue = State().Transfers;
+    {
+        std::lock_guard lock(queue.Lock);
+        queue.Stopping = true;
+        queue.Jobs.clear();
+    }
+    queue.Wake.notify_all();
+    if (queue.Thread.joinable())
+        queue.Thread.join();
+}
+
+SteamAPICall_t AskTransfer(TransferJob job)
+{
+    if (!IsRunning())
+        return 0;
+    job.Call = NextCall();
+    const SteamAPICall_t call = job.Call;
+    TransferQueue& queue = State().Transfers;
+    {
+        std::lock_guard lock(queue.Lock);
+        queue.Jobs.push_back(std::move(job));
+    }
+    queue.Wake.notify_one();
+    return call;
+}
+
+bool IsCloudFileName(const char* name)
+{
+    return name && *name && std::strlen(name) < sizeof(RemoteStorageFileShareResult_t::FileName);
 }
 
 // The next packet of channel, fetched from the backend when none is held; null when none
@@ -187,20 +332,29 @@ bool SteamAPI_Init()
     state.Stats = {};
     state.Answers.clear();
     state.Running = true;
+    StartTransfers(state.Backend.get(), state.UserId);
     return true;
 }
 
 void SteamAPI_Shutdown()
 {
     PlatformState& state = State();
+    {
+        std::lock_guard guard(state.Lock);
+        if (!state.Running)
+            return;
+        state.Running = false;
+    }
+    // Without the lock: the transfer under way queues its answer before the thread ends.
+    StopTransfers();
     std::lock_guard guard(state.Lock);
-    if (!state.Running)
-        return;
     state.Backend->Close();
     state.Answers.clear();
     state.Inbox.clear();
     state.KnownPeers.clear();
-    state.Running = false;
+    state.Boards.clear();
+    state.EntrySets.clear();
+    state.Downloads.clear();
 }
 
 void SteamAPI_RunCallbacks()
@@ -260,6 +414,7 @@ ISteamUser* SteamUser() { return IsRunning() ? &UserInterface : nullptr; }
 ISteamFriends* SteamFriends() { return IsRunning() ? &FriendsInterface : nullptr; }
 ISteamUtils* SteamUtils() { return IsRunning() ? &UtilsInterface : nullptr; }
 ISteamUserStats* SteamUserStats() { return IsRunning() ? &UserStatsInterface : nullptr; }
+ISteamRemoteStorage* SteamRemoteStorage() { return IsRunning() ? &RemoteStorageInterface : nullptr; }
 ISteamNetworking* SteamNetworking() { return IsRunning() ? &NetworkingInterface : nullptr; }
 ISteamMatchmaking* SteamMatchmaking() { return IsRunning() ? &MatchmakingInterface : nullptr; }
 
@@ -526,8 +681,137 @@ SteamAPICall_t ISteamUserStats::FindLeaderboard(const char* name)
         result.Leaderboard = State().Backend->FindLeaderboard(name ? name : "");
     }
     result.Found = result.Leaderboard != 0;
+    if (result.Found) {
+        std::lock_guard guard(State().Lock);
+        State().Boards.insert(result.Leaderboard);
+    }
     QueueAnswer(result, call);
     return call;
+}
+
+SteamAPICall_t ISteamUserStats::DownloadLeaderboardEntries(SteamLeaderboard_t board, ELeaderboardDataRequest request,
+                                                           int rangeStart, int rangeEnd)
+{
+    if (!IsKnownBoard(board))
+        return 0;
+    const BoardRange range = request == k_ELeaderboardDataRequestGlobalAroundUser ? BoardRange::AroundUser
+                             : request == k_ELeaderboardDataRequestFriends        ? BoardRange::Friends
+                                                                                  : BoardRange::Global;
+    const SteamAPICall_t call = NextCall();
+    PlatformState& state = State();
+    std::lock_guard guard(state.Lock);
+    std::vector<BoardEntry> entries = state.Backend->BoardEntries(board, state.UserId, range, rangeStart, rangeEnd);
+    const SteamLeaderboardEntries_t set = ++state.LastEntrySet;
+    const int32_t count = static_cast<int32_t>(entries.size());
+    state.EntrySets[set] = std::move(entries);
+    QueueAnswer(LeaderboardScoresDownloaded_t{board, set, count}, call);
+    return call;
+}
+
+bool ISteamUserStats::GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t entries, int index,
+                                                    LeaderboardEntry_t* entry, int32_t* details, int detailCapacity)
+{
+    std::lock_guard guard(State().Lock);
+    const auto found = State().EntrySets.find(entries);
+    if (found == State().EntrySets.end() || index < 0 || index >= static_cast<int>(found->second.size()))
+        return false;
+    const BoardEntry& stored = found->second[static_cast<size_t>(index)];
+    int copied = 0;
+    if (details) {
+        copied = std::min({static_cast<int>(stored.Details.size()), kMaxLeaderboardDetails, std::max(detailCapacity, 0)});
+        std::copy_n(stored.Details.begin(), copied, details);
+    }
+    if (entry)
+        *entry = LeaderboardEntry_t{CSteamID(stored.User), stored.GlobalRank, stored.Score, copied, stored.File};
+    return true;
+}
+
+SteamAPICall_t ISteamUserStats::UploadLeaderboardScore(SteamLeaderboard_t board, ELeaderboardUploadScoreMethod method,
+                                                       int32_t score, const int32_t* details, int detailCount)
+{
+    if (!IsKnownBoard(board))
+        return 0;
+    const int count = details ? std::clamp(detailCount, 0, kMaxLeaderboardDetails) : 0;
+    const std::vector<int32_t> values(details, details + count);
+    const SteamAPICall_t call = NextCall();
+    PlatformState& state = State();
+    std::lock_guard guard(state.Lock);
+    const std::vector<BoardEntry> before = state.Backend->BoardEntries(board, state.UserId, BoardRange::AroundUser, 0, 0);
+    const BoardEntry* previous = before.size() == 1 && before[0].User == state.UserId ? &before[0] : nullptr;
+    LeaderboardScoreUploaded_t uploaded{};
+    uploaded.Leaderboard = board;
+    uploaded.Score = score;
+    BoardEntry stored;
+    if (state.Backend->UploadScore(board, state.UserId, score, method == k_ELeaderboardUploadScoreMethodForceUpdate,
+                                   values, &stored)) {
+        uploaded.Success = 1;
+        uploaded.ScoreChanged = !previous || previous->Score != stored.Score;
+        uploaded.GlobalRankNew = stored.GlobalRank;
+        uploaded.GlobalRankPrevious = previous ? previous->GlobalRank : 0;
+    }
+    QueueAnswer(uploaded, call);
+    return call;
+}
+
+SteamAPICall_t ISteamUserStats::AttachLeaderboardUGC(SteamLeaderboard_t board, UGCHandle_t file)
+{
+    if (!IsKnownBoard(board))
+        return 0;
+    const SteamAPICall_t call = NextCall();
+    PlatformState& state = State();
+    std::lock_guard guard(state.Lock);
+    const bool attached = state.Backend->AttachFile(board, state.UserId, file);
+    QueueAnswer(LeaderboardUGCSet_t{attached ? k_EResultOK : k_EResultFail, board}, call);
+    return call;
+}
+
+bool ISteamRemoteStorage::FileWrite(const char* name, const void* data, int32_t size)
+{
+    if (!IsCloudFileName(name) || size < 0 || static_cast<size_t>(size) > kMaxCloudFileBytes || (!data && size > 0))
+        return false;
+    TransferJob job;
+    job.Type = TransferJob::Write;
+    job.Name = name;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    job.Bytes.assign(bytes, bytes + size);
+    return AskTransfer(std::move(job)) != 0;
+}
+
+SteamAPICall_t ISteamRemoteStorage::FileShare(const char* name)
+{
+    if (!IsCloudFileName(name))
+        return 0;
+    TransferJob job;
+    job.Type = TransferJob::Share;
+    job.Name = name;
+    return AskTransfer(std::move(job));
+}
+
+SteamAPICall_t ISteamRemoteStorage::UGCDownload(UGCHandle_t file, uint32_t)
+{
+    if (file == 0)
+        return 0;
+    TransferJob job;
+    job.Type = TransferJob::Download;
+    job.File = file;
+    return AskTransfer(std::move(job));
+}
+
+int32_t ISteamRemoteStorage::UGCRead(UGCHandle_t file, void* data, int32_t size, uint32_t offset, EUGCReadAction action)
+{
+    std::lock_guard guard(State().Lock);
+    auto& downloads = State().Downloads;
+    const auto found = downloads.find(file);
+    if (found == downloads.end() || !data || size <= 0)
+        return 0;
+    const std::vector<unsigned char>& bytes = found->second;
+    const size_t start = std::min<size_t>(offset, bytes.size());
+    const size_t copied = std::min<size_t>(static_cast<size_t>(size), bytes.size() - start);
+    std::memcpy(data, bytes.data() + start, copied);
+    const bool finished = start + copied == bytes.size();
+    if (action == k_EUGCRead_Close || (action == k_EUGCRead_ContinueReadingUntilFinished && finished))
+        downloads.erase(found);
+    return static_cast<int32_t>(copied);
 }
 
 bool ISteamNetworking::SendP2PPacket(CSteamID remote, const void* data, uint32_t size, EP2PSend, int channel)

@@ -416,13 +416,16 @@ public:
 // their answers come through the callback run like any other.
 class ISteamRemoteStorage {
 public:
+    // Takes a copy of the bytes and writes them in the background; false when the write cannot
+    // be taken on (not running, no name, more than kMaxCloudFileBytes).
     bool FileWrite(const char* name, const void* data, int32_t size);
     SteamAPICall_t FileShare(const char* name);             // answered by RemoteStorageFileShareResult_t
     // Fetches a shared file; answered by RemoteStorageDownloadUGCResult_t. Its bytes are then
     // held for UGCRead.
     SteamAPICall_t UGCDownload(UGCHandle_t file, uint32_t priority);
     // Copies at most size bytes of a downloaded file from offset; the count copied, 0 for a
-    // file not downloaded.
+    // file not downloaded. The bytes are let go after a read with Close, or after the read that
+    // reaches the end with ContinueReadingUntilFinished; ContinueReading keeps them.
     int32_t UGCRead(UGCHandle_t file, void* data, int32_t size, uint32_t offset, EUGCReadAction action);
 };
 

@@ -2,6 +2,7 @@
 // documents folder; a shared backend can let players on several machines meet. The calls are
 // plain requests and answers, so no backend may rely on running in the game's process.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,6 +41,9 @@ struct BoardEntry {
 };
 
 enum class BoardRange { Global, AroundUser, Friends };
+
+// The largest cloud file a backend keeps: room for a racer record of 1,559,088 bytes and more.
+constexpr size_t kMaxCloudFileBytes = 4u << 20;
 
 // What became of a store: every value kept; some refused by the backend's checks while the rest
 // were kept; or nothing kept at all.
