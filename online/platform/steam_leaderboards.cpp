@@ -168,9 +168,13 @@ void CSteamLeaderboards::OnDownloadUGCResult(RemoteStorageDownloadUGCResult_t* r
         return;
     CloudFileHandle = result->File;
     constexpr int32_t kRecordBytes = static_cast<int32_t>(sizeof(RacerRecord));
-    if (result->SizeInBytes != kRecordBytes)
-        return;
     ISteamRemoteStorage* storage = SteamRemoteStorage();
+    if (result->SizeInBytes != kRecordBytes) {
+        unsigned char first = 0;
+        if (storage)
+            storage->UGCRead(result->File, &first, 1, 0, k_EUGCRead_Close);   // lets the bytes go
+        return;
+    }
     auto ghost = std::make_unique<RacerRecord>();
     if (!storage ||
         storage->UGCRead(result->File, ghost.get(), kRecordBytes, 0, k_EUGCRead_ContinueReadingUntilFinished) !=

@@ -13,28 +13,15 @@
 #include "career/profile_file.h"
 #include "race/race_records.h"
 #include "tests/online/platform_fixture.h"
+#include "tests/support/ghost_records.h"
 
 namespace {
 
 constexpr uint64_t kOtherPlayer = 0x0110000100005000ull;
 
-// A record as another player's game uploads it: the default car, start slot 4, frames that
-// pass the checks.
 std::vector<unsigned char> GhostBytes(uint64_t owner, const char* nickname)
 {
-    auto record = std::make_unique<RacerRecord>();
-    std::memset(record.get(), 0, sizeof(RacerRecord));
-    record->SteamId = owner;
-    std::strncpy(record->Nickname, nickname, sizeof record->Nickname - 1);
-    record->Kind = RacerLocal;
-    record->CarIndex = 0;
-    record->StartSlot = 4;
-    record->AvatarIndex = 3;
-    record->Car = RacerRecord{}.Car;
-    for (CarFrame& frame : record->Frames)
-        frame.Rotation[3] = 1.0f;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(record.get());
-    return {bytes, bytes + sizeof(RacerRecord)};
+    return RecordBytes(*MakeGhostRecord(owner, nickname, 4));
 }
 
 class LeaderboardChains : public PlatformObjectsTest {
@@ -95,7 +82,7 @@ TEST_F(LeaderboardChains, DownloadModesAskTheirRangesAndKeepAtMostThirty)
     const struct {
         const char* Name;
         int Others;
-        bool OwnEntry;
+        bool OwnEntry;   // ranked 21st when there are others
         int32_t Mode;
         int32_t ModeAfter;
         int Count;
@@ -110,7 +97,7 @@ TEST_F(LeaderboardChains, DownloadModesAskTheirRangesAndKeepAtMostThirty)
         Board(0).clear();
         FillBoard(0, c.Others);
         if (c.OwnEntry)
-            Board(0).push_back({kScriptedPlayerId, 0, 500 - c.Others / 2 * 0, {}, 0});
+            Board(0).push_back({kScriptedPlayerId, 0, 980, {}, 0});
         CSteamLeaderboards& board = *Leaderboards[0];
         board.GhostSlot = 3;
         ASSERT_TRUE(board.DownloadScores(c.Mode)) << c.Name;
@@ -119,9 +106,12 @@ TEST_F(LeaderboardChains, DownloadModesAskTheirRangesAndKeepAtMostThirty)
         EXPECT_EQ(board.DownloadMode, c.ModeAfter) << c.Name;
         EXPECT_EQ(board.EntryCount, c.Count) << c.Name;
         EXPECT_EQ(board.GhostSlot, -1) << c.Name;
-        if (c.Count > 0 && c.Others > 0) {
+        if (c.ModeAfter != BoardAroundPlayer && c.Count > 0) {
             EXPECT_EQ(board.BoardEntries[0].Ugc, 0x9000u) << c.Name;   // the highest score first
             EXPECT_EQ(board.EntryDetails[0][0], 82) << c.Name;
+        }
+        if (c.Count == 30 && c.Mode == BoardAroundPlayer) {   // ranks 7 to 36
+            EXPECT_EQ(board.BoardEntries[14].User.ConvertToUint64(), kScriptedPlayerId) << c.Name;
         }
     }
 }
