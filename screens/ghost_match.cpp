@@ -88,7 +88,9 @@ void DownloadNextGhost(CSteamLeaderboards& board, RaceSession& session)
 
 void StartGhostMatch(CSteamLeaderboards& board, RaceSession& session)
 {
-    ShowStatus("ВСЕ ДАННЫЕ ЗАГРУЖЕНЫ", "ALL DATA DOWNLOADED");
+    // Alone, the player keeps the news of being the first participant.
+    if (session.OpponentCount > 0)
+        ShowStatus("ВСЕ ДАННЫЕ ЗАГРУЖЕНЫ", "ALL DATA DOWNLOADED");
     MarkGhostOpponents(session);
     RacerRecord& player = session.Racers[0];
     bool taken = true;
