@@ -1,5 +1,6 @@
 // The local backend: one player on one machine, state kept in KESTRAVIN/platform/ under the
-// documents folder. It has no peers, so a peer packet sent to anyone is dropped and none arrives.
+// documents folder. It has no peers, so a peer packet sent to anyone is dropped and none arrives,
+// and no friends, so a friends' download gives the player's own entry only.
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/steam/local_store.h"
 #include "platform/steam/steam_backend.h"
 
 namespace {
@@ -96,6 +98,95 @@ public:
             if (name == kKnownBoards[i])
                 return i + 1;
         return 0;
+    }
+
+    std::vector<BoardEntry> BoardEntries(uint64_t board, uint64_t user, BoardRange range, int first, int last) override
+    {
+        const std::string path = BoardPath(board);
+        return path.empty() ? std::vector<BoardEntry>{} : BoardWindow(RankLocalBoard(ReadLocalBoard(path)), user, range, first, last);
+    }
+
+    bool UploadScore(uint64_t board, uint64_t user, int32_t score, bool force, const std::vector<int32_t>& details,
+                     BoardEntry* stored) override
+    {
+        const std::string path = BoardPath(board);
+        if (path.empty() || user == 0)
+            return false;
+        std::vector<LocalBoardEntry> entries = ReadLocalBoard(path);
+        uint64_t nextOrder = 1;
+        for (const LocalBoardEntry& entry : entries)
+            nextOrder = std::max(nextOrder, entry.Order + 1);
+        auto own = std::find_if(entries.begin(), entries.end(), [&](const LocalBoardEntry& e) { return e.User == user; });
+        if (own == entries.end()) {
+            entries.push_back(LocalBoardEntry{});
+            own = entries.end() - 1;
+            own->User = user;
+            own->Score = score;
+            own->Order = nextOrder;
+            TakeDetails(*own, details);
+            if (!WriteLocalBoard(path, entries))
+                return false;
+        } else if (force || score > own->Score) {
+            // A tie goes to whoever reached the score first, so the same score keeps its place.
+            if (score != own->Score)
+                own->Order = nextOrder;
+            own->Score = score;
+            TakeDetails(*own, details);
+            if (!WriteLocalBoard(path, entries))
+                return false;
+        }
+        if (stored) {
+            const std::vector<BoardEntry> ranked = RankLocalBoard(entries);
+            *stored = *std::find_if(ranked.begin(), ranked.end(), [&](const BoardEntry& e) { return e.User == user; });
+        }
+        return true;
+    }
+
+    bool AttachFile(uint64_t board, uint64_t user, uint64_t file) override
+    {
+        const std::string path = BoardPath(board);
+        if (path.empty())
+            return false;
+        std::vector<LocalBoardEntry> entries = ReadLocalBoard(path);
+        const auto own = std::find_if(entries.begin(), entries.end(), [&](const LocalBoardEntry& e) { return e.User == user; });
+        if (own == entries.end())
+            return false;
+        const uint64_t old = own->File;
+        own->File = file;
+        if (!WriteLocalBoard(path, entries))
+            return false;
+        if (old != 0 && old != file && !AnyEntryHolds(old))
+            std::remove(SnapshotPath(old).c_str());
+        return true;
+    }
+
+    // Called on the platform's transfer thread: these touch the cloud files and snapshots only.
+    bool WriteCloudFile(uint64_t user, const std::string& name, const std::vector<unsigned char>& bytes) override
+    {
+        if (!IsLocalCloudFileName(name) || bytes.size() > kMaxCloudFileBytes || !PlatformCreateFolder(CloudFolder(user)))
+            return false;
+        return PlatformWriteFileAtomically(CloudFolder(user) + "/" + name, bytes.data(), bytes.size());
+    }
+
+    uint64_t ShareCloudFile(uint64_t user, const std::string& name) override
+    {
+        std::vector<unsigned char> bytes;
+        if (!IsLocalCloudFileName(name) || !PlatformFileExists(CloudFolder(user) + "/" + name) ||
+            !PlatformReadFile(CloudFolder(user) + "/" + name, &bytes, kMaxCloudFileBytes) ||
+            !PlatformCreateFolder(Folder + "/shared"))
+            return 0;
+        std::random_device entropy;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const uint64_t handle = ((uint64_t{entropy()} << 32 | entropy()) & 0x7FFFFFFFFFFFFFFFull) | 1u;
+            if (CreateLocalSnapshot(SnapshotPath(handle), user, bytes))
+                return handle;
+        }
+        return 0;
+    }
+
+    bool ReadSharedFile(uint64_t file, std::vector<unsigned char>* bytes, uint64_t* owner) override
+    {
+        return file != 0 && ReadLocalSnapshot(SnapshotPath(file), bytes, owner);
     }
 
     std::vector<uint64_t> ListLobbies() override
@@ -233,6 +324,30 @@ private:
     uint64_t User = 0;
 
     std::string StatsPath(uint64_t userId) const { return Folder + "/stats-" + std::to_string(userId) + ".txt"; }
+    std::string CloudFolder(uint64_t userId) const { return Folder + "/cloud-" + std::to_string(userId); }
+    std::string SnapshotPath(uint64_t file) const { return Folder + "/shared/" + std::to_string(file) + ".ugc"; }
+
+    // "" for a board this backend does not have.
+    std::string BoardPath(uint64_t board) const
+    {
+        return board >= 1 && board <= std::size(kKnownBoards) ? Folder + "/board-" + kKnownBoards[board - 1] + ".bin" : "";
+    }
+
+    static void TakeDetails(LocalBoardEntry& entry, const std::vector<int32_t>& details)
+    {
+        entry.DetailCount = static_cast<int32_t>(std::min<size_t>(details.size(), kMaxLeaderboardDetails));
+        std::fill(std::begin(entry.Details), std::end(entry.Details), 0);
+        std::copy_n(details.begin(), entry.DetailCount, entry.Details);
+    }
+
+    bool AnyEntryHolds(uint64_t file) const
+    {
+        for (uint64_t board = 1; board <= std::size(kKnownBoards); ++board)
+            for (const LocalBoardEntry& entry : ReadLocalBoard(BoardPath(board)))
+                if (entry.File == file)
+                    return true;
+        return false;
+    }
 
     static bool IsIndividualId(unsigned long long id)
     {

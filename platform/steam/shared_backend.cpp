@@ -90,6 +90,60 @@ local note = 'C|' .. ARGV[1] .. '|' .. ARGV[2] .. '|0|' .. ARGV[3]
 for _, m in ipairs(redis.call('LRANGE', key .. ':members', 0, -1)) do redis.call('PUBLISH', 'ev:' .. m, note) end
 return 1)";
 
+// Boards: "board:<id>" is a sorted set of "<rising>:<user>" by score, where <rising> is 13 digits
+// that fall with every upload, so equal scores list the earlier upload first. Beside it, hashes
+// by user: ":member" (the user's member of the set), ":details" (the detail values, 32-bit
+// little-endian) and ":files" (the attached snapshot's handle).
+// ARGV: board, user, score, force (1/0), details.
+const char* const kUploadScript = R"(
+local key = 'board:' .. ARGV[1]
+local old = redis.call('HGET', key .. ':member', ARGV[2])
+local score = tonumber(ARGV[3])
+if old then
+  local was = tonumber(redis.call('ZSCORE', key, old))
+  if was then
+    if ARGV[4] ~= '1' and score <= was then return old end
+    if score == was then
+      redis.call('HSET', key .. ':details', ARGV[2], ARGV[5])
+      return old
+    end
+  end
+  redis.call('ZREM', key, old)
+end
+local order = redis.call('INCR', 'board:uploads')
+local member = string.format('%013d', 9999999999999 - order) .. ':' .. ARGV[2]
+redis.call('ZADD', key, score, member)
+redis.call('HSET', key .. ':member', ARGV[2], member)
+redis.call('HSET', key .. ':details', ARGV[2], ARGV[5])
+return member)";
+
+// A snapshot that no entry of any board holds once this entry takes another is removed.
+// ARGV: board, user, file.
+const char* const kAttachScript = R"(
+local key = 'board:' .. ARGV[1]
+if not redis.call('HGET', key .. ':member', ARGV[2]) then return 0 end
+local old = redis.call('HGET', key .. ':files', ARGV[2])
+redis.call('HSET', key .. ':files', ARGV[2], ARGV[3])
+if not old or old == ARGV[3] or old == '0' then return 1 end
+for _, id in ipairs(redis.call('HVALS', 'boards')) do
+  for _, file in ipairs(redis.call('HVALS', 'board:' .. id .. ':files')) do
+    if file == old then return 1 end
+  end
+end
+redis.call('DEL', 'ugc:' .. old)
+redis.call('HDEL', 'ugc:owners', old)
+return 1)";
+
+// Cloud files are "cloud:<user>:<name>"; a share copies one to "ugc:<handle>" under a new handle.
+// ARGV: user, name.
+const char* const kShareScript = R"(
+local bytes = redis.call('GET', 'cloud:' .. ARGV[1] .. ':' .. ARGV[2])
+if not bytes then return 0 end
+local handle = redis.call('INCR', 'ugc:next')
+redis.call('SET', 'ugc:' .. handle, bytes)
+redis.call('HSET', 'ugc:owners', handle, ARGV[1])
+return handle)";
+
 using Reply = std::unique_ptr<redisReply, void (*)(void*)>;
 
 // A connection of one thread; null when the server cannot be reached.
@@ -149,6 +203,60 @@ uint64_t IdOf(const std::string& text)
     return std::strtoull(text.c_str(), nullptr, 10);
 }
 
+// The user of a board member "<13 digits>:<user>"; 0 for anything else.
+uint64_t UserOfMember(const std::string& member)
+{
+    constexpr size_t kOrderDigits = 13;
+    const auto digits = [&](size_t from, size_t to) {
+        return std::all_of(member.begin() + static_cast<long>(from), member.begin() + static_cast<long>(to),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (member.size() <= kOrderDigits + 1 || member.size() > kOrderDigits + 1 + 20 || member[kOrderDigits] != ':' ||
+        !digits(0, kOrderDigits) || !digits(kOrderDigits + 1, member.size()))
+        return 0;
+    return IdOf(member.substr(kOrderDigits + 1));
+}
+
+int32_t ScoreOf(const std::string& text)
+{
+    const double score = std::strtod(text.c_str(), nullptr);
+    return score != score ? 0 : static_cast<int32_t>(std::clamp(score, -2147483648.0, 2147483647.0));
+}
+
+std::string DetailBytes(const std::vector<int32_t>& details)
+{
+    std::string bytes;
+    for (size_t i = 0; i < details.size() && i < kMaxLeaderboardDetails; ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<char>((static_cast<uint32_t>(details[i]) >> shift) & 0xFF));
+    return bytes;
+}
+
+// Whole 32-bit values only, at most 64.
+std::vector<int32_t> DetailsOf(const std::string& bytes)
+{
+    std::vector<int32_t> details;
+    for (size_t at = 0; at + 4 <= bytes.size() && details.size() < kMaxLeaderboardDetails; at += 4) {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)])) << (8 * i);
+        details.push_back(static_cast<int32_t>(value));
+    }
+    return details;
+}
+
+// The strings of an array reply, with "" for a nil or any other element, so indices line up.
+std::vector<std::string> FieldsOf(const Reply& reply)
+{
+    std::vector<std::string> texts;
+    if (reply && reply->type == REDIS_REPLY_ARRAY)
+        for (size_t i = 0; i < reply->elements; ++i)
+            texts.push_back(reply->element[i]->type == REDIS_REPLY_STRING
+                                ? std::string(reply->element[i]->str, reply->element[i]->len)
+                                : std::string());
+    return texts;
+}
+
 class SharedSteamBackend : public SteamBackend {
 public:
     SharedSteamBackend(std::string host, int port, double lossShare)
@@ -166,13 +274,15 @@ public:
         User = Identity->UserId();
         UserText = std::to_string(User);
         Link = Connect(Host, Port);
+        TransferLink = Connect(Host, Port);
         redisContext* listener = Connect(Host, Port);
         redisContext* beat = Connect(Host, Port);
-        if (!Link || !listener || !beat || !Subscribe(listener)) {
-            for (redisContext* context : {Link, listener, beat})
+        if (!Link || !TransferLink || !listener || !beat || !Subscribe(listener)) {
+            for (redisContext* context : {Link, TransferLink, listener, beat})
                 if (context)
                     redisFree(context);
             Link = nullptr;
+            TransferLink = nullptr;
             return false;
         }
         for (size_t i = 0; i < std::size(kKnownBoards); ++i)
@@ -204,6 +314,9 @@ public:
         Command(Link, {"SREM", "players", UserText});
         redisFree(Link);
         Link = nullptr;
+        std::lock_guard guard(TransferGuard);
+        redisFree(TransferLink);
+        TransferLink = nullptr;
     }
 
     uint64_t UserId() override { return User; }
@@ -248,6 +361,105 @@ public:
     uint64_t FindLeaderboard(const std::string& name) override
     {
         return IdOf(TextOf(Command(Link, {"HGET", "boards", name})));
+    }
+
+    std::vector<BoardEntry> BoardEntries(uint64_t board, uint64_t user, BoardRange range, int first, int last) override
+    {
+        if (!IsBoard(board))
+            return {};
+        const std::string key = BoardKey(board);
+        long long from = 0, to = -1;
+        switch (range) {
+        case BoardRange::Global:
+            from = std::max(first, 1) - 1;
+            to = static_cast<long long>(last) - 1;
+            break;
+        case BoardRange::AroundUser: {
+            const Reply member = Command(Link, {"HGET", key + ":member", std::to_string(user)});
+            if (!member || member->type != REDIS_REPLY_STRING)
+                return {};
+            const Reply rank = Command(Link, {"ZREVRANK", key, TextOf(member)});
+            if (!rank || rank->type != REDIS_REPLY_INTEGER)
+                return {};
+            from = std::max<long long>(rank->integer + first, 0);
+            to = rank->integer + last;
+            break;
+        }
+        case BoardRange::Friends:
+            return FriendsEntries(board, user);
+        }
+        if (to < from)
+            return {};
+        return EntriesOf(board, Command(Link, {"ZREVRANGE", key, std::to_string(from), std::to_string(to), "WITHSCORES"}),
+                         static_cast<int32_t>(from + 1));
+    }
+
+    bool UploadScore(uint64_t board, uint64_t user, int32_t score, bool force, const std::vector<int32_t>& details,
+                     BoardEntry* stored) override
+    {
+        if (!IsBoard(board) || user == 0)
+            return false;
+        const Reply member = Script(kUploadScript, {std::to_string(board), std::to_string(user), std::to_string(score),
+                                                    force ? "1" : "0", DetailBytes(details)});
+        if (!member || member->type != REDIS_REPLY_STRING)
+            return false;
+        if (stored) {
+            const Reply rank = Command(Link, {"ZREVRANK", BoardKey(board), TextOf(member)});
+            if (!rank || rank->type != REDIS_REPLY_INTEGER)
+                return false;
+            const std::string at = std::to_string(rank->integer);
+            const std::vector<BoardEntry> entries =
+                EntriesOf(board, Command(Link, {"ZREVRANGE", BoardKey(board), at, at, "WITHSCORES"}),
+                          static_cast<int32_t>(rank->integer + 1));
+            if (entries.size() != 1 || entries[0].User != user)
+                return false;
+            *stored = entries[0];
+        }
+        return true;
+    }
+
+    bool AttachFile(uint64_t board, uint64_t user, uint64_t file) override
+    {
+        return IsBoard(board) &&
+               IntegerOf(Script(kAttachScript, {std::to_string(board), std::to_string(user), std::to_string(file)})) == 1;
+    }
+
+    // The cloud calls come from the platform's transfer thread, on a connection of their own.
+    bool WriteCloudFile(uint64_t user, const std::string& name, const std::vector<unsigned char>& bytes) override
+    {
+        if (name.empty() || bytes.size() > kMaxCloudFileBytes)
+            return false;
+        std::lock_guard guard(TransferGuard);
+        const Reply reply = Command(TransferLink, {"SET", CloudKey(user, name), std::string(bytes.begin(), bytes.end())});
+        return reply && reply->type == REDIS_REPLY_STATUS;
+    }
+
+    uint64_t ShareCloudFile(uint64_t user, const std::string& name) override
+    {
+        std::lock_guard guard(TransferGuard);
+        const Reply handle = Command(TransferLink, {"EVAL", kShareScript, "0", std::to_string(user), name});
+        return handle && handle->type == REDIS_REPLY_INTEGER && handle->integer > 0 ? static_cast<uint64_t>(handle->integer)
+                                                                                     : 0;
+    }
+
+    bool ReadSharedFile(uint64_t file, std::vector<unsigned char>* bytes, uint64_t* owner) override
+    {
+        bytes->clear();
+        if (file == 0)
+            return false;
+        std::lock_guard guard(TransferGuard);
+        const Reply data = Command(TransferLink, {"GET", "ugc:" + std::to_string(file)});
+        if (!data || data->type != REDIS_REPLY_STRING)
+            return false;
+        if (data->len > kMaxCloudFileBytes) {
+            std::fprintf(stderr, "platform: the shared file %llu is larger than any cloud file and is skipped\n",
+                         static_cast<unsigned long long>(file));
+            return false;
+        }
+        bytes->assign(data->str, data->str + data->len);
+        if (owner)
+            *owner = IdOf(TextOf(Command(TransferLink, {"HGET", "ugc:owners", std::to_string(file)})));
+        return true;
     }
 
     bool SendPeerPacket(uint64_t destination, const void* data, size_t size, int channel) override
@@ -379,6 +591,57 @@ public:
 
 private:
     static std::string LobbyKey(uint64_t lobby) { return "lobby:" + std::to_string(lobby); }
+    static std::string BoardKey(uint64_t board) { return "board:" + std::to_string(board); }
+    static std::string CloudKey(uint64_t user, const std::string& name)
+    {
+        return "cloud:" + std::to_string(user) + ":" + name;
+    }
+    static bool IsBoard(uint64_t board) { return board >= 1 && board <= std::size(kKnownBoards); }
+
+    // The entries of a ZREVRANGE ... WITHSCORES answer whose first element has rank firstRank,
+    // with their details and files. An element that is not a board member is skipped.
+    std::vector<BoardEntry> EntriesOf(uint64_t board, const Reply& range, int32_t firstRank)
+    {
+        const std::vector<std::string> pairs = FieldsOf(range);
+        std::vector<BoardEntry> entries;
+        std::vector<std::string> users;
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            BoardEntry entry;
+            entry.User = UserOfMember(pairs[i]);
+            entry.GlobalRank = firstRank + static_cast<int32_t>(i / 2);
+            entry.Score = ScoreOf(pairs[i + 1]);
+            if (entry.User == 0)
+                continue;
+            entries.push_back(std::move(entry));
+            users.push_back(std::to_string(entries.back().User));
+        }
+        if (entries.empty())
+            return entries;
+        std::vector<std::string> askDetails{"HMGET", BoardKey(board) + ":details"}, askFiles{"HMGET", BoardKey(board) + ":files"};
+        askDetails.insert(askDetails.end(), users.begin(), users.end());
+        askFiles.insert(askFiles.end(), users.begin(), users.end());
+        const std::vector<std::string> details = FieldsOf(Command(Link, askDetails));
+        const std::vector<std::string> files = FieldsOf(Command(Link, askFiles));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (i < details.size())
+                entries[i].Details = DetailsOf(details[i]);
+            if (i < files.size())
+                entries[i].File = IdOf(files[i]);
+        }
+        return entries;
+    }
+
+    // The players of the server are each other's friends: every entry of a player the server
+    // knows by name, and the player's own.
+    std::vector<BoardEntry> FriendsEntries(uint64_t board, uint64_t user)
+    {
+        std::vector<BoardEntry> all = EntriesOf(board, Command(Link, {"ZREVRANGE", BoardKey(board), "0", "-1", "WITHSCORES"}), 1);
+        const std::vector<std::string> known = TextsOf(Command(Link, {"HKEYS", "names"}));
+        std::erase_if(all, [&](const BoardEntry& entry) {
+            return entry.User != user && std::find(known.begin(), known.end(), std::to_string(entry.User)) == known.end();
+        });
+        return all;
+    }
     static std::string Channel(uint64_t user) { return "ev:" + std::to_string(user); }
 
     Reply Script(const char* script, std::vector<std::string> arguments)
@@ -490,6 +753,8 @@ private:
     uint64_t User = 0;
     std::string UserText;
     redisContext* Link = nullptr;       // the calling threads' connection (the platform serialises them)
+    redisContext* TransferLink = nullptr;   // the cloud files' connection, used by the transfer thread
+    std::mutex TransferGuard;
     std::thread Listener;
     std::thread Heart;
     std::atomic<bool> Stopping{false};
