@@ -125,6 +125,31 @@ void DrawTrackCard(int32_t track)
                     TrackCaptions[t].Name, TrackCaptions[t].Region, 0.0f, 100 + t);
 }
 
+void RunSetupRowSteps()
+{
+    const ItemMap map = GridMap(3, 1);
+    if (Settled(kKeyUp, 0))
+        StepUp(map);
+    if (Settled(kKeyDown, 0))
+        Drop(map, true);
+}
+
+void RequestRaceLoad()
+{
+    GoTo(ScreenRaceLoading);
+    LoadStage.store(LoadRaceRequested, std::memory_order_release);
+    WakeWaiters();
+}
+
+void DrawSetupRowCards(int32_t lightPreset)
+{
+    if (const char* condition = ConditionText(lightPreset))
+        DrawPictureCard(200.0f, 66.666f, 200.0f, 66.666f, condition, Cp1251Text("УСЛОВИЯ"), condition, "CONDITION",
+                        ItemHighlight[0][0], -1);
+    DrawPictureCard(200.0f, -66.666f, 200.0f, 66.666f, Cp1251Text("НАЧАТЬ"), Cp1251Text("СЕССИЮ"), "START",
+                    "SESSION", ItemHighlight[2][0], -1);
+}
+
 const char* ConditionText(int32_t lightPreset)
 {
     return lightPreset >= 0 && lightPreset < 5 ? kConditionTexts[lightPreset] : nullptr;
@@ -381,11 +406,7 @@ void DrawLobbyTrackSelection()
 void DrawOfflinePractice()
 {
     RaceSession& session = CurrentSession;
-    const ItemMap map = GridMap(3, 1);
-    if (Settled(kKeyUp, 0))
-        StepUp(map);
-    if (Settled(kKeyDown, 0))
-        Drop(map, true);
+    RunSetupRowSteps();
     if (SelectedRow < 2 && Settled(kKeyLeft, kNeedNoWebRequest)) {
         if (SelectedRow == 0)
             session.LightPreset = std::max(session.LightPreset - 1, 0);
@@ -404,9 +425,7 @@ void DrawOfflinePractice()
         if (SelectedRow < 2) {
             SelectedRow = 2;
         } else {
-            GoTo(ScreenRaceLoading);
-            LoadStage.store(LoadRaceRequested, std::memory_order_release);
-            WakeWaiters();
+            RequestRaceLoad();
         }
         PlayNavigationSound(2);
     }
@@ -416,13 +435,9 @@ void DrawOfflinePractice()
                      "OFFLINE PRACTICE", "CREATE OFFLINE", "PRACTICE");
     glEnable(GL_DEPTH_TEST);
     DrawTrackCard(session.TrackIndex);
-    const auto& h = ItemHighlight;
-    if (const char* condition = ConditionText(session.LightPreset))
-        DrawPictureCard(200.0f, 66.666f, 200.0f, 66.666f, condition, Cp1251Text("УСЛОВИЯ"), condition, "CONDITION",
-                        h[0][0], -1);
+    DrawSetupRowCards(session.LightPreset);
     if (const char* time = SessionTimeText(session.SessionTime))
-        DrawPictureCard(200.0f, 0.0f, 200.0f, 66.666f, time, Cp1251Text("ВРЕМЯ"), time, "TIME", h[1][0], -1);
-    DrawPictureCard(200.0f, -66.666f, 200.0f, 66.666f, Cp1251Text("НАЧАТЬ"), Cp1251Text("СЕССИЮ"), "START",
-                    "SESSION", h[2][0], -1);
+        DrawPictureCard(200.0f, 0.0f, 200.0f, 66.666f, time, Cp1251Text("ВРЕМЯ"), time, "TIME", ItemHighlight[1][0],
+                        -1);
     glDisable(GL_DEPTH_TEST);
 }

@@ -24,6 +24,13 @@ ItemMap GridMap(int rows, int columns);
 // The card of track t (clamped to the tracks) left of the set-up rows of 41, 45 and 48.
 void DrawTrackCard(int32_t track);
 
+// The three rows of a race set-up (41, 48): UP a step, DOWN a loud drop.
+void RunSetupRowSteps();
+// A set-up's start: the race loading screen (32) and the race load asked of the worker.
+void RequestRaceLoad();
+// The CONDITION card (row 0) and the START SESSION card (row 2) of a set-up.
+void DrawSetupRowCards(int32_t lightPreset);
+
 // The session option texts: null when the value is outside its list.
 const char* ConditionText(int32_t lightPreset);
 const char* SessionTimeText(int32_t sessionTime);

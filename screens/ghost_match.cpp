@@ -103,9 +103,7 @@ void StartGhostMatch(CSteamLeaderboards& board, RaceSession& session)
     board.BoardState = kBoardStateIdle;
     board.EntryCount = 0;
     board.TraceChange();
-    TargetScreen.store(ScreenRaceLoading, std::memory_order_release);
-    LoadStage.store(LoadRaceRequested, std::memory_order_release);
-    WakeWaiters();
+    RequestRaceLoad();
     PlayNavigationSound(4);
 }
 
@@ -140,11 +138,7 @@ void MarkGhostOpponents(RaceSession& session)
 void RunGhostMatchKeys()
 {
     RaceSession& session = CurrentSession;
-    const ItemMap map = GridMap(3, 1);
-    if (Settled(kKeyUp, 0))
-        StepUp(map);
-    if (Settled(kKeyDown, 0))
-        Drop(map, true);
+    RunSetupRowSteps();
     for (const int step : {-1, 1}) {
         if (SelectedRow >= 2 || !Settled(step < 0 ? kKeyLeft : kKeyRight, kNeedNoWebRequest))
             continue;
@@ -203,18 +197,14 @@ void DrawGhostMatchScreen()
                      "GHOST CARS MATCH", "CONTEST WITH RECORDINGS", "OF OTHER PLAYERS");
     glEnable(GL_DEPTH_TEST);
     DrawTrackCard(session.TrackIndex);
-    const auto& h = ItemHighlight;
-    if (const char* condition = ConditionText(session.LightPreset))
-        DrawPictureCard(200.0f, 66.666f, 200.0f, 66.666f, condition, Cp1251Text("УСЛОВИЯ"), condition, "CONDITION",
-                        h[0][0], -1);
+    DrawSetupRowCards(session.LightPreset);
+    const float highlight = ItemHighlight[1][0];
     if (session.CompetitorFilter == 0)
         DrawPictureCard(200.0f, 0.0f, 200.0f, 66.666f, Cp1251Text("< > ВСЕ ИГРОКИ"), Cp1251Text("СОПЕРНИКИ"),
-                        "< > ALL PLAYERS", "COMPETITORS", h[1][0], -1);
+                        "< > ALL PLAYERS", "COMPETITORS", highlight, -1);
     else
         DrawPictureCard(200.0f, 0.0f, 200.0f, 66.666f, Cp1251Text("< > ТОЛЬКО ДРУЗЬЯ STEAM"),
-                        Cp1251Text("СОПЕРНИКИ"), "< > ONLY STEAM FRIENDS", "COMPETITORS", h[1][0], -1);
-    DrawPictureCard(200.0f, -66.666f, 200.0f, 66.666f, Cp1251Text("НАЧАТЬ"), Cp1251Text("СЕССИЮ"), "START",
-                    "SESSION", h[2][0], -1);
+                        Cp1251Text("СОПЕРНИКИ"), "< > ONLY STEAM FRIENDS", "COMPETITORS", highlight, -1);
     glDisable(GL_DEPTH_TEST);
 }
 

@@ -44,6 +44,11 @@ protected:
         StatusText = nullptr;
         LoadStage.store(LoadMenuReady);
         ShowSettled(0);
+        // The racers and cars as the program starts, for the suites that follow.
+        for (int k = 0; k < kMaxRacers; ++k) {
+            std::memset(&CurrentSession.Racers[k], 0, sizeof(RacerRecord));
+            Cars[k].RacerSlot = 0;
+        }
         PlatformObjectsTest::TearDown();
     }
 
