@@ -88,8 +88,8 @@ void DownloadNextGhost(CSteamLeaderboards& board, RaceSession& session)
 
 void StartGhostMatch(CSteamLeaderboards& board, RaceSession& session)
 {
-    // Alone, the player keeps the news of being the first participant.
-    if (session.OpponentCount > 0)
+    // With nobody else on the board, the player keeps the news of being the first participant.
+    if (board.EntryCount > 1)
         ShowStatus("ВСЕ ДАННЫЕ ЗАГРУЖЕНЫ", "ALL DATA DOWNLOADED");
     MarkGhostOpponents(session);
     RacerRecord& player = session.Racers[0];

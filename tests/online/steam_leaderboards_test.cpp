@@ -33,7 +33,8 @@ protected:
         Pump();
         std::memset(PlayerProfile.PlayerNickname, 0, sizeof PlayerProfile.PlayerNickname);
         std::strcpy(PlayerProfile.PlayerNickname, "ALICE");
-        PlayerProfile.PlayerNickname[7] = 'X';   // left over from a longer name
+        PlayerProfile.PlayerNickname[7] = 'X';      // left over from a longer name
+        PlayerProfile.PlayerNickname[8] = '\xC0';   // a Cyrillic letter of the code page
         PlayerProfile.ProfileAvatar = 9;
         SetMaskedInt(&PlayerProfile.ProfileScore, 40);
         std::memset(&CurrentSession.Racers[1], 0, sizeof(RacerRecord));
@@ -174,8 +175,8 @@ TEST_F(LeaderboardChains, UploadSharesTheRecordAndForcesTheScoreWithTheNameBytes
     const BoardEntry* own = OwnEntry(0);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->Score, 40);   // lower than the stored 900, forced in
-    // The field as it lies, with what follows the terminator, then the avatar.
-    const std::vector<int32_t> details = {'A', 'L', 'I', 'C', 'E', 0, 0, 'X', 0, 0, 0, 0, 0, 9};
+    // The field as it lies, each byte signed, with what follows the terminator, then the avatar.
+    const std::vector<int32_t> details = {'A', 'L', 'I', 'C', 'E', 0, 0, 'X', -64, 0, 0, 0, 0, 9};
     EXPECT_EQ(own->Details, details);
     ASSERT_NE(own->File, 0u);
     ASSERT_EQ(Script.SharedFiles[own->File].size(), sizeof(RacerRecord));

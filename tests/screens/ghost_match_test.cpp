@@ -191,18 +191,29 @@ TEST_F(GhostMatchScreen, OpponentsAreOtherPlayersEntriesWithGhostsEachTakenOnce)
 
 TEST_F(GhostMatchScreen, GhostsThatCannotBeUsedLeaveThePoolAndTheMatchGoesOnWithTheRest)
 {
-    AddOwnEntry();
-    AddRivals(3);
-    Script.SharedFiles.erase(0x9001);                        // the platform cannot find it
-    Script.SharedFiles[0x9002].resize(1000);                 // a short file
-    Board().push_back({kRival + 9, 0, 100, {}, 0});          // nothing attached
-    PressStart();
-    ASSERT_TRUE(RunUntilRaceRequested());
-    const RaceSession& session = CurrentSession;
-    EXPECT_EQ(session.OpponentCount, 1);
-    EXPECT_EQ(session.RacerCount, 2);
-    EXPECT_EQ(session.Racers[1].SteamId, kRival);
-    EXPECT_EQ(Status(), "ALL DATA DOWNLOADED");
+    for (const bool firstUsable : {true, false}) {
+        Board().clear();
+        Script.SharedFiles.clear();
+        SetUpGhostMatch(0);
+        TargetScreen.store(ScreenGhostMatch);
+        LoadStage.store(LoadMenuReady);
+        AddOwnEntry();
+        AddRivals(3);
+        if (!firstUsable)
+            Script.SharedFiles[0x9000][offsetof(RacerRecord, StartSlot)] = 10;   // refused by the checks
+        Script.SharedFiles.erase(0x9001);                 // the platform cannot find it
+        Script.SharedFiles[0x9002].resize(1000);          // a short file
+        Board().push_back({kRival + 9, 0, 100, {}, 0});   // nothing attached
+        PressStart();
+        ASSERT_TRUE(RunUntilRaceRequested()) << firstUsable;
+        const RaceSession& session = CurrentSession;
+        EXPECT_EQ(session.OpponentCount, firstUsable ? 1 : 0);
+        EXPECT_EQ(session.RacerCount, firstUsable ? 2 : 1);
+        if (firstUsable)
+            EXPECT_EQ(session.Racers[1].SteamId, kRival);
+        EXPECT_EQ(session.Racers[1].Downloaded, firstUsable ? 1 : 0);
+        EXPECT_EQ(Status(), "ALL DATA DOWNLOADED");
+    }
 }
 
 TEST_F(GhostMatchScreen, NothingHappensWithoutTheBoardAndNoStartBeforeTheMenusAreLoaded)
