@@ -209,8 +209,9 @@ TEST_F(GhostMatchScreen, GhostsThatCannotBeUsedLeaveThePoolAndTheMatchGoesOnWith
         const RaceSession& session = CurrentSession;
         EXPECT_EQ(session.OpponentCount, firstUsable ? 1 : 0);
         EXPECT_EQ(session.RacerCount, firstUsable ? 2 : 1);
-        if (firstUsable)
+        if (firstUsable) {
             EXPECT_EQ(session.Racers[1].SteamId, kRival);
+        }
         EXPECT_EQ(session.Racers[1].Downloaded, firstUsable ? 1 : 0);
         EXPECT_EQ(Status(), "ALL DATA DOWNLOADED");
     }
