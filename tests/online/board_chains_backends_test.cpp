@@ -3,19 +3,18 @@
 // player B's search finds and B's ghost download brings byte for byte.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <thread>
 
 #include "app/platform_identity.h"
 #include "career/profile_file.h"
 #include "online/platform/platform_objects.h"
 #include "platform/steam/shared_backend.h"
 #include "platform/steam/steam_backend.h"
+#include "tests/support/callback_pump.h"
 #include "tests/support/ghost_records.h"
+#include "tests/support/local_platform.h"
 #include "tests/support/redis_server.h"
 #include "tests/support/test_home.h"
 
@@ -35,29 +34,12 @@ protected:
         SetSteamBackend(std::move(backend));
         ASSERT_TRUE(SteamAPI_Init());
         Listener = CreatePlatformObjects(CSteamID());
-        ASSERT_TRUE(PumpUntil([] { return Leaderboards[0]->BoardFound; }));
+        ASSERT_TRUE(PumpCallbacksUntil([] { return Leaderboards[0]->BoardFound; }));
     }
     void Down()
     {
-        if (!Listener)
-            return;
-        DestroyPlatformObjects();
-        SteamAPI_Shutdown();
-        delete VersionLeaderboard;
-        VersionLeaderboard = nullptr;
-        delete Listener;
-        Listener = nullptr;
-    }
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            SteamAPI_RunCallbacks();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        if (Listener)
+            TakePlatformObjectsDown(Listener);
     }
     // After a match: the player's recording in racer 0, uploaded with the rating to track 0.
     std::unique_ptr<RacerRecord> UploadMatch(const char* nickname, int32_t rating)
@@ -69,7 +51,7 @@ protected:
         std::memcpy(&CurrentSession.Racers[0], record.get(), sizeof(RacerRecord));
         CSteamLeaderboards& board = *Leaderboards[0];
         board.UploadGhost();
-        EXPECT_TRUE(PumpUntil([&] { return board.BoardState == kBoardStateIdle; }));
+        EXPECT_TRUE(PumpCallbacksUntil([&] { return board.BoardState == kBoardStateIdle; }));
         return record;
     }
     // The search of a ghost match on track 0, then the ghost of entry 0 into racer 1.
@@ -78,11 +60,11 @@ protected:
         CSteamLeaderboards& board = *Leaderboards[0];
         std::memset(&CurrentSession.Racers[1], 0, sizeof(RacerRecord));
         ASSERT_TRUE(board.DownloadScores(BoardAroundPlayer));
-        ASSERT_TRUE(PumpUntil([&] { return board.BoardState == kBoardStateReady; }));
+        ASSERT_TRUE(PumpCallbacksUntil([&] { return board.BoardState == kBoardStateReady; }));
         ASSERT_GE(board.EntryCount, 1);
         board.GhostSlot = 1;
         board.DownloadGhost(board.BoardEntries[0].Ugc);
-        ASSERT_TRUE(PumpUntil([&] { return board.GhostSlot == -1; }));
+        ASSERT_TRUE(PumpCallbacksUntil([&] { return board.GhostSlot == -1; }));
     }
     static void ExpectTheUploadedBytes(const RacerRecord& uploaded)
     {

@@ -13,6 +13,7 @@
 #include "career/profile_file.h"
 #include "race/race_records.h"
 #include "tests/online/platform_fixture.h"
+#include "tests/support/callback_pump.h"
 #include "tests/support/ghost_records.h"
 
 namespace {
@@ -40,18 +41,6 @@ protected:
         std::memset(&CurrentSession.Racers[1], 0, sizeof(RacerRecord));
     }
 
-    // Answers may come from the transfer thread: runs callbacks until done holds, at most 5 s.
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            SteamAPI_RunCallbacks();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
     // A few runs with time between them, for chains expected to end or to stay.
     static void Pump()
     {
@@ -105,7 +94,7 @@ TEST_F(LeaderboardChains, DownloadModesAskTheirRangesAndKeepAtMostThirty)
         board.GhostSlot = 3;
         ASSERT_TRUE(board.DownloadScores(c.Mode)) << c.Name;
         EXPECT_EQ(board.BoardState, kBoardStateDownloading) << c.Name;
-        ASSERT_TRUE(PumpUntil([&] { return board.BoardState == kBoardStateReady; })) << c.Name;
+        ASSERT_TRUE(PumpCallbacksUntil([&] { return board.BoardState == kBoardStateReady; })) << c.Name;
         EXPECT_EQ(board.DownloadMode, c.ModeAfter) << c.Name;
         EXPECT_EQ(board.EntryCount, c.Count) << c.Name;
         EXPECT_EQ(board.GhostSlot, -1) << c.Name;
@@ -127,7 +116,7 @@ TEST_F(LeaderboardChains, CallResultsReachOnlyTheLatestCallOfTheirBoard)
     CSteamLeaderboards& first = *Leaderboards[0];
     first.DownloadScores(BoardAroundPlayer);
     first.DownloadScores(BoardFriends);
-    ASSERT_TRUE(PumpUntil([&] { return first.BoardState == kBoardStateReady; }));
+    ASSERT_TRUE(PumpCallbacksUntil([&] { return first.BoardState == kBoardStateReady; }));
     Pump();
     EXPECT_EQ(first.DownloadMode, BoardFriends);
     EXPECT_EQ(first.EntryCount, 3);
@@ -137,7 +126,7 @@ TEST_F(LeaderboardChains, CallResultsReachOnlyTheLatestCallOfTheirBoard)
     CSteamLeaderboards& second = *Leaderboards[1];
     first.DownloadScores(BoardGlobalTop);
     second.DownloadScores(BoardGlobalTop);
-    ASSERT_TRUE(PumpUntil([&] { return first.BoardState == 4 && second.BoardState == 4; }));
+    ASSERT_TRUE(PumpCallbacksUntil([&] { return first.BoardState == 4 && second.BoardState == 4; }));
     EXPECT_EQ(first.EntryCount, 3);
     EXPECT_EQ(second.EntryCount, 5);
 
@@ -169,7 +158,7 @@ TEST_F(LeaderboardChains, UploadSharesTheRecordAndForcesTheScoreWithTheNameBytes
     board.EntryCount = 7;
     EXPECT_TRUE(board.UploadGhost());
     EXPECT_EQ(board.BoardState, kBoardStateUploading);
-    ASSERT_TRUE(PumpUntil([&] { return board.BoardState == kBoardStateIdle; }));
+    ASSERT_TRUE(PumpCallbacksUntil([&] { return board.BoardState == kBoardStateIdle; }));
     Pump();   // the attach
     EXPECT_EQ(board.EntryCount, 0);
     const BoardEntry* own = OwnEntry(0);
@@ -185,7 +174,7 @@ TEST_F(LeaderboardChains, UploadSharesTheRecordAndForcesTheScoreWithTheNameBytes
     // Another track's upload writes the same file name, under a share of its own.
     CSteamLeaderboards& other = *Leaderboards[1];
     other.UploadGhost();
-    ASSERT_TRUE(PumpUntil([&] { return other.BoardState == kBoardStateIdle && OwnEntry(1) && OwnEntry(1)->File; }));
+    ASSERT_TRUE(PumpCallbacksUntil([&] { return other.BoardState == kBoardStateIdle && OwnEntry(1) && OwnEntry(1)->File; }));
     EXPECT_NE(OwnEntry(1)->File, own->File);
     EXPECT_EQ(Script.CloudFiles.size(), 1u);
     EXPECT_TRUE(Script.CloudFiles.count("replay.rp3"));
@@ -197,7 +186,7 @@ TEST_F(LeaderboardChains, GhostDownloadFillsTheSlotWithTheUploadersBytes)
     CSteamLeaderboards& board = *Leaderboards[0];
     board.GhostSlot = 1;
     EXPECT_TRUE(board.DownloadGhost(0x9000));
-    ASSERT_TRUE(PumpUntil([&] { return board.GhostSlot == -1; }));
+    ASSERT_TRUE(PumpCallbacksUntil([&] { return board.GhostSlot == -1; }));
     const RacerRecord& racer = CurrentSession.Racers[1];
     EXPECT_EQ(racer.Downloaded, 1);
     EXPECT_EQ(racer.SteamId, kOtherPlayer);
@@ -230,7 +219,7 @@ TEST_F(LeaderboardChains, UnusableGhostsLeaveTheRacerAsItWas)
         CurrentSession.Racers[2].StartSlot = 7;
         board.GhostSlot = 2;
         board.DownloadGhost(0x9100);
-        ASSERT_TRUE(PumpUntil([&] { return board.GhostSlot == -1; })) << c.Name;
+        ASSERT_TRUE(PumpCallbacksUntil([&] { return board.GhostSlot == -1; })) << c.Name;
         EXPECT_EQ(CurrentSession.Racers[2].Downloaded, 0) << c.Name;
         EXPECT_EQ(CurrentSession.Racers[2].StartSlot, 7) << c.Name;
     }
@@ -288,7 +277,7 @@ TEST_F(LeaderboardChains, AGhostDownloadDuringTheUploadNeitherChangesTheAttachNo
     board.EntryCount = 1;
     board.GhostSlot = 1;
     board.DownloadGhost(0x9000);
-    ASSERT_TRUE(PumpUntil([&] { return OwnEntry(0) && OwnEntry(0)->File != 0 && board.GhostSlot == -1; }));
+    ASSERT_TRUE(PumpCallbacksUntil([&] { return OwnEntry(0) && OwnEntry(0)->File != 0 && board.GhostSlot == -1; }));
     Pump();
     EXPECT_EQ(OwnEntry(0)->File, 0x77u);
     EXPECT_EQ(board.CloudFileHandle, 0x9000u);
