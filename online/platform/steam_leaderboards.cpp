@@ -179,8 +179,8 @@ void CSteamLeaderboards::OnDownloadUGCResult(RemoteStorageDownloadUGCResult_t* r
     if (!storage ||
         storage->UGCRead(result->File, ghost.get(), kRecordBytes, 0, k_EUGCRead_ContinueReadingUntilFinished) !=
             kRecordBytes ||
-        !CheckRacerRecord(*ghost))
-        return;
+        !CheckRacerRecord(*ghost) || ghost->Kind == RacerEmpty)
+        return;   // an empty slot is no recording, and its start slot went unchecked
     RacerRecord& racer = CurrentSession.Racers[slot];
     std::memcpy(&racer, ghost.get(), sizeof racer);
     racer.Downloaded = 1;

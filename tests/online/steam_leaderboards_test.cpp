@@ -207,6 +207,12 @@ TEST_F(LeaderboardChains, UnusableGhostsLeaveTheRacerAsItWas)
         {"long", [](std::vector<unsigned char>& b) { b.resize(b.size() + 1); }},
         {"start slot 12", [](std::vector<unsigned char>& b) { b[offsetof(RacerRecord, StartSlot)] = 12; }},
         {"avatar 40", [](std::vector<unsigned char>& b) { b[offsetof(RacerRecord, AvatarIndex)] = 40; }},
+        {"an empty racer at start slot 40",
+         [](std::vector<unsigned char>& b) {
+             const int32_t kind = RacerEmpty, slot = 40;
+             std::memcpy(&b[offsetof(RacerRecord, Kind)], &kind, sizeof kind);
+             std::memcpy(&b[offsetof(RacerRecord, StartSlot)], &slot, sizeof slot);
+         }},
     };
     CSteamLeaderboards& board = *Leaderboards[0];
     for (const auto& c : cases) {
