@@ -23,6 +23,7 @@
 #include "fuzz/fuzz_models.h"
 #include "online/udp/udp_client.h"
 #include "platform/files.h"
+#include "platform/steam/local_store.h"
 
 namespace {
 
@@ -161,6 +162,17 @@ bool WriteLobbySeeds(const std::string& folder)
            Write(folder + "/shared_note/packet.bin", bytes("P|0|76561197960270388|0|" + std::string(144, '\1')));
 }
 
+// A board of the local platform with two entries, and a share snapshot of a few bytes.
+bool WriteLocalBoardSeeds(const std::string& folder)
+{
+    std::filesystem::create_directories(folder + "/local_board");
+    std::vector<LocalBoardEntry> entries(2, LocalBoardEntry{});
+    entries[0] = {76561197960270388ull, 1500, 3, {68, 82, 73}, 5, 1};
+    entries[1] = {76561197960270389ull, 900, 14, {65, 66, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}, 0, 2};
+    return WriteLocalBoard(folder + "/local_board/two.bin", entries) &&
+           CreateLocalSnapshot(folder + "/local_board/snapshot.bin", 76561197960270388ull, {1, 2, 3, 4, 5});
+}
+
 template <typename Layout>
 bool WriteLayout(const std::string& path, const Layout& layout)
 {
@@ -243,5 +255,7 @@ int main(int argc, char** argv)
     ApplyDefaultSettings();
     const bool settingsOk = WriteSettingsFile(folder + "/settings/written.inf");
     const bool contentOk = argc < 3 || CopyContentSeeds(argv[2], folder);
+    if (!WriteLocalBoardSeeds(folder))
+        return 1;
     return ok && settingsOk && contentOk && lobbyOk ? 0 : 1;
 }

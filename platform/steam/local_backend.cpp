@@ -171,9 +171,14 @@ public:
     uint64_t ShareCloudFile(uint64_t user, const std::string& name) override
     {
         std::vector<unsigned char> bytes;
-        if (!IsLocalCloudFileName(name) || !PlatformFileExists(CloudFolder(user) + "/" + name) ||
-            !PlatformReadFile(CloudFolder(user) + "/" + name, &bytes, kMaxCloudFileBytes) ||
-            !PlatformCreateFolder(Folder + "/shared"))
+        const std::string path = CloudFolder(user) + "/" + name;
+        if (!IsLocalCloudFileName(name) || !PlatformFileExists(path))
+            return 0;
+        if (!PlatformReadFile(path, &bytes, kMaxCloudFileBytes)) {
+            std::fprintf(stderr, "platform: %s is unreadable or larger than any cloud file and is not shared\n", path.c_str());
+            return 0;
+        }
+        if (!PlatformCreateFolder(Folder + "/shared"))
             return 0;
         std::random_device entropy;
         for (int attempt = 0; attempt < 8; ++attempt) {

@@ -43,6 +43,17 @@ struct TransferQueue {
     std::deque<TransferJob> Jobs;
     bool Stopping = false;
     std::thread Thread;
+    // A program that ends without shutting the platform down still ends its transfer thread.
+    ~TransferQueue()
+    {
+        {
+            std::lock_guard guard(Lock);
+            Stopping = true;
+        }
+        Wake.notify_all();
+        if (Thread.joinable())
+            Thread.join();
+    }
 };
 
 struct PlatformState {

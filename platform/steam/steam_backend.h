@@ -75,7 +75,9 @@ public:
     }
     virtual bool AttachFile(uint64_t /*board*/, uint64_t /*user*/, uint64_t /*file*/) { return false; }
     // Cloud files of one user, by name; a share is a snapshot with a handle of its own (0 when
-    // the file does not exist). May be called off the main thread, one call at a time.
+    // the file does not exist). A snapshot is removed once the entry that held it takes another
+    // file and no other entry holds it. These three are called on the platform's transfer
+    // thread, one at a time, while the main thread goes on calling the others.
     virtual bool WriteCloudFile(uint64_t /*user*/, const std::string& /*name*/, const std::vector<unsigned char>& /*bytes*/)
     {
         return false;

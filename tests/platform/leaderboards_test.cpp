@@ -31,6 +31,16 @@ std::vector<unsigned char> Pattern(size_t size, unsigned seed)
     return bytes;
 }
 
+// The users of ranks 1 to 10, in rank order.
+std::vector<uint64_t> TopTen(SteamLeaderboard_t board)
+{
+    std::vector<uint64_t> users;
+    const auto got = DownloadEntriesAndWait(board, k_ELeaderboardDataRequestGlobal, 1, 10);
+    for (const LeaderboardEntry_t& entry : got ? got->Entries : std::vector<LeaderboardEntry_t>{})
+        users.push_back(entry.User.ConvertToUint64());
+    return users;
+}
+
 class LeaderboardsTest : public TempHomeTest {
 protected:
     void SetUp() override
@@ -155,13 +165,7 @@ TEST_F(LeaderboardsTest, TiesGoToTheEarlierUpload)
     const uint64_t rival = kOtherPlayerBase | 77;
     ASSERT_TRUE(UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
     Seed("0", {{rival, 500}});
-    const auto order = [&] {
-        std::vector<uint64_t> users;
-        const auto got = DownloadEntriesAndWait(Track, k_ELeaderboardDataRequestGlobal, 1, 10);
-        for (const LeaderboardEntry_t& entry : got ? got->Entries : std::vector<LeaderboardEntry_t>{})
-            users.push_back(entry.User.ConvertToUint64());
-        return users;
-    };
+    const auto order = [&] { return TopTen(Track); };
     EXPECT_EQ(order(), (std::vector<uint64_t>{Me, rival}));
     ASSERT_TRUE(UploadScoreAndWait(Track, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
     EXPECT_EQ(order(), (std::vector<uint64_t>{Me, rival})) << "the same score keeps its place";
@@ -473,13 +477,7 @@ TEST_F(SharedLeaderboardsTest, TiesForcedScoresAndSnapshotsFollowTheLocalRules)
     const uint64_t b = PlayAs("b");
     board = FindBoardAndWait("4");
     ASSERT_TRUE(UploadScoreAndWait(board, k_ELeaderboardUploadScoreMethodForceUpdate, 500));
-    const auto order = [&] {
-        std::vector<uint64_t> users;
-        const auto got = DownloadEntriesAndWait(board, k_ELeaderboardDataRequestGlobal, 1, 10);
-        for (const LeaderboardEntry_t& entry : got ? got->Entries : std::vector<LeaderboardEntry_t>{})
-            users.push_back(entry.User.ConvertToUint64());
-        return users;
-    };
+    const auto order = [&] { return TopTen(board); };
     EXPECT_EQ(order(), (std::vector<uint64_t>{a, b})) << "the earlier upload first";
     const auto kept = UploadScoreAndWait(board, k_ELeaderboardUploadScoreMethodKeepBest, 100);
     ASSERT_TRUE(kept && kept->Success);
