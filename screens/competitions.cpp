@@ -71,17 +71,6 @@ void GoTo(int32_t screen)
     TargetScreen.store(screen, std::memory_order_release);
 }
 
-void BackToHubCard(int column)
-{
-    GoTo(ScreenCompetitions);
-    LobbySearchCooldown = 0.0f;
-    EntrySelectPending = 1;
-    EntryColumn = column;
-    EntryRow = 1;
-    EntryScroll = 0;
-    PlayNavigationSound(4);
-}
-
 void Unavailable()
 {
     MessageBoxHover = 0;
@@ -106,6 +95,20 @@ void FillLocalRacer(RacerRecord& racer)
     racer.StartSlot = GameRand() % 10;
 }
 
+
+} // namespace
+
+void BackToHubCard(int column)
+{
+    GoTo(ScreenCompetitions);
+    LobbySearchCooldown = 0.0f;
+    EntrySelectPending = 1;
+    EntryColumn = column;
+    EntryRow = 1;
+    EntryScroll = 0;
+    PlayNavigationSound(4);
+}
+
 ItemMap GridMap(int rows, int columns)
 {
     ItemMap map;
@@ -122,7 +125,30 @@ void DrawTrackCard(int32_t track)
                     TrackCaptions[t].Name, TrackCaptions[t].Region, 0.0f, 100 + t);
 }
 
-} // namespace
+void RunSetupRowSteps()
+{
+    const ItemMap map = GridMap(3, 1);
+    if (Settled(kKeyUp, 0))
+        StepUp(map);
+    if (Settled(kKeyDown, 0))
+        Drop(map, true);
+}
+
+void RequestRaceLoad()
+{
+    GoTo(ScreenRaceLoading);
+    LoadStage.store(LoadRaceRequested, std::memory_order_release);
+    WakeWaiters();
+}
+
+void DrawSetupRowCards(int32_t lightPreset)
+{
+    if (const char* condition = ConditionText(lightPreset))
+        DrawPictureCard(200.0f, 66.666f, 200.0f, 66.666f, condition, Cp1251Text("УСЛОВИЯ"), condition, "CONDITION",
+                        ItemHighlight[0][0], -1);
+    DrawPictureCard(200.0f, -66.666f, 200.0f, 66.666f, Cp1251Text("НАЧАТЬ"), Cp1251Text("СЕССИЮ"), "START",
+                    "SESSION", ItemHighlight[2][0], -1);
+}
 
 const char* ConditionText(int32_t lightPreset)
 {
@@ -380,11 +406,7 @@ void DrawLobbyTrackSelection()
 void DrawOfflinePractice()
 {
     RaceSession& session = CurrentSession;
-    const ItemMap map = GridMap(3, 1);
-    if (Settled(kKeyUp, 0))
-        StepUp(map);
-    if (Settled(kKeyDown, 0))
-        Drop(map, true);
+    RunSetupRowSteps();
     if (SelectedRow < 2 && Settled(kKeyLeft, kNeedNoWebRequest)) {
         if (SelectedRow == 0)
             session.LightPreset = std::max(session.LightPreset - 1, 0);
@@ -403,9 +425,7 @@ void DrawOfflinePractice()
         if (SelectedRow < 2) {
             SelectedRow = 2;
         } else {
-            GoTo(ScreenRaceLoading);
-            LoadStage.store(LoadRaceRequested, std::memory_order_release);
-            WakeWaiters();
+            RequestRaceLoad();
         }
         PlayNavigationSound(2);
     }
@@ -415,13 +435,9 @@ void DrawOfflinePractice()
                      "OFFLINE PRACTICE", "CREATE OFFLINE", "PRACTICE");
     glEnable(GL_DEPTH_TEST);
     DrawTrackCard(session.TrackIndex);
-    const auto& h = ItemHighlight;
-    if (const char* condition = ConditionText(session.LightPreset))
-        DrawPictureCard(200.0f, 66.666f, 200.0f, 66.666f, condition, Cp1251Text("УСЛОВИЯ"), condition, "CONDITION",
-                        h[0][0], -1);
+    DrawSetupRowCards(session.LightPreset);
     if (const char* time = SessionTimeText(session.SessionTime))
-        DrawPictureCard(200.0f, 0.0f, 200.0f, 66.666f, time, Cp1251Text("ВРЕМЯ"), time, "TIME", h[1][0], -1);
-    DrawPictureCard(200.0f, -66.666f, 200.0f, 66.666f, Cp1251Text("НАЧАТЬ"), Cp1251Text("СЕССИЮ"), "START",
-                    "SESSION", h[2][0], -1);
+        DrawPictureCard(200.0f, 0.0f, 200.0f, 66.666f, time, Cp1251Text("ВРЕМЯ"), time, "TIME", ItemHighlight[1][0],
+                        -1);
     glDisable(GL_DEPTH_TEST);
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/navigation.h"
+
 constexpr int kTrackCount = 15;
 constexpr int kChoosableTracks = 13;   // the last two tracks of the grid select nothing
 
@@ -14,6 +16,20 @@ extern const TrackCaption TrackCaptions[kTrackCount];
 
 // Seconds before the hub may search for lobbies again.
 extern float LobbySearchCooldown;
+
+// Back to the hub (40), selecting the card of column in its second row; the money sound.
+void BackToHubCard(int column);
+// A map whose first rows × columns cells are live.
+ItemMap GridMap(int rows, int columns);
+// The card of track t (clamped to the tracks) left of the set-up rows of 41, 45 and 48.
+void DrawTrackCard(int32_t track);
+
+// The three rows of a race set-up (41, 48): UP a step, DOWN a loud drop.
+void RunSetupRowSteps();
+// A set-up's start: the race loading screen (32) and the race load asked of the worker.
+void RequestRaceLoad();
+// The CONDITION card (row 0) and the START SESSION card (row 2) of a set-up.
+void DrawSetupRowCards(int32_t lightPreset);
 
 // The session option texts: null when the value is outside its list.
 const char* ConditionText(int32_t lightPreset);

@@ -32,6 +32,7 @@
 #include "screens/controls_settings.h"
 #include "screens/gameplay_settings.h"
 #include "screens/garage_stores.h"
+#include "screens/ghost_match.h"
 #include "screens/graphics_settings.h"
 #include "screens/modification.h"
 #include "screens/online_lobby.h"
@@ -463,6 +464,10 @@ void DrawScreenBlocksStep()
         DrawLobbyTrackSelection();
     if (Shown() == ScreenOfflinePractice)
         DrawOfflinePractice();
+    if (Shown() == ScreenGhostMatch)
+        DrawGhostMatchScreen();
+    if (Shown() == ScreenGhostMatchConnect)
+        DrawGhostConnectScreen();
     if (Shown() == ScreenRaceLoading)
         DrawRaceLoading();
     if (Shown() == ScreenRaceFinishing)

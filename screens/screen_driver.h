@@ -36,6 +36,7 @@ enum MenuScreen : int32_t {
     ScreenCreateCompetition = 45,
     ScreenOnlineLobby = 46,
     ScreenGhostMatch = 48,
+    ScreenGhostMatchConnect = 49,   // requested by no screen
     ScreenModification = 50,
     ScreenPaint = 51,
     ScreenTires = 52,
@@ -51,6 +52,7 @@ enum MenuScreen : int32_t {
     ScreenSelectTrack = 401,
     ScreenCarViewB = 500,
     ScreenLobbySelectTrack = 402,
+    ScreenGhostChampionship = 491,  // asked for by 49, has no block
     ScreenCarView = 502,
     ScreenVinylEdit = 531,
     ScreenVinylPicker = 532,

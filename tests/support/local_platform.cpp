@@ -20,14 +20,19 @@ void LocalPlatformTest::SetUp()
     std::strcpy(PlayerProfile.PlayerNickname, "DRIFTER");
 }
 
-void LocalPlatformTest::TearDown()
+void TakePlatformObjectsDown(SteamCallbacks*& listener)
 {
     DestroyPlatformObjects();
     SteamAPI_Shutdown();
     delete VersionLeaderboard;
     VersionLeaderboard = nullptr;
-    delete Listener;
-    Listener = nullptr;
+    delete listener;
+    listener = nullptr;
+}
+
+void LocalPlatformTest::TearDown()
+{
+    TakePlatformObjectsDown(Listener);
     SetSteamBackend(nullptr);
     TempHomeTest::TearDown();
 }

@@ -4,6 +4,10 @@
 #include "online/platform/steam_callbacks.h"
 #include "tests/support/test_home.h"
 
+// The platform objects and the platform taken down as the shutdown does, with what a run keeps
+// to its end (the version board, the listener) deleted too.
+void TakePlatformObjectsDown(SteamCallbacks*& listener);
+
 class LocalPlatformTest : public TempHomeTest {
 protected:
     void SetUp() override;
