@@ -15,7 +15,7 @@ inline bool PumpCallbacksUntil(const std::function<bool()>& done,
         SteamAPI_RunCallbacks();
         if (done())
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));   // short: the benchmarks time answers
     }
     return false;
 }

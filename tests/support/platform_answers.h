@@ -3,10 +3,10 @@
 #pragma once
 #include <chrono>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "platform/steam/steam_api.h"
+#include "tests/support/callback_pump.h"
 
 template <class Param>
 struct AwaitedAnswer {
@@ -28,12 +28,7 @@ std::optional<Param> AwaitAnswer(SteamAPICall_t call, std::chrono::milliseconds 
         return std::nullopt;
     AwaitedAnswer<Param> answer;
     answer.Binding.Set(call, &answer, &AwaitedAnswer<Param>::OnAnswer);
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while (!answer.Got && std::chrono::steady_clock::now() < end) {
-        SteamAPI_RunCallbacks();
-        if (!answer.Got)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    PumpCallbacksUntil([&] { return answer.Got.has_value(); }, patience);
     return answer.Got;
 }
 
