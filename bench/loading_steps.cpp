@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gl_work_service.h"
 #include "app/main_loop.h"
 #include "app/worker_thread.h"
 #include "bench/game_in_private_home.h"
@@ -49,6 +50,7 @@ double MillisecondsSince(Clock::time_point start)
 struct Measured {
     int Frames = 0;
     double Milliseconds = 0.0;
+    uint64_t HandOvers = 0;   // objects the main thread served
 };
 
 // Main-loop passes until the worker has answered the request: LoadStage leaves the requested
@@ -56,12 +58,14 @@ struct Measured {
 Measured RunWhileStage(int32_t requested)
 {
     Measured m;
+    const uint64_t served = GlObjectsServed();
     const Clock::time_point start = Clock::now();
     while (LoadStage.load() == requested && !QuitRequested.load()) {
         RunMainLoopPass();
         ++m.Frames;
     }
     m.Milliseconds = MillisecondsSince(start);
+    m.HandOvers = GlObjectsServed() - served;
     return m;
 }
 
@@ -233,6 +237,7 @@ void Print(const char* name, const Measured& m, double filesMilliseconds)
 {
     std::printf("load %s frames %d ms %.1f files_ms %.1f\n", name, m.Frames, m.Milliseconds, filesMilliseconds);
     std::fflush(stdout);
+    std::fprintf(stderr, "%s: %llu objects handed over\n", name, static_cast<unsigned long long>(m.HandOvers));
 }
 
 void ShowScreen(int32_t screen)
