@@ -78,6 +78,24 @@ bool GlWorkServiceIsLive();
 // The calling thread holds the game's GL context: GL objects are made and deleted at once.
 bool OnGlThread();
 
+// How an uploaded object goes back, from any thread: on the GL thread at once (releaseNow), from
+// another thread marked in batch while the main loop serves GL work, and otherwise, when nothing
+// will serve it any more, only forgotten (forget). Any other state is left alone.
+template <class ReleaseNow, class Forget>
+void HandBackUploaded(std::atomic<int32_t>& state, GlWorkBatch& batch, ReleaseNow releaseNow, Forget forget)
+{
+    if (state.load(std::memory_order_acquire) != GpuUploaded)
+        return;
+    if (OnGlThread()) {
+        state.store(GpuReleasePending, std::memory_order_release);
+        releaseNow();
+    } else if (GlWorkServiceIsLive()) {
+        batch.Mark(state, GpuReleasePending);
+    } else {
+        forget();
+    }
+}
+
 // The slots the walk goes through (model pointers, the track's objects) are written by loaders
 // while the main thread may be walking: a loader publishes a slot with release, the walk reads
 // it with acquire, so a model is whole before the walk can see it.

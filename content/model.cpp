@@ -62,16 +62,7 @@ void Model::ProcessPendingTextures()
 
 void Model::HandBack(GlWorkBatch& batch)
 {
-    if (GpuState.load(std::memory_order_acquire) == GpuUploaded) {
-        if (OnGlThread()) {
-            GpuState.store(GpuReleasePending, std::memory_order_release);
-            ReleaseBuffers();
-        } else if (GlWorkServiceIsLive()) {
-            batch.Mark(GpuState, GpuReleasePending);
-        } else {
-            ForgetBuffers();
-        }
-    }
+    HandBackUploaded(GpuState, batch, [this] { ReleaseBuffers(); }, [this] { ForgetBuffers(); });
     for (ModelMaterial& material : Materials) {
         material.ColourMap.Release(batch);
         material.AlphaMap.Release(batch);

@@ -340,17 +340,10 @@ void Texture::Release(bool immediate)
 
 void Texture::Release(GlWorkBatch& batch)
 {
-    if (GpuState.load(std::memory_order_acquire) != GpuUploaded)
-        return;
-    if (OnGlThread()) {
-        GpuState.store(GpuReleasePending, std::memory_order_release);
-        Delete();
-    } else if (GlWorkServiceIsLive()) {
-        batch.Mark(GpuState, GpuReleasePending);
-    } else {
-        GlName = 0;   // nothing will serve a request any more: forget the texture
+    HandBackUploaded(GpuState, batch, [this] { Delete(); }, [this] {
+        GlName = 0;
         GpuState.store(GpuEmpty, std::memory_order_release);
-    }
+    });
 }
 
 void Texture::Delete()

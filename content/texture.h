@@ -26,8 +26,8 @@ public:
     // otherwise. Afterwards the texture is uploaded (state 2) or, when the file is missing or
     // refused, empty (state 0). A texture that is not empty reads nothing.
     void Load(const std::string& path, int32_t preset, bool immediate);
-    // The same off the GL thread without the wait: the upload is marked in batch, and the
-    // texture is uploaded once the batch's wait returns.
+    // The same without the wait: on the GL thread the upload is done at once, elsewhere it is
+    // marked in batch and done once the batch's wait returns.
     void Load(const std::string& path, int32_t preset, GlWorkBatch& batch);
     void Upload();            // GL thread: makes the GL texture, frees the pixels, state 2
     void ProcessPending();    // GL thread: serves a pending upload or release
