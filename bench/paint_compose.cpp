@@ -121,9 +121,14 @@ double MillisecondsPerOneLayerChange(const CarRecord& plain)
     return times[kChanges / 2];
 }
 
+// A whole composition: the composer keeps what did not change, so the body and rim colours
+// change every time.
 void Compose(const CarRecord& record)
 {
-    ComposeCarPaint(0, record);
+    static int runs = 0;
+    CarRecord changed = record;
+    changed.ZoneColor[0][0] = changed.ZoneColor[1][0] = ++runs % 2 == 0 ? 0.25f : 0.75f;
+    ComposeCarPaint(0, changed);
 }
 
 // The same 45 quads straight into the body colour map: one framebuffer, no copies or programs.
