@@ -183,7 +183,8 @@ TexelBox CopyBox(const TargetSize& size, const VinylLayer& layer, int copyMode)
 {
     const float sign = copyMode == 0 ? 1.0f : -1.0f;
     const Reach reach = LayerReach(layer);
-    const double turn = (270.0 + sign * static_cast<double>(layer.Rotation)) * (M_PI / 180.0);
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    const double turn = (270.0 + sign * static_cast<double>(layer.Rotation)) * kRadiansPerDegree;
     const float c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
     const float reachX = std::fabs(c * reach.X) + std::fabs(s * reach.Y);
     const float reachY = std::fabs(s * reach.X) + std::fabs(c * reach.Y);

@@ -30,22 +30,25 @@ struct Rgba {
     int R, G, B, A;
 };
 
-GLuint SolidPicture(Rgba c)
+// A 4 x 4 picture of these 16 RGBA texels.
+GLuint FourByFourPicture(const std::vector<uint8_t>& pixels, GLint filter)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    std::vector<uint8_t> pixels(16 * 4);
-    for (int i = 0; i < 16; ++i) {
-        pixels[4 * i] = static_cast<uint8_t>(c.R);
-        pixels[4 * i + 1] = static_cast<uint8_t>(c.G);
-        pixels[4 * i + 2] = static_cast<uint8_t>(c.B);
-        pixels[4 * i + 3] = static_cast<uint8_t>(c.A);
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return texture;
+}
+
+GLuint SolidPicture(Rgba c)
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16; ++i)
+        for (int v : {c.R, c.G, c.B, c.A})
+            pixels.push_back(static_cast<uint8_t>(v));
+    return FourByFourPicture(pixels, GL_NEAREST);
 }
 
 struct PaintMap {
@@ -514,13 +517,10 @@ TEST_F(PaintComposeGl, TextLayersPrintFifteenCharactersAtMostAndPercentAsItself)
 
 namespace {
 
-// A 4 x 4 picture of colours and alphas that vary texel to texel, LINEAR filtered, so that a
-// layer drawn over another mixes differently at every texel.
+// A 4 x 4 picture of colours and alphas that vary texel to texel, linear filtered and
+// repeating, so that a layer drawn over another mixes differently at every texel.
 GLuint VariedPicture(int seed)
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
     std::vector<uint8_t> pixels(16 * 4);
     for (int i = 0; i < 16; ++i) {
         pixels[4 * i] = static_cast<uint8_t>((i * 53 + seed * 31) % 256);
@@ -528,12 +528,7 @@ GLuint VariedPicture(int seed)
         pixels[4 * i + 2] = static_cast<uint8_t>((i * 29 + seed * 71) % 256);
         pixels[4 * i + 3] = static_cast<uint8_t>(60 + (i * 37 + seed * 13) % 196);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return texture;
+    return FourByFourPicture(pixels, GL_LINEAR);
 }
 
 int LargestDifference(const PaintMap& a, const PaintMap& b, size_t skippedTexel)
@@ -748,14 +743,10 @@ TEST_F(PaintComposeGl, TexturesMadeAgainUnderTheirOldNamesAreComposedAnew)
     auto remake = [](GLuint name, Rgba colour, int width, int height) {
         glDeleteTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);   // a new texture under the old name
-        const std::vector<uint8_t> texels(static_cast<size_t>(4 * width * height), 0);
-        std::vector<uint8_t> filled = texels;
-        for (size_t i = 0; i < filled.size(); i += 4) {
-            filled[i] = static_cast<uint8_t>(colour.R);
-            filled[i + 1] = static_cast<uint8_t>(colour.G);
-            filled[i + 2] = static_cast<uint8_t>(colour.B);
-            filled[i + 3] = static_cast<uint8_t>(colour.A);
-        }
+        std::vector<uint8_t> filled;
+        for (int i = 0; i < width * height; ++i)
+            for (int v : {colour.R, colour.G, colour.B, colour.A})
+                filled.push_back(static_cast<uint8_t>(v));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, filled.data());
