@@ -45,6 +45,7 @@ protected:
         car.UpdateWheel(0, WheelHit(), 0.0f);
         TravelValue = car.SuspensionTravel;
         car.ResetDrivingState();
+        car.ClutchHeld = 0;   // the player's pedal, which another test may have left down
         car.RecoveryTimer = 0.0f;
         car.Work.ClearSums();
         DriftFailed = 0;
