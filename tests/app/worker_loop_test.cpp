@@ -1,8 +1,10 @@
 // The worker's seven checks with fake jobs, one pass at a time, and the worker thread's waits
-// ending on a quit.
+// ending on a quit or, in a race, when the screen leaves it.
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/gl_work_service.h"
@@ -212,4 +214,50 @@ TEST_F(WorkerLoop, AQuitDuringEveryKindOfWaitEndsTheThread)
     SetLoadingStepOps(nullptr);
     GlWorkPending.store(0);
     MusicVolume = music;
+}
+
+namespace {
+
+std::atomic<int> StepsTaken{0};
+std::atomic<bool> MenuReloaded{false};
+
+void CountedStep() { ++StepsTaken; }
+void NoteMenuReload() { MenuReloaded.store(true); }
+void NoStartup() {}
+void NoRace(int) {}
+
+} // namespace
+
+// In a race the worker waits after each step until the main thread has taken it. The pause
+// screen takes no step: leaving the race must end that wait, or the worker would never serve the
+// menu reload that quitting the race from the pause screen asks for.
+TEST_F(WorkerLoop, LeavingTheRaceEndsTheWaitForTheMainThreadsStep)
+{
+    const WorkerJobs jobs = {CountedStep, NoStartup, NoRace, NoteMenuReload, NoCar};
+    StepsTaken.store(0);
+    MenuReloaded.store(false);
+    SetWorkerJobs(&jobs);
+    CurrentScreen.store(ScreenRace);
+    TargetScreen.store(ScreenRace);
+    LoadStage.store(LoadMenuReady);
+    std::thread worker(RunWorkerThread);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (StepsTaken.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(StepsTaken.load(), 1) << "one step, then the wait for the main thread";
+
+    // The player pauses (both screen ids become the pause screen) and quits the race.
+    TargetScreen.store(ScreenPause);
+    CurrentScreen.store(ScreenPause);
+    LoadStage.store(LoadMenuRequested);
+    WakeWaiters();
+    while (!MenuReloaded.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool reloaded = MenuReloaded.load();
+    RequestQuit();
+    worker.join();
+    EXPECT_TRUE(reloaded) << "the worker still waits for a step nobody takes";
+    EXPECT_EQ(StepsTaken.load(), 1);
+    EXPECT_EQ(StepToggleMain.load(), 0) << "the main thread never took the step";
+    EXPECT_EQ(LoadStage.load(), LoadMenuDone);
 }

@@ -1,6 +1,7 @@
 // A platform backend whose lobbies the test writes: members, owner, data and member data are
 // set by the test, every lobby call is logged, chat entries the player sends come back to it
-// like the real services do, and the test can hand the player entries from other members.
+// like the real services do, and the test can hand the player entries and peer packets from
+// other members.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ struct LobbyScript {
     std::vector<std::string> Calls;                           // "create 5", "join <id>", "leave <id>", "set <key>=<value>", "member <key>=<value>"
     std::vector<std::vector<unsigned char>> Chat;             // what the player sent, in order
     std::vector<std::pair<uint64_t, std::vector<unsigned char>>> Packets;   // peer packets sent
+    std::deque<PeerPacket> Incoming;                          // peer packets waiting for the player, channel 0
     std::deque<LobbyEvent> Events;
 
     // An entry from another member, as the service would hand it over.
@@ -81,6 +83,14 @@ public:
     {
         const auto* bytes = static_cast<const unsigned char*>(data);
         Script.Packets.push_back({destination, std::vector<unsigned char>(bytes, bytes + size)});
+        return true;
+    }
+    bool ReceivePeerPacket(int channel, PeerPacket* packet) override
+    {
+        if (channel != 0 || Script.Incoming.empty())
+            return false;
+        *packet = std::move(Script.Incoming.front());
+        Script.Incoming.pop_front();
         return true;
     }
     std::vector<uint64_t> ListLobbies() override

@@ -16,6 +16,7 @@
 #include "online/online_race.h"
 #include "online/platform/platform_objects.h"
 #include "race/race_records.h"
+#include "race/remote_cars.h"
 #include "race/sample_car.h"
 #include "render/bitmap_fonts.h"
 #include "screens/screen_driver.h"
@@ -56,6 +57,28 @@ std::vector<unsigned char> ListMessage(int8_t status, uint8_t count, std::vector
         list.RacerIds[i] = ids[i];
     const auto* bytes = reinterpret_cast<const unsigned char*>(&list);
     return std::vector<unsigned char>(bytes, bytes + sizeof list);
+}
+
+// A rival's car frame of the given session time, as its game sends it.
+PeerPacket FrameFrom(uint64_t sender, double time)
+{
+    CarFrame frame{};
+    frame.Time = time;
+    frame.Rotation[3] = 1.0f;
+    frame.Position[0] = 10.0f;
+    PeerPacket packet{sender, std::vector<unsigned char>(sizeof frame)};
+    std::memcpy(packet.Bytes.data(), &frame, sizeof frame);
+    return packet;
+}
+
+// Every waiting frame of the peer channel through the rule of reception, as a race step reads them.
+void ReadWaitingFrames()
+{
+    uint8_t packet[sizeof(CarFrame)];
+    uint32_t size = 0;
+    CSteamID sender;
+    while (SteamNetworking()->ReadP2PPacket(packet, sizeof packet, &size, &sender, 0))
+        ReceiveCarFrame(packet, size, sender.ConvertToUint64());
 }
 
 class RaceLobby : public ScriptedLobbyTest {
@@ -288,6 +311,27 @@ TEST_F(RaceLobby, TheOwnersListStartsFiveRacersInListOrderWithParkingFrames)
         EXPECT_EQ(frame.Position[1], -100000.0f);
     }
     EXPECT_EQ(Script.Count("set lobby_status=1"), 0) << "only the owner marks the lobby racing";
+}
+
+// A frame still waiting from the last race carries that race's clock. Were it read by this
+// race's first step, the rival's frames would be refused as older until this race's clock
+// passed it: the start drops what waits.
+TEST_F(RaceLobby, FramesLeftFromTheLastRaceAreDroppedWhenTheNextStarts)
+{
+    EnterWith({kRivalA, kLobbyPlayerId});
+    CarsFrom({kRivalA});
+    Script.Events.push_back({LobbyEvent::ChatEntry, kScriptLobbyId, kLobbyPlayerId, 0, CarMessage(7)});
+    Pump();
+    Script.Incoming.push_back(FrameFrom(kRivalA, 95.0));
+    Script.ChatFrom(kRivalA, ListMessage(1, 2, {kRivalA, kLobbyPlayerId}));
+    Pump();
+    ASSERT_EQ(CurrentSession.RacerCount, 2);
+    ASSERT_EQ(CurrentSession.Racers[0].Kind, RacerRemote);
+
+    Script.Incoming.push_back(FrameFrom(kRivalA, 0.5));   // the rival's first frame of this race
+    ReadWaitingFrames();
+    EXPECT_EQ(CurrentSession.Racers[0].LatestFrame.Time, 0.5);
+    EXPECT_EQ(CurrentSession.Racers[0].LatestFrame.Valid, 1);
 }
 
 TEST_F(RaceLobby, AListNamingACarNotArrivedIsAbandonedAndChangesNothing)

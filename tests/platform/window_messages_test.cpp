@@ -91,6 +91,7 @@ TEST_F(WindowMessagesTest, TypedTextBecomesWindows1251Bytes)
     PushText("a\xD0\x96\xD1\x91" "\xD2\x91\xD1\x97\xD1\x9E" "\xE2\x80\x93\xE2\x80\x94\xE2\x80\xA6");
     PushText("\xE2\x80\x9E\xE2\x80\x9D\xE2\x82\xAC\xE2\x84\x96" "\xCE\xB1");
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_BACKSPACE);   // a held key would come up at the next focus loss
     std::vector<uint16_t> characters;
     for (const auto& message : Drain())
         if (message.Kind == WindowMessageKind::Char)

@@ -45,6 +45,7 @@ protected:
         car.UpdateWheel(0, WheelHit(), 0.0f);
         TravelValue = car.SuspensionTravel;
         car.ResetDrivingState();
+        car.ClutchHeld = 0;   // the player's pedal, which another test may have left down
         car.RecoveryTimer = 0.0f;
         car.Work.ClearSums();
         DriftFailed = 0;
@@ -181,6 +182,41 @@ TEST_F(CarModel, ClutchOnShifts)
     car.UpdateEngineTorque(0.0f);
     car.UpdateDifferential(0.0f);
     EXPECT_EQ(car.EngineRpm, car.IdleRpm) << "negative engine speed from the wheels";
+}
+
+// In reverse with the clutch closed the engine's pull is scaled by k = 0.85 x 1.45 x the weight
+// factor x base / the engine torque (3.8 x base), whenever the engine torque is above three
+// quarters of 1.45 x the weight factor x base; otherwise reverse pulls as a forward gear does.
+TEST_F(CarModel, ReverseScalesThePullByTheWeightFactor)
+{
+    PartRow& weightRow = PartCatalog[WeightReduction][0];
+    const PartRow keptRow = weightRow;
+    SetMaskedInt(&Record.PartLevels[WeightReduction], 0);
+    car.ClutchEngaged = 1;
+    car.Throttle = 1.0f;
+    // The drive torque per unit of overall ratio, in one gear at half the engine's range.
+    const auto pull = [this](int gear) {
+        car.Gear = gear;
+        SetEngineSpeed(0.5f);
+        car.UpdateEngineLimits(0.0f);
+        car.UpdateEngineTorque(0.0f);
+        return car.Work.DriveTorque / car.Work.OverallRatio;
+    };
+    const struct {
+        float WeightFactor, K;
+    } cases[] = {
+        {1.0f, 0.85f * 1.45f / 3.8f},
+        {2.0f, 0.85f * 1.45f * 2.0f / 3.8f},
+        {3.4f, 0.85f * 1.45f * 3.4f / 3.8f},   // 3.8 is still above 0.75 x 1.45 x 3.4
+        {3.6f, 1.0f},                          // and no longer above 0.75 x 1.45 x 3.6
+    };
+    for (const auto& c : cases) {
+        weightRow.Factor1 = c.WeightFactor;
+        const float forward = pull(1);
+        EXPECT_GT(forward, 0.0f);
+        EXPECT_NEAR(pull(-1), c.K * forward, 1e-4f * forward) << "weight factor " << c.WeightFactor;
+    }
+    weightRow = keptRow;
 }
 
 TEST_F(CarModel, GearFromAFrameIsClampedBeforeItIndexesTheRatios)

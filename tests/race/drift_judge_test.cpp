@@ -154,6 +154,25 @@ TEST_F(DriftJudge, CrossingTwoGradesInOneFrameShowsTheSecond)
     EXPECT_STREQ(DriftGrades[DriftGradeMessage - DriftMessageFirstGrade].Text, "IMPRESSIVE DRIFT!");
 }
 
+// A grade shows once in a drift, at the frame that crosses it: past 500 points the message then
+// fades instead of being shown (and its sound played) again every frame. The next drift starts
+// from no grade and announces it anew.
+TEST_F(DriftJudge, AGradeIsAnnouncedOnceADriftAndAgainInTheNext)
+{
+    for (int drift = 0; drift < 2; ++drift) {
+        SetMaskedInt(&DriftPoints, 49990);
+        Frames(1, 1.0);   // 500.4 points
+        ASSERT_EQ(DriftGradeMessage, DriftMessageFirstGrade) << "drift " << drift;
+        EXPECT_EQ(DriftGradeLevel, 500.0f);
+        const float shown = DriftGradeTimer;
+        Frames(100, 1.0);   // 50 points further, short of the next grade
+        EXPECT_NEAR(DriftGradeTimer, shown - 100 * 0.0075f, 1e-4f) << "drift " << drift;
+        EXPECT_EQ(DriftGradeLevel, 500.0f);
+        FramesToBank();
+        EXPECT_EQ(DriftGradeLevel, 0.0f);
+    }
+}
+
 TEST_F(DriftJudge, ABankedDriftPaysPointsAndMoneyExceptInPractice)
 {
     for (int mode : {GameModeOnlineCompetition, GameModeOfflinePractice}) {

@@ -10,6 +10,7 @@
 #include "render/car_drawing.h"
 #include "render/car_wheels.h"
 #include "render/race_view.h"
+#include "render/shader_programs.h"
 #include "tests/support/gl_test.h"
 
 namespace {
@@ -78,6 +79,9 @@ void ExpectNear(const Matrix4& a, const Matrix4& b, const char* what)
         EXPECT_NEAR(a.m[i], b.m[i], 1e-4f) << what << " element " << i;
 }
 
+// In the game the wheels draw inside a car pass, which binds its program and points "matr" at
+// it. These tests draw with no program bound, so the renderer's location points at nothing, as
+// before any program is built, whatever an earlier test left there.
 class CarWheelsGl : public GlTest {
 protected:
     void SetUp() override
@@ -85,8 +89,15 @@ protected:
         GlTest::SetUp();
         SetUpWheelCar(Cars[kCar]);
         CarModelLod = 0;
+        KeptMatrUniform = MatrUniform;
+        MatrUniform = -1;
     }
-    void TearDown() override { SetUpWheelCar(Cars[kCar]); }
+    void TearDown() override
+    {
+        SetUpWheelCar(Cars[kCar]);
+        MatrUniform = KeptMatrUniform;
+    }
+    GLint KeptMatrUniform = -1;
 };
 
 TEST_F(CarWheelsGl, WheelsFollowTheLinkSteeringCamberAndSpin)

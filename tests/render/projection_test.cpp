@@ -21,9 +21,16 @@ struct ProjectionCase {
 };
 } // namespace
 
+// Each test starts from the chase camera of a race, whatever screen and view an earlier test left.
 class ProjectionGl : public GlTest {
 protected:
-    void TearDown() override
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        ShowTheChaseCamera();
+    }
+    void TearDown() override { ShowTheChaseCamera(); }
+    static void ShowTheChaseCamera()
     {
         CurrentScreen = ScreenRace;
         CameraView = 0;

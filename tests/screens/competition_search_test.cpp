@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "career/settings_file.h"
 #include "race/race_records.h"
 
 #include "online/platform/platform_objects.h"
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         LocalPlatformTest::SetUp();
+        Language = 1;   // the status texts below are the English ones
         LobbySearchCooldown = 0.0f;
         StatusText = nullptr;
         CurrentScreen.store(ScreenCompetitions);

@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
+        KeptLanguage = Language;
+        KeptLanguageSetting = LanguageSetting;
         ApplyDefaultSettings();
         PendingResolution = ResolutionChoice;
         PendingWidth = ScreenWidth;
@@ -54,8 +56,11 @@ protected:
     {
         GraphicsApplied = 0;
         SetMusicTrackOps(nullptr);
+        Language = KeptLanguage;   // the defaults and the language card switch it
+        LanguageSetting = KeptLanguageSetting;
         TempHomeTest::TearDown();
     }
+    int32_t KeptLanguage = 1, KeptLanguageSetting = 0;
     static void OpenHubCard(int row, int column)
     {
         ShowSettled(ScreenOptions);

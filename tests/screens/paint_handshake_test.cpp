@@ -21,9 +21,11 @@ void LoadVinylsOf(int car)
     std::fill(std::begin(VinylTextureIds[car]), std::end(VinylTextureIds[car]), kLoadedVinyl);
 }
 
-// A record whose first paint zone differs from what the slot's maps were composed with.
+// A record of a real car (an empty slot is never checked) whose first paint zone differs from
+// what the slot's maps were composed with.
 void RepaintedRecord(CarRecord& record, int car)
 {
+    SetMaskedInt(&record.ModelId, 0);
     record.ZoneColor[0][0] = ComposedZoneColor[car][0][0] + 0.25f;
 }
 

@@ -195,6 +195,7 @@ TEST_F(PlayerScreens, CarViewKeys)
 TEST_F(PlayerScreens, AchievementsListCompletedFirst)
 {
     InitTaskTable();
+    TaskCount = kTaskTableSize;
     int32_t states[kTaskStateCount] = {};
     AchievementEntry entries[kTaskTableSize];
     EXPECT_EQ(BuildAchievementList(states, entries), TaskCount);

@@ -173,6 +173,7 @@ TEST(RaceResults, ReleaseAcknowledgesTasksAndLeavesByMode)
         int32_t Mode;
         int32_t Next;
     } cases[] = {{GameModeGhostMatch, ScreenCompetitionResults}, {GameModeOnlineCompetition, ScreenOnlineLobby}};
+    const int taskCount = TaskCount;
     for (const auto& c : cases) {
         PlayerProfile.TaskStates[0] = TaskCompleted;
         PlayerProfile.TaskStates[1] = TaskOpen;
@@ -189,6 +190,7 @@ TEST(RaceResults, ReleaseAcknowledgesTasksAndLeavesByMode)
     EXPECT_EQ(EntryRow, 5);
     PayoutPending = 0;
     TargetScreen.store(0);
+    TaskCount = taskCount;
 }
 
 TEST(PauseMenu, PhotoCameraStartsTwelveUnitsAlongTheBodyAxisLookingBack)

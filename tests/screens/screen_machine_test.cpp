@@ -6,6 +6,7 @@
 #include "app/clocks.h"
 #include "career/profile_file.h"
 #include "online/web/web_client.h"
+#include "platform/files.h"
 #include "race/race_records.h"
 #include "screens/profile_forms.h"
 #include "screens/screen_driver.h"
@@ -167,6 +168,9 @@ TEST_F(ScreenMachine, BankingSavesTheProfileAtOnce)
     PayoutPending = 1;
     TargetScreen.store(ScreenOptions);
     FramesToSwitch();
+    // What the file holds, not what is still in memory.
+    ASSERT_TRUE(PlatformFileExists(ProfilePath())) << "no profile was saved";
+    ResetProfile();
     LoadProfile();
     EXPECT_EQ(GetMaskedInt2(&PlayerProfile.Money), 100u);
 }

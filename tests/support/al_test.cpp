@@ -4,14 +4,19 @@
 
 #include "audio/sound_device.h"
 
-void AlTest::SetUpTestSuite()
+bool OpenTestSoundDevice()
 {
     static const bool opened = [] {
         const bool ok = OpenSoundDevice();
         std::atexit(CloseSoundDevice);
         return ok;
     }();
-    (void)opened;
+    return opened && SoundDeviceIsOpen();
+}
+
+void AlTest::SetUpTestSuite()
+{
+    OpenTestSoundDevice();
 }
 
 void AlTest::SetUp()

@@ -3,6 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+// Opens the device on the first call and keeps it to the program's end; whether it is open.
+bool OpenTestSoundDevice();
+
 class AlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

@@ -8,7 +8,9 @@
 #include "app/window_procedure.h"
 #include "app/worker_thread.h"
 #include "career/profile_file.h"
+#include "career/car_record.h"
 #include "career/settings_file.h"
+#include "race/test_lift.h"
 #include "screens/navigation.h"
 #include "screens/screen_driver.h"
 #include "tests/support/test_home.h"
@@ -120,6 +122,38 @@ TEST_F(MessageBoxKeys, TuningResetRestoresTheGearsAndStays)
         EXPECT_FLOAT_EQ(ActiveCar.GearRatios[g], gears[g]);
     EXPECT_EQ(TargetScreen.load(), ScreenTuning);
     EXPECT_EQ(MessageBoxRequest, 0);
+}
+
+// Both buttons of the tuning box commit the working car, and the commit is on disk at once:
+// tuning done before a crash or a power cut is not lost.
+TEST_F(MessageBoxKeys, TheTuningBoxSavesTheCommittedCarAtOnce)
+{
+    const struct {
+        const char* Name;
+        int Button;
+        float Pressure;   // the front tyre pressure the file then holds
+        float Mark;       // a paint value a reset keeps: which commit the file holds
+    } cases[] = {{"OK", 0, 2.9f, 0.125f}, {"RESET", 1, 2.5f, 0.25f}};
+    for (const auto& c : cases) {
+        ResetProfile();
+        PlayerProfile.CurrentCar = 0;
+        CopyCarRecord(ActiveCar, PlayerProfile.GarageCars[0]);
+        ActiveCar.FrontTirePressure = 2.9f;
+        ActiveCar.ZoneColor[0][0] = c.Mark;
+        ReturnScreen = ScreenPause;   // from a paused race: no showroom car to rebuild
+        TargetScreen.store(ScreenTuning);
+        Open(33);
+        if (c.Button == 1)
+            Press(kKeyRight);
+        Press(kKeyEnter);
+        TuningRequested.store(0);
+
+        ResetProfile();
+        LoadProfile();
+        const CarRecord& saved = PlayerProfile.GarageCars[0];
+        EXPECT_FLOAT_EQ(saved.ZoneColor[0][0], c.Mark) << c.Name;
+        EXPECT_FLOAT_EQ(saved.FrontTirePressure, c.Pressure) << c.Name;
+    }
 }
 
 TEST_F(MessageBoxKeys, LanguageBoxSwitchesAsTheSelectionMoves)
