@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/frame_pacing.h"
 #include "content/loading_steps.h"
-#include "platform/window.h"
 #include "race/tire_curves.h"
 #include "render/bitmap_fonts.h"
 #include "render/noise_textures.h"
@@ -131,7 +131,7 @@ void SetDefaultGlState()
     glDepthFunc(GL_LESS);
     glEnable(GL_DEPTH_TEST);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    PlatformSetSwapInterval(0);   // some displays (Xvfb) cannot change it: their own interval stays
+    StartFramePacing();   // some displays (Xvfb) keep their own interval: the main loop then sleeps
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
 }
