@@ -20,6 +20,8 @@ namespace {
 
 using Picture = std::vector<uint8_t>;
 
+constexpr int kGlowTexture = 2;
+
 class KeptMenuPicturesGl : public FrontEndSession {
 protected:
     void TearDown() override
@@ -121,6 +123,13 @@ TEST_F(KeptMenuPicturesGl, TheStartUpScreenOverItsKeptBackgroundLooksAsDrawnAfre
     EXPECT_GT(DifferingPixels(kept, drifted), 10000) << "the glow moved";
     ReleaseKeptPicture(KeptStartupBackground);
     EXPECT_LE(LargestDifference(DrawStillFrame(), drifted), 2);
+
+    // The glow is drawn far larger than its picture, so its smaller copies, which the game does not
+    // sample, would change nothing.
+    glBindTexture(GL_TEXTURE_2D, BaseTextures[kGlowTexture].GlName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(DifferingPixels(DrawStillFrame(), drifted), 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 
     LoadMenusAsTheWorkerWould();
     ASSERT_TRUE(WaitForScreen(ScreenProfile));
