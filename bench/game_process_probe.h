@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/display_picture.h"
+
 inline std::string ReadFirstLine(const std::filesystem::path& path)
 {
     std::ifstream file(path);
@@ -90,17 +92,6 @@ inline void NameThePlayer()
         PressGameKey(key);
     PressGameKey("Return");
     PressGameKey("Return");
-}
-
-// A picture of the whole display as PNG in KESTRAVIN_SCREENSHOT_DIR, when it is set.
-inline void SaveDisplayPicture(const char* name)
-{
-    const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR");
-    if (!folder)
-        return;
-    const std::string command = std::string("xwd -root -silent | convert xwd:- '") + folder + "/" + name +
-                                ".png' >/dev/null 2>&1";
-    [[maybe_unused]] const int result = std::system(command.c_str());
 }
 
 // The game started from its own folder under home (with its Documents folder), tracing to the

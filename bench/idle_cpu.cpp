@@ -68,6 +68,15 @@ bool Fail(const char* what)
     return false;
 }
 
+// A menu screen the keys led to, given half a second to fade in before the next key.
+bool Reached(TraceReader& lines, const char* screenLine, const char* failure)
+{
+    if (!lines.WaitFor(screenLine, 20.0))
+        return Fail(failure);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return true;
+}
+
 // The first-run form, then the main menu.
 bool MeasureStartupAndMenu(TraceReader& lines, pid_t game)
 {
@@ -94,18 +103,15 @@ bool MeasureStartupAndMenu(TraceReader& lines, pid_t game)
 bool MeasurePausedRace(TraceReader& lines, pid_t game)
 {
     PressGameKey("Return");
-    if (!lines.WaitFor("screen 40", 20.0))
-        return Fail("the competitions hub did not open");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!Reached(lines, "screen 40", "the competitions hub did not open"))
+        return false;
     for (const char* key : {"Down", "Right", "Right", "Return"})
         PressGameKey(key);
-    if (!lines.WaitFor("screen 401", 20.0))
-        return Fail("the track grid did not open");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!Reached(lines, "screen 401", "the track grid did not open"))
+        return false;
     PressGameKey("Return");
-    if (!lines.WaitFor("screen 41", 20.0))
-        return Fail("the practice set-up did not open");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!Reached(lines, "screen 41", "the practice set-up did not open"))
+        return false;
     PressGameKey("Return");
     PressGameKey("Return");
     if (!lines.WaitFor("screen 32", 20.0) || !lines.WaitFor("screen 0", 300.0) || !lines.WaitFor("race started", 120.0))

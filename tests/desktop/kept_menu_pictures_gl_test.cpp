@@ -181,12 +181,7 @@ TEST_F(KeptMenuPicturesGl, TheMainMenuWithAKeptCubeMapLooksAsWithOneRenderedEver
         Pass();
     ASSERT_EQ(CurrentScreen.load(), ScreenProfile) << "the worker loaded the menus";
     MenusLoaded = true;
-    ASSERT_TRUE(WaitForScreen(ScreenProfile));
-    Tap(SDL_SCANCODE_RETURN);
-    Type("DRIFTER");
-    Tap(SDL_SCANCODE_RETURN);
-    Tap(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(WaitForScreen(ScreenMainMenu));
+    ASSERT_TRUE(NameThePlayerAs("DRIFTER"));
     Passes(30);
     Picture last[2];
     const PxVec3 start = Cars[0].StepPose.p;

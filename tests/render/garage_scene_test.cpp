@@ -323,15 +323,7 @@ std::vector<uint8_t> ReadCubeMap()
 // Every face a colour no render of the sky and ground makes, to see whether a frame renders it.
 void PaintCubeMapMagenta()
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
-    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-    for (GLenum face : CubeMapFaceTargets) {
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, face, EnvironmentCubeMap, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, CubeMapFaceTargets[0], 0, 0);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    ClearCubeMap(1.0f, 0.0f, 1.0f);
 }
 
 bool CubeMapIsMagenta()
