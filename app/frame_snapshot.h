@@ -24,6 +24,9 @@ extern int32_t CarLod[kMaxRacers];
 extern double RenderSessionElapsed;
 extern double RenderRaceClock;
 extern double RenderFinishBannerTimer;
+// Race frames drawn since the start: the last one stays behind the pause menu as its frozen
+// picture, and the menu keeps what it builds from that picture while this count stands.
+extern uint32_t RaceFramesDrawn;
 
 // One race frame: CopyStepResults, then DrawSnapshotFrame.
 void SnapshotPreviousFrame();

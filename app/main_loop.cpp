@@ -9,6 +9,7 @@
 #include "audio/car_sounds.h"
 #include "audio/interface_sounds.h"
 #include "app/frame.h"
+#include "app/frame_pacing.h"
 #include "app/window_procedure.h"
 #include "app/worker_thread.h"
 #include "career/money.h"
@@ -186,6 +187,7 @@ void RunMainLoopPass()
         RequestQuit();
     else
         PlatformSwapBuffers();
+    PaceFrame();
     CharTyped = 0;
     std::fill(std::begin(PressedSinceFrame), std::end(PressedSinceFrame), false);
     CheckPause();

@@ -1,7 +1,7 @@
 // The main thread between start-up and shutdown: each pass hands one waiting window message to
 // the window procedure or, with none waiting, runs a frame, swaps, and does the per-pass duties
 // (pause key, binding capture, debug and test keys, device polling, force feedback, the pads'
-// menu navigation). It never sleeps; the buffer swap paces it.
+// menu navigation). Frames come no faster than a display shows them (app/frame_pacing.h).
 #pragma once
 #include <atomic>
 #include <cstdint>

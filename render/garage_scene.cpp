@@ -31,6 +31,8 @@
 #include "screens/part_pickers.h"
 #include "screens/screen_driver.h"
 
+uint32_t ShowroomPicturesDrawn = 0;
+
 namespace {
 
 constexpr float kSkyDomeDepth = -125.0f;
@@ -82,6 +84,14 @@ void ResolveLayer(GLuint texture)
     glBlitFramebufferEXT(0, 0, ScreenWidth, ScreenHeightCopy, 0, 0, ScreenWidth, ScreenHeightCopy,
                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GarageFbo);
+}
+
+// The cube map shows the sky and the ground under the car, never the car or the camera: while
+// the player reads a menu nothing of it changes, and it is rendered again only when it would.
+void RenderShowroomCubeMap(const Vector3& shown)
+{
+    if (!CubeMapShows(CubeMapSceneAround(shown)))
+        RenderEnvironmentCubeMap(false, RenderCameraEye, RenderCameraCentre, RenderCameraUp, shown);
 }
 
 void LookThroughCamera()
@@ -305,7 +315,7 @@ void DrawGarageScene()
     RunGarageSimulationStep(static_cast<float>(FrameSecondsClamped));
     UpdateGarageCamera();
     const PxVec3 shown = car.RenderPose.p;
-    RenderEnvironmentCubeMap(false, RenderCameraEye, RenderCameraCentre, RenderCameraUp, {shown.x, shown.y, shown.z});
+    RenderShowroomCubeMap({shown.x, shown.y, shown.z});
     if (PaintDirty.load(std::memory_order_acquire))
         ComposeCarPaint(0, ActiveCar);
     RenderShowroomShadow();
@@ -348,4 +358,5 @@ void DrawGarageScene()
     glClear(GL_COLOR_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    ++ShowroomPicturesDrawn;
 }

@@ -5,6 +5,8 @@
 
 #include "career/settings_file.h"
 #include "platform/message_box.h"
+#include "render/kept_pictures.h"
+#include "render/sky_and_reflections.h"
 
 int ShadowMapSize = 1024;
 int SmallTargetWidth = 320;
@@ -306,6 +308,7 @@ void CreateEnvironmentCubeMap()
     for (GLenum face : CubeMapFaceTargets)
         glTexImage2D(face, 0, GL_RGB, CubeMapSize, CubeMapSize, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     glDisable(GL_TEXTURE_CUBE_MAP);
+    ForgetCubeMapScene();
 }
 
 bool CheckRenderTargetsComplete()
@@ -339,4 +342,5 @@ void DeleteRenderTargets()
     for (GLuint* fbo : {&RaceFbo, &RaceMsaaFbo, &GarageFbo, &OffscreenFbo, &ShadowFbo, &MotionBlurFbo,
                         &SceneFbos[0], &SceneFbos[1]})
         DeleteFramebufferName(fbo);
+    DeleteKeptPictures();
 }

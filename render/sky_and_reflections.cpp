@@ -38,6 +38,10 @@ constexpr FaceTurn kFaceTurns[6][2] = {
     {{90, 1, 0, 0}, {0, 0, 0, 0}},   {{180, 1, 0, 0}, {0, 0, 0, 0}},   {{180, 0, 0, 1}, {0, 0, 0, 0}},
 };
 
+// The scene the faces hold, and whether they hold any.
+CubeMapScene ShownCubeMapScene = {};
+bool CubeMapSceneKnown = false;
+
 GLuint BaseTexture(int index)
 {
     return BaseTextures[index].GlName;
@@ -154,6 +158,32 @@ void RenderEnvironmentCubeMap(bool, const Vector3&, const Vector3&, const Vector
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glLoadIdentity();
     glViewport(0, 0, ScreenWidth, ScreenHeight);
+    ShownCubeMapScene = CubeMapSceneAround(carPosition);
+    CubeMapSceneKnown = true;
+}
+
+CubeMapScene CubeMapSceneAround(const Vector3& carPosition)
+{
+    const SkyDomeLook dome = CubeMapSkyDome(TargetScreen.load(std::memory_order_acquire), CurrentSession.LightPreset);
+    const bool domeShown = SkyDomeModel && dome.Texture != kNoSkyDome;
+    return {EnvironmentCubeMap,
+            CubeMapSize,
+            SkyDomeModel,
+            dome,
+            domeShown ? BaseTexture(dome.Texture) : 0u,
+            BaseTexture(kCubeGroundTexture),
+            carPosition.x,
+            carPosition.z};
+}
+
+bool CubeMapShows(const CubeMapScene& scene)
+{
+    return CubeMapSceneKnown && ShownCubeMapScene == scene;
+}
+
+void ForgetCubeMapScene()
+{
+    CubeMapSceneKnown = false;
 }
 
 void DrawSkyDome(float x, float, float z)

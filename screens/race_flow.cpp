@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/clocks.h"
+#include "app/frame_snapshot.h"
 #include "app/music.h"
 #include "app/trace.h"
 #include "app/worker_thread.h"
@@ -16,6 +17,7 @@
 #include "career/career_tasks.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "content/loading_steps.h"
 #include "foundation/number_text.h"
 #include "input/driving_controls.h"
 #include "input/photo_camera.h"
@@ -26,6 +28,8 @@
 #include "online/web/web_client.h"
 #include "race/race_camera.h"
 #include "race/sample_car.h"
+#include "render/garage_scene.h"
+#include "render/kept_pictures.h"
 #include "render/post_passes.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
@@ -311,9 +315,31 @@ void RunPauseKeys()
     }
 }
 
+// This frame's pause backdrop: shown from the kept copy, or drawn afresh to be kept.
+bool PauseBackdropFromCopy = false;
+bool PauseBackdropToKeep = false;
+
+// What the backdrop shows: the showroom picture and the blurred copy the showroom left, the
+// race frame, the blackout over the showroom picture, and whether the cards are frosted.
+PictureSource PauseBackdropSource()
+{
+    PictureSource source;
+    const uint32_t values[] = {RaceFramesDrawn,
+                               ShowroomPicturesDrawn,
+                               SourceValue(SceneBlackout),
+                               static_cast<uint32_t>(LowQualityEffects),
+                               RenderTargetTextures[1],
+                               RenderTargetTextures[6],
+                               BaseTextures[kSideShadeTexture].GlName};
+    std::copy(std::begin(values), std::end(values), source.Values);
+    return source;
+}
+
 // The last race image, sharp, with its blurred copy behind the cards.
 void DrawFrozenRace()
 {
+    if (PauseBackdropFromCopy)
+        return;
     if (!LowQualityEffects) {
         RenderBlurMenuPass(RenderTargetTextures[6], RenderTargetTextures[2], 10);
         RenderBlurMenuPass(RenderTargetTextures[2], RenderTargetTextures[3], 1);
@@ -331,6 +357,8 @@ void DrawFrozenRace()
     glDisable(GL_TEXTURE_RECTANGLE);
     glEnable(GL_TEXTURE_2D);
     DrawSideStrips(OrthoTop + 120.0f, 0.85f);
+    if (PauseBackdropToKeep)
+        KeepPicture(KeptPauseBackdrop, PauseBackdropSource());
 }
 
 void DrawPauseCards()
@@ -582,6 +610,14 @@ void LeaveForMainMenuWhenLoaded()
 }
 
 } // namespace
+
+bool ShowKeptPauseBackdrop()
+{
+    const bool paused = CurrentScreen.load(std::memory_order_relaxed) == ScreenPause;
+    PauseBackdropFromCopy = paused && ShowKeptPicture(KeptPauseBackdrop, PauseBackdropSource());
+    PauseBackdropToKeep = paused && !PauseBackdropFromCopy;
+    return PauseBackdropFromCopy;
+}
 
 void DrawPauseMenu()
 {

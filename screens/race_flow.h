@@ -34,3 +34,8 @@ void DrawRaceFinishing();
 void DrawRaceResults();
 void DrawCompetitionResults();
 void DrawPauseMenu();
+// The pause menu's backdrop - the showroom picture under it, the frozen race image with its
+// blurred copy and the side strips - is drawn in its first frame and kept; while nothing it
+// shows changes, later frames show the kept copy. True when this frame's backdrop was shown
+// so (the steps that draw it then draw nothing). Called where the menu frame's backdrop starts.
+bool ShowKeptPauseBackdrop();

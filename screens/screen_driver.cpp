@@ -340,11 +340,11 @@ void RunBlackoutStep()
         SceneBlackout = 1.0f - std::sqrt(std::max(fade, 0.0f));
 }
 
-void DrawShowroomImageStep()
+namespace {
+
+// The last showroom picture with the side shades and, while a screen fades in, its blackout.
+void DrawShowroomImage(int32_t screen)
 {
-    SetInterfaceProjection();
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawRectangleImage(RenderTargetTextures[1], OrthoBottom, OrthoTop);
     glEnable(GL_BLEND);
@@ -354,13 +354,24 @@ void DrawShowroomImageStep()
     glColor4f(1.0f, 1.0f, 1.0f, 0.85f);
     DrawTexturedQuad(OrthoLeft, OrthoBottom, OrthoLeft + 150.0f, OrthoTop, 0.0f, 1.0f, 0.0f, 1.0f);
     DrawTexturedQuad(OrthoRight - 150.0f, OrthoBottom, OrthoRight, OrthoTop, 1.0f, 0.0f, 0.0f, 1.0f);
-    const int32_t screen = Shown();
-    if (screen < 0 || screen == ScreenRaceLoading || screen == ScreenRaceFinishing)
-        SceneBlackout = 1.0f;
     if (SceneBlackout > 0.0f && screen != ScreenRace) {
         BindBaseTexture(kPlainWhiteTexture);
         DrawFlatQuad(OrthoLeft, OrthoBottom, OrthoRight, OrthoTop, Shifted(ColorBlack, 0.0f), SceneBlackout);
     }
+}
+
+} // namespace
+
+void DrawShowroomImageStep()
+{
+    SetInterfaceProjection();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    const int32_t screen = Shown();
+    if (screen < 0 || screen == ScreenRaceLoading || screen == ScreenRaceFinishing)
+        SceneBlackout = 1.0f;
+    if (!ShowKeptPauseBackdrop())
+        DrawShowroomImage(screen);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -370,9 +381,19 @@ void DrawShowroomImageStep()
     glLoadIdentity();
 }
 
-void BeginMenu3DPassStep()
+namespace {
+
+// Only the car views and the quit panel draw in the menu scene's own space; on every other
+// screen its layer would stay empty, and an empty layer laid over the picture changes nothing.
+bool Menu3DLayerDrawn = false;
+
+bool DrawsMenu3DBlocks(int32_t screen)
 {
-    SetupProjection(ScreenWidth, ScreenHeight);
+    return screen == ScreenCarView || screen == ScreenCarViewB || screen == ScreenQuitConfirm;
+}
+
+void BindMenu3DLayer()
+{
     if (MsaaSamples < 1 || !RaceMsaaFbo) {
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GarageFbo);
         if (GarageFbo) {
@@ -386,6 +407,30 @@ void BeginMenu3DPassStep()
     }
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ResolveMenu3DLayer()
+{
+    if (MsaaSamples > 0 && RaceMsaaFbo) {
+        glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, RaceMsaaFbo);
+        glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, GarageFbo);
+        glFramebufferTexture2DEXT(GL_DRAW_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE,
+                                  RenderTargetTextures[0], 0);
+        glFramebufferRenderbufferEXT(GL_DRAW_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                     GarageDepthRenderbuffer);
+        glBlitFramebufferEXT(0, 0, ScreenWidth, ScreenHeight, 0, 0, ScreenWidth, ScreenHeight,
+                             GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+}
+
+} // namespace
+
+void BeginMenu3DPassStep()
+{
+    SetupProjection(ScreenWidth, ScreenHeight);
+    Menu3DLayerDrawn = DrawsMenu3DBlocks(Shown());
+    if (Menu3DLayerDrawn)
+        BindMenu3DLayer();
     if (ShaderPrograms[ProgramMenu].Program) {
         glUseProgramObjectARB(ShaderPrograms[ProgramMenu].Program);
         SetShaderUniforms(16);
@@ -421,22 +466,15 @@ void EndMenu3DPassStep()
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glUseProgramObjectARB(0);
-    if (MsaaSamples > 0 && RaceMsaaFbo) {
-        glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, RaceMsaaFbo);
-        glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, GarageFbo);
-        glFramebufferTexture2DEXT(GL_DRAW_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE,
-                                  RenderTargetTextures[0], 0);
-        glFramebufferRenderbufferEXT(GL_DRAW_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
-                                     GarageDepthRenderbuffer);
-        glBlitFramebufferEXT(0, 0, ScreenWidth, ScreenHeight, 0, 0, ScreenWidth, ScreenHeight,
-                             GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    }
+    if (Menu3DLayerDrawn)
+        ResolveMenu3DLayer();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     SetInterfaceProjection();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawRectangleImage(RenderTargetTextures[0], -200.0f, 200.0f);
+    if (Menu3DLayerDrawn)
+        DrawRectangleImage(RenderTargetTextures[0], -200.0f, 200.0f);
     glEnable(GL_TEXTURE_2D);
 }
 

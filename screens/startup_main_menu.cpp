@@ -17,6 +17,7 @@
 #include "career/car_record.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "content/loading_steps.h"
 #include "online/online_race.h"
 #include "online/platform/platform_objects.h"
 #include "online/platform/steam_leaderboards.h"
@@ -25,6 +26,7 @@
 #include "platform/steam/steam_api.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
+#include "render/kept_pictures.h"
 #include "render/text_printing.h"
 #include "screens/car_views.h"
 #include "screens/competitions.h"
@@ -99,15 +101,31 @@ void SetupTestSession()
     LoadStage.store(LoadRaceRequested, std::memory_order_release);
 }
 
+constexpr int kStartupShadeTexture = 5;
+
+// The gradient and the side shades look the same in every frame: drawn in the first, then shown
+// from their kept copy under the drifting glow.
+PictureSource StartupBackgroundSource()
+{
+    PictureSource source;
+    source.Values[0] = BaseTextures[kPlainWhiteTexture].GlName;
+    source.Values[1] = BaseTextures[kStartupShadeTexture].GlName;
+    return source;
+}
+
 void DrawStartupBackground()
 {
+    const PictureSource source = StartupBackgroundSource();
+    if (ShowKeptPicture(KeptStartupBackground, source))
+        return;
     BindBaseTexture(kPlainWhiteTexture);
     const Shade dark = {ColorLightGrey[0] * 0.25f, ColorLightGrey[1] * 0.25f, ColorLightGrey[2] * 0.25f};
     DrawGradientQuad(OrthoLeft, OrthoBottom, OrthoRight, OrthoTop, dark, 1.0f, Shifted(ColorLightGrey, 0.0f), 1.0f);
-    BindBaseTexture(5);
+    BindBaseTexture(kStartupShadeTexture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawTexturedQuad(OrthoLeft, OrthoBottom - 120.0f, OrthoLeft + 150.0f, OrthoTop + 250.0f, 0.0f, 1.0f, 0.0f, 1.0f);
     DrawTexturedQuad(OrthoRight - 150.0f, OrthoBottom - 120.0f, OrthoRight, OrthoTop + 250.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    KeepPicture(KeptStartupBackground, source);
 }
 
 void DrawStartupGlow()
@@ -163,6 +181,7 @@ bool LeaveStartupScreen()
     if (LoadStage.load(std::memory_order_acquire) != LoadMenuReady || !VersionLookupAnswered())
         return true;
     KeyLatch = 1;
+    ReleaseKeptPicture(KeptStartupBackground);   // the start-up screen never comes back
     SetDirectScreen(ScreenMainMenu);
     if (!VersionFound()) {
         QuitRequested.store(1, std::memory_order_release);

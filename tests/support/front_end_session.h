@@ -122,6 +122,11 @@ protected:
     {
         Passes(20);
         LoadMenusAsTheWorkerWould();
+        return NameThePlayerAs(name);
+    }
+    // On the first run's profile form: named name, on to the settled main menu.
+    static bool NameThePlayerAs(const std::string& name)
+    {
         if (!WaitForScreen(ScreenProfile))
             return false;
         Tap(SDL_SCANCODE_RETURN);

@@ -22,6 +22,7 @@
 
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "tests/support/display_picture.h"
 #include "tests/support/light_settings.h"
 #include "tests/support/test_home.h"
 
@@ -230,15 +231,7 @@ struct GameProcess {
     }
 
     // A picture of the whole display as PNG in KESTRAVIN_SCREENSHOT_DIR, when it is set.
-    static void SaveDisplayPicture(const char* name)
-    {
-        const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR");
-        if (!folder)
-            return;
-        const std::string command = std::string("xwd -root -silent | /usr/bin/convert xwd:- '") + folder + "/" + name +
-                                    ".png' >/dev/null 2>&1";
-        [[maybe_unused]] const int result = std::system(command.c_str());
-    }
+    static void SaveDisplayPicture(const char* name) { ::SaveDisplayPicture(name); }
 
     std::string OwnHome;          // the game's own HOME; empty: the test's
     bool OwnWindowOnly = false;
