@@ -3,11 +3,8 @@
 // marks: its title in either language, the status strip of a member still in a race.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "app/clocks.h"
@@ -20,7 +17,6 @@
 #include "screens/online_lobby.h"
 #include "screens/screen_driver.h"
 #include "screens/startup_main_menu.h"
-#include "tests/support/ppm_picture.h"
 #include "tests/ui/widget_gl_fixture.h"
 
 namespace {
@@ -55,29 +51,9 @@ protected:
         CurrentScreen = TargetScreen = 12;
         WidgetGl::TearDown();
     }
-    static void Save(const char* name)
-    {
-        const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR");
-        if (!folder)
-            return;
-        const std::string path = std::string(folder) + "/" + name + ".ppm";
-        EXPECT_TRUE(SavePpm(path, ReadTarget(), kWidgetTargetWidth, kWidgetTargetHeight)) << path;
-    }
-    // How many points of a box (every unit) differ between two pictures.
     static int Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const Box& box)
     {
-        int count = 0;
-        for (float y = box.Y0; y <= box.Y1; y += 1.0f)
-            for (float x = box.X0; x <= box.X1; x += 1.0f) {
-                const int px = static_cast<int>((x - OrthoLeft) / (OrthoRight - OrthoLeft) * kWidgetTargetWidth);
-                const int py = static_cast<int>((y - OrthoBottom) / (OrthoTop - OrthoBottom) * kWidgetTargetHeight);
-                const size_t at = (static_cast<size_t>(py) * kWidgetTargetWidth + px) * 3;
-                int difference = 0;
-                for (int i = 0; i < 3; ++i)
-                    difference += std::abs(static_cast<int>(a[at + i]) - static_cast<int>(b[at + i]));
-                count += difference > 30;
-            }
-        return count;
+        return DifferingPoints(a, b, box.X0, box.Y0, box.X1, box.Y1, 1.0f);
     }
     // The lobby with the player and a rival, the rival still racing.
     void FillLobby()
@@ -133,7 +109,7 @@ TEST_F(ChatCardsGl, TheTypedChatLineBlinksItsCaretWhicheverCardIsSelected)
         const std::vector<uint8_t> hidden = Draw(c.DrawScreen, c.Screen);
         *c.Phase = kCaretShown;
         const std::vector<uint8_t> shown = Draw(c.DrawScreen, c.Screen);
-        Save(c.Screen == ScreenMainMenu ? "main-menu-caret" : "online-lobby-caret");
+        SaveScreenshot(c.Screen == ScreenMainMenu ? "main-menu-caret" : "online-lobby-caret");
         const Box caret = {c.LineX + hello - 1.0f, c.LineY - 5.0f, c.LineX + hello + 5.0f, c.LineY + 5.0f};
         EXPECT_GT(Differences(hidden, shown, caret), 3) << c.Name << ": the caret after the typed text";
         const Box text = {c.LineX, c.LineY - 5.0f, c.LineX + hello - 2.0f, c.LineY + 5.0f};
@@ -150,7 +126,7 @@ TEST_F(ChatCardsGl, TheLobbyTitleIsTheSameInBothLanguagesAndARacingMemberIsMarke
     const std::vector<uint8_t> russian = Draw(DrawOnlineLobby, ScreenOnlineLobby);
     Language = 1;
     const std::vector<uint8_t> english = Draw(DrawOnlineLobby, ScreenOnlineLobby);
-    Save("online-lobby");
+    SaveScreenshot("online-lobby");
     EXPECT_EQ(Differences(russian, english, {-260.0f, 141.0f, -60.0f, 157.0f}), 0) << "ONLINE LOBBY";
     EXPECT_GT(Differences(russian, english, {150.0f, 138.0f, 290.0f, 160.0f}), 0) << "the subtitles have twins";
     // The rival is member 0: its strip is the first row's, the player's the second's.

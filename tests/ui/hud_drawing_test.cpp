@@ -29,7 +29,6 @@
 #include "screens/race_flow.h"
 #include "screens/screen_driver.h"
 #include "tests/support/peer_backend.h"
-#include "tests/support/ppm_picture.h"
 #include "tests/ui/widget_gl_fixture.h"
 #include "render/text_printing.h"
 #include "ui/hud.h"
@@ -119,14 +118,6 @@ protected:
         std::snprintf(Lobby.ChatNames[15], kChatNameBytes, "%s", "DRIFTER");
         std::snprintf(Lobby.ChatLines[15], kChatTextBytes, "%s", "thanks");
     }
-    static void Save(const char* name)
-    {
-        const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR");
-        if (!folder)
-            return;
-        const std::string path = std::string(folder) + "/" + name + ".ppm";
-        EXPECT_TRUE(SavePpm(path, ReadTarget(), kWidgetTargetWidth, kWidgetTargetHeight)) << path;
-    }
     static void DrawFrame()
     {
         Clear({0.2f, 0.2f, 0.2f});
@@ -151,20 +142,7 @@ protected:
     // same pixels of a reference picture.
     static int Ink(const std::vector<uint8_t>& reference, const Box& box)
     {
-        const float x0 = box.X0, y0 = box.Y0, x1 = box.X1, y1 = box.Y1;
-        const std::vector<uint8_t> now = ReadTarget();
-        int ink = 0;
-        for (float y = y0; y <= y1; y += 2.0f)
-            for (float x = x0; x <= x1; x += 2.0f) {
-                const int px = static_cast<int>((x - OrthoLeft) / (OrthoRight - OrthoLeft) * kWidgetTargetWidth);
-                const int py = static_cast<int>((y - OrthoBottom) / (OrthoTop - OrthoBottom) * kWidgetTargetHeight);
-                const size_t at = (static_cast<size_t>(py) * kWidgetTargetWidth + px) * 3;
-                int difference = 0;
-                for (int i = 0; i < 3; ++i)
-                    difference += std::abs(static_cast<int>(now[at + i]) - static_cast<int>(reference[at + i]));
-                ink += difference > 30;
-            }
-        return ink;
+        return DifferingPoints(ReadTarget(), reference, box.X0, box.Y0, box.X1, box.Y1, 2.0f);
     }
     CSteamLobby Lobby;
 };
@@ -213,7 +191,7 @@ TEST_F(HudGl, ARunningRaceShowsEveryPartOfTheHud)
 {
     const std::vector<uint8_t> shades = ShadesOnly();
     DrawFrame();
-    Save("hud-race");
+    SaveScreenshot("hud-race");
     EXPECT_GT(Ink(shades, kTachometer), 200);
     EXPECT_GT(Ink(shades, kStandings), 100);
     EXPECT_GT(Ink(shades, kTime), 20);
@@ -236,7 +214,7 @@ TEST_F(HudGl, AfterTheFinishOnlyTheShadesAndTheBannerRemain)
     CurrentSession.RaceFinished.store(1);
     RenderFinishBannerTimer = 1.0;
     DrawFrame();
-    Save("hud-finished");
+    SaveScreenshot("hud-finished");
     EXPECT_EQ(Ink(shades, kTachometer), 0);
     EXPECT_EQ(Ink(shades, kStandings), 0);
     EXPECT_EQ(Ink(shades, kChat), 0);
@@ -255,7 +233,7 @@ TEST_F(HudGl, TheCountdownWaitsThenLightsRedThenFadesGreen)
 
     RenderRaceClock = 3.0;
     DrawFrame();
-    Save("countdown-waiting");
+    SaveScreenshot("countdown-waiting");
     float halfWidth = 0.0f, halfHeight = 0.0f;
     MeasureCentredGlyphReach(2, 1.0f, "WAITING FOR PLAYERS", &halfWidth, &halfHeight);
     const std::vector<uint8_t> waiting = ReadTarget();
@@ -273,7 +251,7 @@ TEST_F(HudGl, TheCountdownWaitsThenLightsRedThenFadesGreen)
     CountdownStep = 2;
     RenderRaceClock = 7.5;
     DrawFrame();
-    Save("countdown-red");
+    SaveScreenshot("countdown-red");
     for (float x : {90.0f, 30.0f, -30.0f}) {
         const auto light = PixelAt(x, 100.0f);
         EXPECT_GT(light[0], 150) << x;
@@ -284,7 +262,7 @@ TEST_F(HudGl, TheCountdownWaitsThenLightsRedThenFadesGreen)
 
     RenderRaceClock = 9.5;
     DrawFrame();
-    Save("countdown-green");
+    SaveScreenshot("countdown-green");
     for (float x : {90.0f, 30.0f, -30.0f, -90.0f}) {
         const auto light = PixelAt(x, 100.0f);
         EXPECT_NEAR(light[0], behind[0] / 2, 4) << x << ": pure green at half strength";
@@ -308,7 +286,7 @@ TEST_F(HudGl, PhotoModeDrawsItsOverlayInPlaceOfTheRacingHud)
     const std::vector<uint8_t> otherCar = ReadTarget();
     CameraCar.store(0);
     DrawFrame();
-    Save("hud-photo");
+    SaveScreenshot("hud-photo");
     EXPECT_EQ(Ink(otherCar, kTachometer), 0);            // no tachometer whoever is followed
     EXPECT_GT(Ink(shades, {-120.0f, -1.0f, 120.0f, 1.0f}), 20);      // the reticle
     EXPECT_GT(Ink(shades, {-388.0f, 198.0f, -280.0f, 214.0f}), 20);  // "PHOTO MODE" on its box
@@ -323,7 +301,7 @@ TEST_F(HudGl, ThePauseMenuLiesOverTheFrozenRace)
     glDepthFunc(GL_LEQUAL);                   // as the screen driver draws the menus
     Clear({0.2f, 0.2f, 0.2f});
     DrawPauseMenu();
-    Save("pause-menu");
+    SaveScreenshot("pause-menu");
     glDepthFunc(GL_LESS);
     const auto scene = PixelAt(-150.0f, -150.0f);   // the frozen race below the cards
     EXPECT_NEAR(scene[0], 102, 8);
