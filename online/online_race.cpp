@@ -31,13 +31,14 @@ constexpr double kCountdownStart = 5.0;
 constexpr double kStartTime = 8.0;
 constexpr double kCountdownEnd = 10.0;
 constexpr double kFinishBannerTime = 2.0;
-constexpr double kRaceTimeReportPeriod = 10.0;
+constexpr float kRaceTimeReportPeriod = 10.0f;
 constexpr int kParkingFrames = 5;
 constexpr double kParkingFrameTime = -10.0;
 constexpr float kParkingFarAway = -100000.0f;
 
-// Seconds since the owner last published how long the race has run (worker thread).
-double RaceTimeReportTimer = 0.0;
+// Seconds since the owner last published how long the race has run (worker thread). It runs on
+// from race to race, so the owner's reports keep their ten-second rhythm across races.
+float RaceTimeReportTimer = 0.0f;
 
 int RacersInUse()
 {
@@ -186,9 +187,9 @@ void UpdateLobbyRace(double s)
                     session.Racers[k].MemberState = lobby->Members[m].Status;
         }
     }
-    RaceTimeReportTimer += s;
+    RaceTimeReportTimer += static_cast<float>(s);
     if (RaceTimeReportTimer > kRaceTimeReportPeriod) {
-        RaceTimeReportTimer = 0.0;
+        RaceTimeReportTimer = 0.0f;
         lobby->SetRaceTime(static_cast<int32_t>(session.SessionElapsed));
     }
 }
@@ -300,7 +301,6 @@ void StartLobbyRace()
         lobby->SetMemberStatus(kMemberRaceStarting);
     SendParkingFrames();
     lobby->SetLobbyStatus(1);
-    RaceTimeReportTimer = 0.0;
     TraceRacers();
     TargetScreen.store(ScreenRaceLoading, std::memory_order_release);
     LoadStage.store(LoadRaceRequested, std::memory_order_release);
@@ -353,6 +353,3 @@ void UpdateOnlineRace(double frameTime)
         UpdateFinish(s);
 }
 
-// Peer packets need no session on this platform (the first packet from a new peer opens one),
-// so there is nothing held open to close once the race is over.
-void CloseRacerP2PSessions() {}

@@ -80,21 +80,6 @@ void SetStatus(const char* russian, const char* english)
     StatusText = Language == 0 ? Cp1251Text(russian) : english;
 }
 
-// The two display lines of a typed chat line with the caret, as the chat cards show them.
-ChatWrap CaretLines(const char* input, bool caret)
-{
-    ChatWrap wrap = WrapChatText(input);
-    if (!caret)
-        return wrap;
-    char* line = wrap.IsOneEntry() ? wrap.Line1 : wrap.Line2;
-    const size_t length = strnlen(line, kChatTextBytes);
-    if (length + 1 < kChatTextBytes) {
-        line[length] = '|';
-        line[length + 1] = 0;
-    }
-    return wrap;
-}
-
 void DrawSelectionBand(float x0, float y0, float x1, float y1)
 {
     BindBaseTexture(kPlainWhiteTexture);
@@ -223,7 +208,7 @@ Shade StatusColour(int32_t status)
     case kMemberWaiting: return Shifted(ColorAccent, 0.0f);
     case kMemberReady: return Shifted(ColorGreen, 0.0f);
     case kMemberRaceStarting:
-    case kMemberRacing: return Shifted(ColorOrange, 0.0f);
+    case kMemberRacing: return Shifted(ColorBlack, 0.0f);
     default: return Shade{0.5f, 0.5f, 0.5f};
     }
 }
@@ -240,8 +225,7 @@ void DrawLobbyChat()
                       name, text);
     }
     LobbyCaretClock += 0.1f * Dt();
-    const bool caret = std::sin(LobbyCaretClock) > 0.0f && SelectedColumn == 0;
-    const ChatWrap wrap = CaretLines(SteamLobby->RaceLobbyChatInput, caret);
+    const ChatWrap wrap = ChatLinesWithCaret(SteamLobby->RaceLobbyChatInput, LobbyCaretClock);
     const bool fits = WrapChatText(SteamLobby->RaceLobbyChatInput).IsOneEntry();
     const float h = ItemHighlight[kActionRow][0];
     DrawPictureCard(-200.0f, -83.333f, 200.0f, 33.333f, nullptr, fits ? Cp1251Text("ОТПРАВИТЬ") : nullptr, nullptr,
@@ -491,7 +475,7 @@ void DrawOnlineLobby()
     RunOnlineLobbyKeys();
     if (!SteamLobby)
         return;
-    DrawScreenHeader(Cp1251Text("СЕТЕВОЕ ЛОББИ"), Cp1251Text("ОЖИДАНИЕ"), Cp1251Text("ИГРОКОВ"), "ONLINE LOBBY",
+    DrawScreenHeader("ONLINE LOBBY", Cp1251Text("ОЖИДАНИЕ"), Cp1251Text("ИГРОКОВ"), "ONLINE LOBBY",
                      "WAITING", "FOR PLAYERS");
     glEnable(GL_DEPTH_TEST);
     DrawLobbyChat();

@@ -151,9 +151,10 @@ void LeaveFinishing(RaceSession& session)
         break;
     }
     case GameModeOnlineCompetition:
-        CloseRacerP2PSessions();
-        if (SteamLobby)
+        if (SteamLobby) {
+            SteamLobby->CloseRacerP2PSessions();
             SteamLobby->SetRaceTime(session.SessionTime);
+        }
         ShowDirect(ScreenRaceResults);
         break;
     case GameModeOfflinePractice:

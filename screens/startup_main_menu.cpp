@@ -384,17 +384,8 @@ void DrawTypedChat()
 {
     if (!SteamLobby)
         return;
-    ChatWrap wrap = WrapChatText(SteamLobby->ChatInput);
     MenuChatCursorPhase += 0.1f * Dt();
-    if (std::sin(MenuChatCursorPhase) > 0.0f && ChatLineSelected()) {
-        const bool oneLine = wrap.Line1Width <= kChatWrapWidth && wrap.Line2Width == 0.0f;
-        char* line = oneLine ? wrap.Line1 : wrap.Line2;
-        const size_t length = strnlen(line, kChatTextBytes);
-        if (length + 1 < kChatTextBytes) {
-            line[length] = '|';
-            line[length + 1] = 0;
-        }
-    }
+    const ChatWrap wrap = ChatLinesWithCaret(SteamLobby->ChatInput, MenuChatCursorPhase);
     BeginCardLift(200.0f, -149.999f, ItemHighlight[3][2]);
     PrintText(-95.0f, 7.0f, 0, FadeEase, 2, 0.85f, false, 0, "%s", wrap.Line1);
     PrintText(-95.0f, -6.5f, 0, FadeEase, 2, 0.85f, false, 0, "%s", wrap.Line2);

@@ -126,6 +126,15 @@ bool ChatSoundWanted()
     return TargetScreen.load(std::memory_order_relaxed) == ScreenRace && CurrentSession.GameMode != 0 && ChatVisible;
 }
 
+// The owner sends its racer list from the lobby screen, where every member waits for it. Anywhere
+// else (a race still running here, its results, the pause) the list is ignored whole: starting
+// over would pull the session out from under the race, and even the sender's status would end it.
+bool RacerListExpected()
+{
+    return CurrentScreen.load(std::memory_order_acquire) == ScreenOnlineLobby &&
+           TargetScreen.load(std::memory_order_acquire) == ScreenOnlineLobby;
+}
+
 void PlayChatSound()
 {
     if (SoundVolume <= 0.0f || !ChatMessageSound.Source)
@@ -664,7 +673,7 @@ void CSteamLobby::ReceiveRaceLobbyMessage(LobbyChatMsg_t* message)
             TakeRaceLobbyText(message->Sender);
         break;
     case kRacerListKind:
-        if (size >= static_cast<int>(sizeof(RacerListMessage))) {
+        if (size >= static_cast<int>(sizeof(RacerListMessage)) && RacerListExpected()) {
             member.Status = static_cast<int32_t>(static_cast<signed char>(RaceLobbyMessage[1]));
             std::memcpy(&LobbyRacerList, RaceLobbyMessage, sizeof LobbyRacerList);
             LobbyRacerList.Count = std::min<uint8_t>(LobbyRacerList.Count, kMaxRacers);

@@ -92,7 +92,8 @@ protected:
         Script.Lobbies[kScriptLobbyId];
     }
     ScriptedLobby& Platform() { return Script.Lobbies[kScriptLobbyId]; }
-    // The player in the scripted lobby with these members; the owner is the first.
+    // The player in the scripted lobby with these members, the lobby screen shown; the owner is
+    // the first.
     void EnterWith(std::vector<uint64_t> members)
     {
         Platform().Members = members;
@@ -101,6 +102,7 @@ protected:
         Pump();
         Script.Changed();
         Pump();
+        CurrentScreen = TargetScreen.load();   // the screen driver's switch
     }
     void CarsFrom(std::vector<uint64_t> senders)
     {
@@ -415,6 +417,90 @@ TEST_F(RaceLobby, TheRacerListNamesTheMembersWhoseCarsArrived)
     EXPECT_EQ(sent.RacerIds[1], kRivalB);
     Pump();   // the owner starts from its own echo
     EXPECT_EQ(TargetScreen.load(), ScreenRaceLoading);
+}
+
+// A racer list is taken only on the lobby screen. Anywhere else, above all in the race it
+// started, the owner's list (sent again, or late) changes nothing: neither the session the
+// worker steps, nor the screens, nor a member's status.
+TEST_F(RaceLobby, ARacerListAwayFromTheLobbyScreenChangesNothing)
+{
+    EnterWith({kRivalA, kLobbyPlayerId});
+    CarsFrom({kRivalA});
+    Script.Events.push_back({LobbyEvent::ChatEntry, kScriptLobbyId, kLobbyPlayerId, 0, CarMessage(7)});
+    Pump();
+    Script.ChatFrom(kRivalA, ListMessage(1, 2, {kRivalA, kLobbyPlayerId}));
+    Pump();
+    ASSERT_EQ(CurrentSession.RacerCount, 2) << "the first list starts the race";
+    CurrentSession.RaceClock = 6.5;
+    CurrentSession.SessionElapsed = 42.0;
+    SteamLobby->SetMemberStatus(kMemberRacing);
+    Platform().MemberData[kRivalA]["status"] = "3";
+    Script.Changed();
+    Pump();
+    const RacerListMessage listBefore = LobbyRacerList;
+    const struct {
+        const char* Name;
+        int32_t Current, Target;
+    } cases[] = {
+        {"race", ScreenRace, ScreenRace},
+        {"race loading", ScreenRaceLoading, ScreenRaceLoading},
+        {"race finishing", ScreenRaceFinishing, ScreenRaceFinishing},
+        {"pause", ScreenPause, ScreenPause},
+        {"race results", ScreenRaceResults, ScreenRaceResults},
+        {"leaving the lobby", ScreenOnlineLobby, ScreenCompetitions},
+    };
+    for (const auto& c : cases) {
+        CurrentScreen = c.Current;
+        TargetScreen = c.Target;
+        LoadStage = LoadMenuReady;
+        Script.Packets.clear();
+        Script.Calls.clear();
+        Script.ChatFrom(kRivalA, ListMessage(1, 2, {kLobbyPlayerId, kRivalA}));
+        Pump();
+        EXPECT_EQ(CurrentScreen.load(), c.Current) << c.Name;
+        EXPECT_EQ(TargetScreen.load(), c.Target) << c.Name;
+        EXPECT_EQ(LoadStage.load(), LoadMenuReady) << c.Name;
+        EXPECT_EQ(CurrentSession.RacerCount, 2) << c.Name;
+        EXPECT_EQ(CurrentSession.Racers[0].SteamId, kRivalA) << c.Name << ": the table stays in list order";
+        EXPECT_EQ(CurrentSession.RaceClock, 6.5) << c.Name;
+        EXPECT_EQ(CurrentSession.SessionElapsed, 42.0) << c.Name;
+        EXPECT_EQ(SteamLobby->Members[0].Status, kMemberRacing) << c.Name << ": the owner still races";
+        EXPECT_EQ(std::memcmp(&LobbyRacerList, &listBefore, sizeof listBefore), 0) << c.Name;
+        EXPECT_TRUE(Script.Packets.empty()) << c.Name;
+        EXPECT_EQ(Script.Count("member status"), 0) << c.Name;
+    }
+    CurrentScreen = TargetScreen = ScreenOnlineLobby;
+    Script.ChatFrom(kRivalA, ListMessage(1, 2, {kLobbyPlayerId, kRivalA}));
+    Pump();
+    EXPECT_EQ(TargetScreen.load(), ScreenRaceLoading) << "back in the lobby the next list starts";
+    EXPECT_EQ(CurrentSession.Racers[0].SteamId, kLobbyPlayerId);
+}
+
+// The owner tells the lobby how long its race has run every 10 s of race steps; the count runs
+// on from one race into the next rather than starting again with each race.
+TEST_F(RaceLobby, TheOwnersRaceTimeReportsKeepTheirRhythmAcrossRaces)
+{
+    EnterWith({kLobbyPlayerId, kRivalA});
+    CarsFrom({kRivalA});
+    Script.Events.push_back({LobbyEvent::ChatEntry, kScriptLobbyId, kLobbyPlayerId, 0, CarMessage(7)});
+    Pump();
+    CurrentSession.GameMode = GameModeOnlineCompetition;
+    auto stepSeconds = [](int seconds) {
+        for (int i = 0; i < 100 * seconds; ++i)
+            UpdateOnlineRace(1.0);
+    };
+    Script.Calls.clear();
+    for (int i = 0; i < 1100 && Script.Count("set race_time") == 0; ++i)
+        UpdateOnlineRace(1.0);
+    ASSERT_EQ(Script.Count("set race_time"), 1) << "a report within 10 s";
+    Script.Calls.clear();
+    stepSeconds(6);
+    EXPECT_EQ(Script.Count("set race_time"), 0);
+    SteamLobby->SendRacerList();   // the next race
+    Pump();
+    ASSERT_EQ(TargetScreen.load(), ScreenRaceLoading);
+    stepSeconds(5);
+    EXPECT_EQ(Script.Count("set race_time"), 1) << "ten seconds after the last report, whichever race";
 }
 
 } // namespace

@@ -4,26 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <string>
 
 #include "career/car_record.h"
 #include "career/settings_file.h"
 #include "screens/paint_vinyls.h"
 #include "screens/screen_driver.h"
-#include "tests/support/ppm_picture.h"
 #include "tests/ui/widget_gl_fixture.h"
 
 namespace {
 
 class VinylPickerGl : public WidgetGl {
 protected:
-    static void Save(const char* name)
-    {
-        const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR");
-        if (folder)
-            SavePpm(std::string(folder) + "/" + name + ".ppm", ReadTarget(), kWidgetTargetWidth, kWidgetTargetHeight);
-    }
     // The darkest pixel of a box, as the sum of its channels.
     static int Darkest(float x0, float y0, float x1, float y1)
     {
@@ -56,7 +47,7 @@ TEST_F(VinylPickerGl, TheZoomedTextCardHidesTheNextCardsLabel)
     Clear({0.2f, 0.2f, 0.2f});
     DrawVinylPickerScreen();
     glDepthFunc(GL_LESS);
-    Save("vinyl-picker-text-cards");
+    SaveScreenshot("vinyl-picker-text-cards");
     // BOLD FONT's row label starts at x 186, under the zoomed card's right edge (to 198); past
     // the edge it shows.
     const int plate = Darkest(186.0f, 60.0f, 196.0f, 66.0f);
