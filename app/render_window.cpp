@@ -73,3 +73,39 @@ bool IsDisplayModeAvailable(int width, int height)
             return true;
     return false;
 }
+
+bool SameScreenSize(ScreenSize a, ScreenSize b)
+{
+    return a.Width == b.Width && a.Height == b.Height;
+}
+
+bool ScreenSizeComesBefore(ScreenSize a, ScreenSize b)
+{
+    return a.Width != b.Width ? a.Width < b.Width : a.Height < b.Height;
+}
+
+void AddScreenSize(ScreenSizeList* list, ScreenSize size)
+{
+    int at = 0;
+    while (at < list->Count && ScreenSizeComesBefore(list->Sizes[at], size))
+        ++at;
+    if ((at < list->Count && SameScreenSize(list->Sizes[at], size)) || list->Count == kMaxScreenSizes)
+        return;
+    for (int i = list->Count; i > at; --i)
+        list->Sizes[i] = list->Sizes[i - 1];
+    list->Sizes[at] = size;
+    ++list->Count;
+}
+
+DisplaySizes ReadDisplaySizes()
+{
+    DisplaySizes display;
+    DisplayMode mode;
+    for (int index = 0; PlatformGetDisplayMode(index, &mode); ++index)
+        AddScreenSize(&display.Modes, {mode.Width, mode.Height});
+    if (PlatformGetDesktopMode(&mode))
+        display.Desktop = {mode.Width, mode.Height};
+    else if (display.Modes.Count > 0)
+        display.Desktop = display.Modes.Sizes[display.Modes.Count - 1];
+    return display;
+}

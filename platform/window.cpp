@@ -185,6 +185,15 @@ bool PlatformGetDisplayMode(int index, DisplayMode* mode)
     return true;
 }
 
+bool PlatformGetDesktopMode(DisplayMode* mode)
+{
+    SDL_DisplayMode sdlMode;
+    if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &sdlMode) != 0)
+        return false;
+    *mode = {sdlMode.w, sdlMode.h, static_cast<int>(SDL_BITSPERPIXEL(sdlMode.format)), sdlMode.refresh_rate};
+    return true;
+}
+
 bool PlatformOpenTestGlWindow(int width, int height)
 {
     if (PlatformWindowIsOpen())
