@@ -88,14 +88,19 @@ int DrawLevel(int carLod)
 
 BoundCarProgram BeginCarPass(int pass)
 {
+    return LowQualityEffects ? BeginCarPassWith(pass, ProgramObjectsLS, kObjectsLSUniformSet)
+                             : BeginCarPassWith(pass, ProgramObjects, kObjectsUniformSet);
+}
+
+BoundCarProgram BeginCarPassWith(int pass, ShaderProgramId program, int uniformSet)
+{
     if (pass == 0) {
         if (!PhotoMode)
             ExhaustShakePhase += kShakeRate * static_cast<float>(RenderFrameTime);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
-    const ShaderProgramId program = LowQualityEffects ? ProgramObjectsLS : ProgramObjects;
     glUseProgramObjectARB(ShaderPrograms[program].Program);
-    SetShaderUniforms(LowQualityEffects ? 18 : 0);
+    SetShaderUniforms(uniformSet);
     // The model calls write "emissive" and the wheels "matr" through the renderer's locations:
     // point them at the program bound here.
     const BoundCarProgram before = {EmissiveUniform, MatrUniform};

@@ -160,9 +160,11 @@ void BindUnit4(GLuint texture)
 }
 
 // The car's shell, exhaust pipe and lamps (opaque) or its glass and lamp lenses, tail lamps lit.
+// The showroom car is the one the player looks at closely: the full car program whatever the
+// shader quality, at the detail level the renderer last chose.
 void DrawShowroomCar(int pass, bool carShown)
 {
-    const BoundCarProgram before = BeginCarPass(pass);
+    const BoundCarProgram before = BeginCarPassWith(pass, ProgramObjects, kObjectsUniformSet);
     if (!Multisampled())
         glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);   // the showroom keeps no velocity image
     else
@@ -320,7 +322,6 @@ void DrawGarageScene()
         ComposeCarPaint(0, ActiveCar);
     RenderShowroomShadow();
     const bool carShown = !IsEmptyCarSlot(ActiveCar);
-    CarModelLod = 0;
 
     ViewDistance = kShowroomViewDistance;
     SetupProjection(ScreenWidth, ScreenHeightCopy);
