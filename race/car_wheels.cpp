@@ -115,6 +115,9 @@ void CSampleCar::ComputeWheelForces(int wheel, const WheelHit& hit, float dt)
     }
     const PxVec3& side = contact.SideDirection;
     const PxVec3& forward = contact.ForwardDirection;
+    WheelVectors[wheel] = hit.Hit ? hit.Position : WheelMountsWorld[wheel];
+    WheelVectors[kCarWheelCount + wheel] = side;
+    WheelVectors[2 * kCarWheelCount + wheel] = forward;
     WheelGroundSpeed = SignedLength(ProjectOnto(v, forward), forward);
 
     const PxVec3 rolling = forward * static_cast<float>(WheelRadius * WheelSpin[wheel]);
