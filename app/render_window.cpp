@@ -65,15 +65,6 @@ void DestroyRenderWindow()
     PlatformCloseWindow();
 }
 
-bool IsDisplayModeAvailable(int width, int height)
-{
-    DisplayMode mode;
-    for (int index = 0; PlatformGetDisplayMode(index, &mode); ++index)
-        if (mode.Width == width && mode.Height == height)
-            return true;
-    return false;
-}
-
 bool SameScreenSize(ScreenSize a, ScreenSize b)
 {
     return a.Width == b.Width && a.Height == b.Height;

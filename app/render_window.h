@@ -9,8 +9,6 @@
 bool CreateRenderWindow(const char* title, int width, int height, int colourBits, bool fullscreen);
 // The renderer's GL objects, the context, the display mode and the window.
 void DestroyRenderWindow();
-// True when the primary display offers width × height at any colour depth and refresh rate.
-bool IsDisplayModeAvailable(int width, int height);
 
 // Screen sizes, smallest width first (then height), each once.
 constexpr int kMaxScreenSizes = 64;
