@@ -1,7 +1,7 @@
 // Saves the disk refuses, through the real binary: a disk on which no file may grow past 64 KB
 // (the profile is 146,472 bytes, the settings 304). A bought car is told in the save failure
-// box, the old profile stays on disk through the purchase and the quit, and the game still
-// quits with 0, leaving no temporary file. What a killed save left beside the profile before
+// box, the old profile stays on disk through the purchase and the shutdown, and a termination
+// still ends the game with 0, leaving no temporary file. What a killed save left beside the profile before
 // the start is gone once the game runs alone on the folder.
 #include <filesystem>
 #include <fstream>
@@ -96,10 +96,11 @@ TEST_F(SaveFailureEndToEnd, APurchaseTheDiskRefusesIsToldAndTheOldProfileStays)
     Key("Return");                       // OK; had it not closed the box, the ESC below would
     Key("Escape");
     ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
-    Key("Escape");
-    ASSERT_TRUE(WaitForLine("box 35", 10s)) << Output;
-    Key("Return");
+    // The shutdown's save fails too, with no frame left for a box: it is said on stderr.
+    ASSERT_EQ(kill(Game, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(30s), 0) << Output;
+    const std::string refused = "Cannot save " + Profile();
+    EXPECT_NE(Output.find(refused, Output.find(refused) + 1), std::string::npos) << Output;
 
     EXPECT_EQ(Bytes(Profile()), before);
     EXPECT_TRUE(OtherFiles().empty());   // the refused saves' temporary files went with them
