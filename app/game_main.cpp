@@ -26,11 +26,13 @@
 #include "career/career_events.h"
 #include "career/career_tasks.h"
 #include "career/profile_file.h"
+#include "career/save_files.h"
 #include "career/settings_file.h"
 #include "foundation/game_random.h"
 #include "input/input_device.h"
 #include "input/motion_telemetry.h"
 #include "online/platform/platform_objects.h"
+#include "online/web/credit_purchase.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "platform/steam/shared_backend.h"
@@ -131,8 +133,11 @@ StepOutcome ForgetVinylPictures()
     return StepOutcome::Next;
 }
 
+// The player's folder is held from here to the last save, so that no game started meanwhile
+// takes this one's saves in progress for what a killed game left.
 StepOutcome ReadProfile()
 {
+    HoldPlayerDataFolder({ProfilePath(), PlayerSettingsPath(), PendingPurchasePath()});
     ResetProfile();
     LoadProfile();
     return StepOutcome::Next;
@@ -242,8 +247,10 @@ StepOutcome StopSound()
 
 StepOutcome SaveCareer()
 {
+    // No frame is left to show a box in: a failed save says so on stderr only.
     SaveSettings();
     SaveProfile();
+    ReleasePlayerDataFolder();
     return StepOutcome::Next;
 }
 

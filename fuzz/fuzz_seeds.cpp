@@ -24,6 +24,8 @@
 #include "online/udp/udp_client.h"
 #include "platform/files.h"
 #include "platform/steam/local_store.h"
+#include "race/ghost_files.h"
+#include "race/race_records.h"
 
 namespace {
 
@@ -169,8 +171,49 @@ bool WriteLocalBoardSeeds(const std::string& folder)
     std::vector<LocalBoardEntry> entries(2, LocalBoardEntry{});
     entries[0] = {76561197960270388ull, 1500, 3, {68, 82, 73}, 5, 1};
     entries[1] = {76561197960270389ull, 900, 14, {65, 66, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}, 0, 2};
+    // A snapshot is only ever made anew: the one of an earlier run of this program goes first.
+    std::error_code ignored;
+    std::filesystem::remove(folder + "/local_board/snapshot.bin", ignored);
     return WriteLocalBoard(folder + "/local_board/two.bin", entries) &&
            CreateLocalSnapshot(folder + "/local_board/snapshot.bin", 76561197960270388ull, {1, 2, 3, 4, 5});
+}
+
+// A ghost of the default car that drives a straight line, as a racer record (.rp2) and as its
+// recording alone (.rpl).
+bool WriteGhostFileSeeds(const std::string& folder)
+{
+    InitCarCatalogue();
+    auto record = std::make_unique<RacerRecord>();
+    ResetRacerRecord(*record);
+    record->SteamId = 76561197960270388ull;
+    std::memcpy(record->Nickname, "GHOST", 5);
+    record->Kind = RacerGhost;
+    record->CarIndex = 1;
+    record->StartSlot = 0;
+    record->AvatarIndex = 3;
+    SetupNewCar(0, record->Car);
+    for (int k = 0; k < kRecordedFrames; ++k) {
+        CarFrame& frame = record->Frames[k];
+        frame.Valid = 1;
+        frame.Time = k / 30.0;
+        frame.Position[0] = static_cast<float>(k) * 0.5f;
+        frame.Rotation[3] = 1.0f;
+        frame.LinearVelocity[0] = 15.0f;
+        frame.Gear = 2;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(record.get());
+    const auto* frames = reinterpret_cast<const uint8_t*>(record->Frames);
+    return Write(folder + "/ghost.rp2", std::vector<uint8_t>(bytes, bytes + kGhostRecordFileBytes)) &&
+           Write(folder + "/ghost.rpl", std::vector<uint8_t>(frames, frames + kGhostFramesFileBytes));
+}
+
+// The local platform's files: an id, statistics as the platform writes them, a short cloud file.
+bool WriteLocalPlatformSeeds(const std::string& folder)
+{
+    auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    return Write(folder + "/user.id", text("76561198012345678\n")) &&
+           Write(folder + "/stats.txt", text("int RATING 1500\nint PTS 22000\nfloat SPEED 131.5\n")) &&
+           Write(folder + "/cloud.bin", {1, 2, 3, 4, 5, 6, 7, 8});
 }
 
 template <typename Layout>
@@ -237,7 +280,8 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     for (const char* kind : {"tga", "milkshape", "vertex_cache", "track_quadtree", "settings", "profile", "car_record",
                              "track_points", "flag", "font_widths", "tire_curve", "services", "sound",
-                             "lobby_message", "shared_note", "udp_datagram", "web_answer"})
+                             "lobby_message", "shared_note", "udp_datagram", "web_answer", "ghost_file",
+                             "local_platform", "pending_purchase"})
         std::filesystem::create_directories(folder + "/" + kind);
     const bool lobbyOk = WriteLobbySeeds(folder);
     const uint8_t pixels[4 * 3 * 4] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
@@ -251,7 +295,9 @@ int main(int argc, char** argv)
                     Write(folder + "/track_quadtree/track.qtl", FuzzTrackQuadTrees()) &&
                     WriteDefaultServiceSettings(folder + "/services/written.ini") &&
                     WriteProfileSeeds(folder + "/profile") && WriteSoundSeeds(folder + "/sound") &&
-                    WriteUdpDatagramSeeds(folder + "/udp_datagram") && WriteWebAnswerSeeds(folder + "/web_answer");
+                    WriteUdpDatagramSeeds(folder + "/udp_datagram") && WriteWebAnswerSeeds(folder + "/web_answer") &&
+                    WriteGhostFileSeeds(folder + "/ghost_file") && WriteLocalPlatformSeeds(folder + "/local_platform") &&
+                    Write(folder + "/pending_purchase/order.txt", {'4', '2', '0', '0', '9', '8', '7', '6', '5', '4', '3'});
     ApplyDefaultSettings();
     const bool settingsOk = WriteSettingsFile(folder + "/settings/written.inf");
     const bool contentOk = argc < 3 || CopyContentSeeds(argv[2], folder);

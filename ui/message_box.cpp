@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "app/clocks.h"
 #include "app/window_procedure.h"
@@ -14,6 +15,7 @@
 #include "career/car_record.h"
 #include "career/money.h"
 #include "career/profile_file.h"
+#include "career/save_files.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "foundation/number_text.h"
@@ -46,6 +48,11 @@ int32_t SelectedCatalogItem = 0;
 namespace {
 
 constexpr float kButtonX[kBoxButtons] = {-350.0f, -260.0f, -170.0f};
+// The longest file name the save failure box shows; a longer one keeps its end.
+constexpr size_t kShownFileNameChars = 96;
+
+std::string SaveFailedFileText;   // in the fonts' code page
+
 float Dt()
 {
     return static_cast<float>(FrameTime);
@@ -360,6 +367,9 @@ void DrawLines(const MessageBoxEntry& entry)
             std::snprintf(line, sizeof line, "%s\xa4%1i", InLanguage("ЭТО ОБОЙДЁТСЯ В ", "THIS WILL SPEND "),
                           GetMaskedInt(&ResearchPrice));
             text = line;
+        } else if (entry.Id == kSaveFailedBox && i == 0) {
+            std::snprintf(line, sizeof line, "%s%s", text, SaveFailedFileText.c_str());
+            text = line;
         } else if (entry.Id == 28 && i == 1) {
             std::snprintf(line, sizeof line, "%s%1i", InLanguage("При оплате укажите номер счёта: ", "When paying enter your account ID: "),
                           static_cast<int>(static_cast<uint32_t>(PlayerProfile.ProfileSteamId)));
@@ -405,10 +415,28 @@ void DrawBackdrop(float open)
     glDisable(GL_TEXTURE_RECTANGLE);
 }
 
+// The failed save's file as the box names it: a long path loses its start, not the file's name.
+std::string ShownFileName(const std::string& path)
+{
+    const std::string text = Cp1251OfUtf8(path.c_str());
+    return text.size() <= kShownFileNameChars ? text : "..." + text.substr(text.size() - kShownFileNameChars + 3);
+}
+
+void AskForUntoldSaveFailure()
+{
+    std::string path;
+    if (MessageBoxRequest != 0 || !TakeUntoldSaveFailure(&path))
+        return;
+    SaveFailedFileText = ShownFileName(path);
+    MessageBoxHover = 0;
+    MessageBoxRequest = kSaveFailedBox;
+}
+
 } // namespace
 
 void UpdateMessageBox()
 {
+    AskForUntoldSaveFailure();
     if (MessageBoxRequest > 0) {
         MessageBoxShown = MessageBoxRequest;
         MessageBoxSlide = std::min(MessageBoxSlide + 0.05f * Dt(), 1.0f);
