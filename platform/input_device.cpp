@@ -18,11 +18,14 @@ struct PlatformDevice {
     SDL_Joystick* Joystick = nullptr;
     SDL_Haptic* Haptic = nullptr;
     MouseStateData Movement = {};   // mouse: gathered since the previous read
+    std::array<uint8_t, kKeyStateSize> PressedSinceRead = {};   // keyboard: keys that went down
 };
 
 namespace {
 std::mutex MouseLock;
 std::vector<PlatformDevice*> OpenMice;
+std::mutex KeyboardLock;
+std::vector<PlatformDevice*> OpenKeyboards;
 ConstantForceCreator ForceCreator = nullptr;
 
 bool WindowHasFocus()
@@ -69,6 +72,22 @@ void GatherMouseMovement(const void* sdlEvent)
         mouse->Movement.Y += dy;
         mouse->Movement.Wheel += wheel;
     }
+}
+
+// SDL's key states are those of its last pump, which a quick tap may already have left again;
+// every press is noted as SDL takes it, so a key pressed and released between two reads still
+// reads as down once.
+int GatherKeyPresses(void*, SDL_Event* event)
+{
+    if (event->type != SDL_KEYDOWN)
+        return 1;
+    const uint8_t scanCode = ScanCodeForSdlScancode(event->key.keysym.scancode);
+    if (scanCode == 0)
+        return 1;
+    std::lock_guard<std::mutex> hold(KeyboardLock);
+    for (PlatformDevice* keyboard : OpenKeyboards)
+        keyboard->PressedSinceRead[scanCode] = kControlDown;
+    return 1;
 }
 
 uint32_t HatAngle(Uint8 hat)
@@ -138,7 +157,12 @@ bool PlatformInputStart()
 
 PlatformDevice* PlatformOpenKeyboard()
 {
-    return new PlatformDevice{DeviceKind::Keyboard};
+    auto* keyboard = new PlatformDevice{DeviceKind::Keyboard};
+    static const bool watching = (SDL_AddEventWatch(GatherKeyPresses, nullptr), true);
+    (void)watching;
+    std::lock_guard<std::mutex> hold(KeyboardLock);
+    OpenKeyboards.push_back(keyboard);
+    return keyboard;
 }
 
 PlatformDevice* PlatformOpenMouse()
@@ -164,6 +188,10 @@ DeviceResult PlatformAcquireDevice(PlatformDevice* device)
         std::lock_guard<std::mutex> hold(MouseLock);
         device->Movement = {};
     }
+    if (!device->Acquired && device->Kind == DeviceKind::Keyboard) {
+        std::lock_guard<std::mutex> hold(KeyboardLock);
+        device->PressedSinceRead = {};
+    }
     device->Acquired = true;
     return DeviceResult::Ok;
 }
@@ -182,6 +210,10 @@ void PlatformCloseDevice(PlatformDevice* device)
         std::lock_guard<std::mutex> hold(MouseLock);
         OpenMice.erase(std::remove(OpenMice.begin(), OpenMice.end(), device), OpenMice.end());
     }
+    if (device->Kind == DeviceKind::Keyboard) {
+        std::lock_guard<std::mutex> hold(KeyboardLock);
+        OpenKeyboards.erase(std::remove(OpenKeyboards.begin(), OpenKeyboards.end(), device), OpenKeyboards.end());
+    }
     if (device->Haptic)
         SDL_HapticClose(device->Haptic);
     if (device->Joystick)
@@ -189,7 +221,7 @@ void PlatformCloseDevice(PlatformDevice* device)
     delete device;
 }
 
-DeviceResult PlatformReadKeyboard(PlatformDevice* keyboard, uint8_t state[kKeyStateSize])
+DeviceResult PlatformReadKeyboard(PlatformDevice* keyboard, uint8_t state[kKeyStateSize], bool taps)
 {
     PumpPlatformEvents();
     const DeviceResult result = CheckAcquired(keyboard);
@@ -198,6 +230,11 @@ DeviceResult PlatformReadKeyboard(PlatformDevice* keyboard, uint8_t state[kKeySt
     int count = 0;
     const Uint8* held = SDL_GetKeyboardState(&count);
     std::memset(state, 0, kKeyStateSize);
+    if (taps) {
+        std::lock_guard<std::mutex> hold(KeyboardLock);
+        std::memcpy(state, keyboard->PressedSinceRead.data(), kKeyStateSize);
+        keyboard->PressedSinceRead = {};
+    }
     for (int scancode = 0; scancode < count; ++scancode) {
         const uint8_t scanCode = ScanCodeForSdlScancode(scancode);
         if (held[scancode] && scanCode != 0)

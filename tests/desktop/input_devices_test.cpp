@@ -8,6 +8,7 @@
 
 #include "app/window_procedure.h"
 #include "career/settings_file.h"
+#include "input/control_codes.h"
 #include "input/driving_controls.h"
 #include "platform/platform.h"
 #include "platform/window.h"
@@ -28,6 +29,22 @@ bool WaitForFocus(SDL_Window* window, bool focused, SDL_Window* claimant)
         SDL_Delay(10);
     }
     return false;
+}
+
+constexpr int kScanA = 0x1E;
+
+// A press and release of A that SDL has taken before the game reads the keyboard.
+void TapA()
+{
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.windowID = SDL_GetWindowID(PlatformWindow());
+        event.key.keysym.scancode = SDL_SCANCODE_A;
+        event.key.keysym.sym = SDLK_a;
+        SDL_PushEvent(&event);
+    }
 }
 
 // The window procedure's part: key messages into Keys.
@@ -95,6 +112,34 @@ TEST_F(KeyboardEventsGl, RealKeysReachKeysAndTheScanCodeState)
     }
     EXPECT_EQ(Keys[VkRight], 0);
     EXPECT_EQ(keyboard.KeyState[0xCD], 0);
+}
+
+// A tap shorter than the gap between two reads (SDL's own state shows the key up again by the
+// time the game reads it) still reads as down once, so a binding capture or the driving controls
+// see it; the read after shows it up.
+TEST_F(KeyboardEventsGl, AKeyTappedBetweenTwoReadsReadsAsDownOnce)
+{
+    CreateInputDevices();
+    InputDevice& keyboard = *InputDevices[kKeyboardSlot];
+    Passes(2);   // the first poll acquires
+    ASSERT_EQ(keyboard.KeyState[kScanA], 0);
+    TapA();
+    Passes(1);
+    EXPECT_EQ(keyboard.KeyState[kScanA], kControlDown);
+    Passes(1);
+    EXPECT_EQ(keyboard.KeyState[kScanA], 0);
+}
+
+// The binding capture takes its reference as the press that starts it is handled; a key
+// tapped by then is the one the player means, so the capture finds it.
+TEST_F(KeyboardEventsGl, AKeyTappedAsTheCaptureStartsIsCaptured)
+{
+    CreateInputDevices();
+    InputDevice& keyboard = *InputDevices[kKeyboardSlot];
+    Passes(2);
+    TapA();
+    keyboard.PollReference();
+    EXPECT_EQ(keyboard.DetectControl(), kKeyCodeBase + kScanA);
 }
 
 TEST_F(DeviceFocusGl, ReadsFailWhileUnfocusedAndReacquireOnce)
