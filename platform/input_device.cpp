@@ -74,20 +74,21 @@ void GatherMouseMovement(const void* sdlEvent)
     }
 }
 
-// SDL's key states are those of its last pump, which a quick tap may already have left again;
-// every press is noted as SDL takes it, so a key pressed and released between two reads still
-// reads as down once.
-int GatherKeyPresses(void*, SDL_Event* event)
+// SDL's key states are those of its last pump, which a quick tap may already have left again.
+// Every press is noted as the window takes its event, in the order of the game's key messages,
+// so a key pressed and released between two reads still reads as down once, and never before
+// the game has taken the keys pressed ahead of it.
+void GatherKeyPresses(const void* sdlEvent)
 {
+    const auto* event = static_cast<const SDL_Event*>(sdlEvent);
     if (event->type != SDL_KEYDOWN)
-        return 1;
+        return;
     const uint8_t scanCode = ScanCodeForSdlScancode(event->key.keysym.scancode);
     if (scanCode == 0)
-        return 1;
+        return;
     std::lock_guard<std::mutex> hold(KeyboardLock);
     for (PlatformDevice* keyboard : OpenKeyboards)
         keyboard->PressedSinceRead[scanCode] = kControlDown;
-    return 1;
 }
 
 uint32_t HatAngle(Uint8 hat)
@@ -158,8 +159,8 @@ bool PlatformInputStart()
 PlatformDevice* PlatformOpenKeyboard()
 {
     auto* keyboard = new PlatformDevice{DeviceKind::Keyboard};
-    static const bool watching = (SDL_AddEventWatch(GatherKeyPresses, nullptr), true);
-    (void)watching;
+    static const bool observing = (PlatformAddEventObserver(GatherKeyPresses), true);
+    (void)observing;
     std::lock_guard<std::mutex> hold(KeyboardLock);
     OpenKeyboards.push_back(keyboard);
     return keyboard;

@@ -6,13 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "app/main_loop.h"
 #include "app/window_procedure.h"
+#include "app/worker_thread.h"
 #include "career/settings_file.h"
+#include "input/binding_capture.h"
 #include "input/control_codes.h"
 #include "input/driving_controls.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "platform/window_messages.h"
+#include "screens/controls_settings.h"
+#include "screens/screen_driver.h"
 #include "tests/support/input_fixture.h"
 
 namespace {
@@ -33,7 +38,7 @@ bool WaitForFocus(SDL_Window* window, bool focused, SDL_Window* claimant)
 
 constexpr int kScanA = 0x1E;
 
-// A press and release of A that SDL has taken before the game reads the keyboard.
+// A press and release of A, both waiting for the window.
 void TapA()
 {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -131,15 +136,55 @@ TEST_F(KeyboardEventsGl, AKeyTappedBetweenTwoReadsReadsAsDownOnce)
 }
 
 // The binding capture takes its reference as the press that starts it is handled; a key
-// tapped by then is the one the player means, so the capture finds it.
+// tapped by then (pressed before that key was let go) is the one the player means, so the
+// capture finds it.
 TEST_F(KeyboardEventsGl, AKeyTappedAsTheCaptureStartsIsCaptured)
 {
     CreateInputDevices();
     InputDevice& keyboard = *InputDevices[kKeyboardSlot];
     Passes(2);
     TapA();
+    TakeWindowMessages();
     keyboard.PollReference();
     EXPECT_EQ(keyboard.DetectControl(), kKeyCodeBase + kScanA);
+}
+
+// The options test's capture as a busy machine runs it: RETURN (which starts the capture) and a
+// tap of A reach the window during one frame, whose device poll takes them from the system
+// while the key messages still wait. The main loop's own passes run, with a frame that has no
+// GL: the controls screen's keys.
+TEST_F(KeyboardEventsGl, AKeyTappedRightAfterTheCaptureIsAskedForIsCaptured)
+{
+    CreateInputDevices();
+    SoundVolume = 0.0f;
+    CurrentScreen.store(ScreenControls);
+    TargetScreen.store(ScreenControls);
+    ScreenFade.store(1.0f);
+    LoadStage.store(LoadMenuReady);
+    SelectedRow = SelectedColumn = 0;   // STEER LEFT
+    SetFrameFunction([] {
+        RunControlsSettingsKeys();
+        return true;
+    });
+    for (int pass = 0; pass < 3; ++pass)
+        RunMainLoopPass();   // acquires the devices
+    for (SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_A})
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event = {};
+            event.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.windowID = SDL_GetWindowID(PlatformWindow());
+            event.key.keysym.scancode = key;
+            event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+            SDL_PushEvent(&event);
+        }
+    PollInputDevices();   // the poll of the frame they arrived in
+    for (int pass = 0; pass < 20; ++pass)
+        RunMainLoopPass();
+    SetFrameFunction(nullptr);
+    LoadStage.store(LoadNothing);
+    EXPECT_EQ(Bindings[BindSteerLeft], kKeyCodeBase + kScanA);
+    EXPECT_EQ(BindingCaptureState, CaptureIdle);
 }
 
 TEST_F(DeviceFocusGl, ReadsFailWhileUnfocusedAndReacquireOnce)
