@@ -22,10 +22,9 @@ struct PlatformDevice {
 };
 
 namespace {
-std::mutex MouseLock;
-std::vector<PlatformDevice*> OpenMice;
-std::mutex KeyboardLock;
-std::vector<PlatformDevice*> OpenKeyboards;
+// The open keyboards and mice: each gathers what the window's events bring between two reads.
+std::mutex GatherLock;
+std::vector<PlatformDevice*> GatheringDevices;
 ConstantForceCreator ForceCreator = nullptr;
 
 bool WindowHasFocus()
@@ -66,8 +65,10 @@ void GatherMouseMovement(const void* sdlEvent)
     } else {
         return;
     }
-    std::lock_guard<std::mutex> hold(MouseLock);
-    for (PlatformDevice* mouse : OpenMice) {
+    std::lock_guard<std::mutex> hold(GatherLock);
+    for (PlatformDevice* mouse : GatheringDevices) {
+        if (mouse->Kind != DeviceKind::Mouse)
+            continue;
         mouse->Movement.X += dx;
         mouse->Movement.Y += dy;
         mouse->Movement.Wheel += wheel;
@@ -86,9 +87,18 @@ void GatherKeyPresses(const void* sdlEvent)
     const uint8_t scanCode = ScanCodeForSdlScancode(event->key.keysym.scancode);
     if (scanCode == 0)
         return;
-    std::lock_guard<std::mutex> hold(KeyboardLock);
-    for (PlatformDevice* keyboard : OpenKeyboards)
-        keyboard->PressedSinceRead[scanCode] = kControlDown;
+    std::lock_guard<std::mutex> hold(GatherLock);
+    for (PlatformDevice* keyboard : GatheringDevices)
+        if (keyboard->Kind == DeviceKind::Keyboard)
+            keyboard->PressedSinceRead[scanCode] = kControlDown;
+}
+
+PlatformDevice* OpenGatheringDevice(DeviceKind kind)
+{
+    auto* device = new PlatformDevice{kind};
+    std::lock_guard<std::mutex> hold(GatherLock);
+    GatheringDevices.push_back(device);
+    return device;
 }
 
 uint32_t HatAngle(Uint8 hat)
@@ -158,22 +168,16 @@ bool PlatformInputStart()
 
 PlatformDevice* PlatformOpenKeyboard()
 {
-    auto* keyboard = new PlatformDevice{DeviceKind::Keyboard};
     static const bool observing = (PlatformAddEventObserver(GatherKeyPresses), true);
     (void)observing;
-    std::lock_guard<std::mutex> hold(KeyboardLock);
-    OpenKeyboards.push_back(keyboard);
-    return keyboard;
+    return OpenGatheringDevice(DeviceKind::Keyboard);
 }
 
 PlatformDevice* PlatformOpenMouse()
 {
-    auto* mouse = new PlatformDevice{DeviceKind::Mouse};
     static const bool observing = (PlatformAddEventObserver(GatherMouseMovement), true);
     (void)observing;
-    std::lock_guard<std::mutex> hold(MouseLock);
-    OpenMice.push_back(mouse);
-    return mouse;
+    return OpenGatheringDevice(DeviceKind::Mouse);
 }
 
 DeviceResult PlatformAcquireDevice(PlatformDevice* device)
@@ -185,12 +189,9 @@ DeviceResult PlatformAcquireDevice(PlatformDevice* device)
         return DeviceResult::Failed;
     if (!WindowHasFocus())
         return DeviceResult::Refused;
-    if (!device->Acquired && device->Kind == DeviceKind::Mouse) {
-        std::lock_guard<std::mutex> hold(MouseLock);
+    if (!device->Acquired && device->Kind != DeviceKind::Controller) {
+        std::lock_guard<std::mutex> hold(GatherLock);
         device->Movement = {};
-    }
-    if (!device->Acquired && device->Kind == DeviceKind::Keyboard) {
-        std::lock_guard<std::mutex> hold(KeyboardLock);
         device->PressedSinceRead = {};
     }
     device->Acquired = true;
@@ -207,13 +208,10 @@ void PlatformCloseDevice(PlatformDevice* device)
 {
     if (!device)
         return;
-    if (device->Kind == DeviceKind::Mouse) {
-        std::lock_guard<std::mutex> hold(MouseLock);
-        OpenMice.erase(std::remove(OpenMice.begin(), OpenMice.end(), device), OpenMice.end());
-    }
-    if (device->Kind == DeviceKind::Keyboard) {
-        std::lock_guard<std::mutex> hold(KeyboardLock);
-        OpenKeyboards.erase(std::remove(OpenKeyboards.begin(), OpenKeyboards.end(), device), OpenKeyboards.end());
+    if (device->Kind != DeviceKind::Controller) {
+        std::lock_guard<std::mutex> hold(GatherLock);
+        GatheringDevices.erase(std::remove(GatheringDevices.begin(), GatheringDevices.end(), device),
+                               GatheringDevices.end());
     }
     if (device->Haptic)
         SDL_HapticClose(device->Haptic);
@@ -232,7 +230,7 @@ DeviceResult PlatformReadKeyboard(PlatformDevice* keyboard, uint8_t state[kKeySt
     const Uint8* held = SDL_GetKeyboardState(&count);
     std::memset(state, 0, kKeyStateSize);
     if (taps) {
-        std::lock_guard<std::mutex> hold(KeyboardLock);
+        std::lock_guard<std::mutex> hold(GatherLock);
         std::memcpy(state, keyboard->PressedSinceRead.data(), kKeyStateSize);
         keyboard->PressedSinceRead = {};
     }
@@ -251,7 +249,7 @@ DeviceResult PlatformReadMouse(PlatformDevice* mouse, MouseStateData* state)
     if (result != DeviceResult::Ok)
         return result;
     {
-        std::lock_guard<std::mutex> hold(MouseLock);
+        std::lock_guard<std::mutex> hold(GatherLock);
         *state = mouse->Movement;
         mouse->Movement = {};
     }

@@ -38,16 +38,16 @@ bool WaitForFocus(SDL_Window* window, bool focused, SDL_Window* claimant)
 
 constexpr int kScanA = 0x1E;
 
-// A press and release of A, both waiting for the window.
-void TapA()
+// A press and release of the key, both waiting for the window.
+void Tap(SDL_Scancode key)
 {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event event = {};
         event.type = type;
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.windowID = SDL_GetWindowID(PlatformWindow());
-        event.key.keysym.scancode = SDL_SCANCODE_A;
-        event.key.keysym.sym = SDLK_a;
+        event.key.keysym.scancode = key;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(key);
         SDL_PushEvent(&event);
     }
 }
@@ -128,7 +128,7 @@ TEST_F(KeyboardEventsGl, AKeyTappedBetweenTwoReadsReadsAsDownOnce)
     InputDevice& keyboard = *InputDevices[kKeyboardSlot];
     Passes(2);   // the first poll acquires
     ASSERT_EQ(keyboard.KeyState[kScanA], 0);
-    TapA();
+    Tap(SDL_SCANCODE_A);
     Passes(1);
     EXPECT_EQ(keyboard.KeyState[kScanA], kControlDown);
     Passes(1);
@@ -143,7 +143,7 @@ TEST_F(KeyboardEventsGl, AKeyTappedAsTheCaptureStartsIsCaptured)
     CreateInputDevices();
     InputDevice& keyboard = *InputDevices[kKeyboardSlot];
     Passes(2);
-    TapA();
+    Tap(SDL_SCANCODE_A);
     TakeWindowMessages();
     keyboard.PollReference();
     EXPECT_EQ(keyboard.DetectControl(), kKeyCodeBase + kScanA);
@@ -168,16 +168,8 @@ TEST_F(KeyboardEventsGl, AKeyTappedRightAfterTheCaptureIsAskedForIsCaptured)
     });
     for (int pass = 0; pass < 3; ++pass)
         RunMainLoopPass();   // acquires the devices
-    for (SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_A})
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.key.windowID = SDL_GetWindowID(PlatformWindow());
-            event.key.keysym.scancode = key;
-            event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-            SDL_PushEvent(&event);
-        }
+    Tap(SDL_SCANCODE_RETURN);
+    Tap(SDL_SCANCODE_A);
     PollInputDevices();   // the poll of the frame they arrived in
     for (int pass = 0; pass < 20; ++pass)
         RunMainLoopPass();
