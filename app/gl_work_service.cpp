@@ -19,8 +19,7 @@ namespace {
 
 std::atomic<bool> ServiceStarted{false};
 std::atomic<std::thread::id> ServiceThread{};
-int ServedInWalk = 0;   // main thread only
-uint64_t ServedInAll = 0;
+uint64_t ServedInAll = 0;   // main thread only
 // Up while a walk runs. A requester whose object was served waits for the walk to end too,
 // since it may then free the very structures the walk is still going through (a track's
 // leaves, a car's models).
@@ -223,44 +222,74 @@ void ServeGlWork()
     ServiceStarted.store(true, std::memory_order_release);
     if (!GlWorkPending.load(std::memory_order_acquire))
         return;
-    ServedInWalk = 0;
     WalkInProgress.store(true, std::memory_order_release);
     WalkServedObjects();
+    // Every object marked before the flag went up has been served now. A mark made after its
+    // row was passed is still pending; its requester sees the flag down and raises it again.
+    GlWorkPending.store(0, std::memory_order_release);
     WalkInProgress.store(false, std::memory_order_release);
     WakeWaiters();
-    // A request seen by none of the rows (raised after its row was passed) keeps asking; a
-    // flag with nothing behind it must not stay up.
-    if (ServedInWalk == 0)
-        GlWorkPending.store(0, std::memory_order_release);
 }
 
 void FinishGlWork()
 {
-    ++ServedInWalk;
     ++ServedInAll;
-    GlWorkPending.store(0, std::memory_order_release);
+}
+
+GlWorkBatch::~GlWorkBatch()
+{
+    Wait();
+}
+
+void GlWorkBatch::Mark(std::atomic<int32_t>& state, int32_t request)
+{
+    state.store(request, std::memory_order_release);
+    Marked.push_back({&state, request});
+}
+
+// The states are read with acquire, so what the walk wrote before storing a new state (GL names,
+// freed pixels) is seen here once the state has moved on.
+bool GlWorkBatch::AllServed()
+{
+    while (FirstUnserved < Marked.size() &&
+           Marked[FirstUnserved].State->load(std::memory_order_acquire) != Marked[FirstUnserved].Request)
+        ++FirstUnserved;
+    return FirstUnserved == Marked.size();
+}
+
+bool GlWorkBatch::Wait()
+{
+    if (Marked.empty())
+        return true;
+    GlWorkPending.store(1, std::memory_order_release);
+    bool served = false;
+    if (!OnServiceThread()) {   // waiting there would wait for this very thread
+        served = SpinWaitUntil([this] {
+            if (AllServed())
+                return true;
+            // Raised again only for marks a walk passed by: the walk that served the whole batch
+            // lowers the flag after the new states, so reading the flag down and then every mark
+            // served means nothing is left, and no walk is started that nothing orders against
+            // what this thread does next.
+            if (!GlWorkPending.load(std::memory_order_acquire) && !AllServed())
+                GlWorkPending.store(1, std::memory_order_release);
+            return false;
+        });
+    }
+    Marked.clear();
+    FirstUnserved = 0;
+    if (!served)
+        return false;
+    // The walk ends within the frame, so this wait never outlasts the main loop. It matters: the
+    // requester may next free the very structures the walk is still going through.
+    return SpinWaitUntil([] { return !WalkInProgress.load(std::memory_order_acquire); });
 }
 
 bool RequestGlWork(std::atomic<int32_t>& state, int32_t request)
 {
-    state.store(request, std::memory_order_release);
-    GlWorkPending.store(1, std::memory_order_release);
-    if (OnServiceThread())
-        return false;   // waiting here would wait for this very thread
-    const bool served = SpinWaitUntil([&state, request] {
-        if (state.load(std::memory_order_acquire) != request)
-            return true;
-        // Raised again only for a request the walk passed by: a flag lowered after serving this
-        // very request comes with the new state, and raising it then would start a walk that
-        // nothing orders against what this thread does next.
-        if (!GlWorkPending.load(std::memory_order_acquire) && state.load(std::memory_order_acquire) == request)
-            GlWorkPending.store(1, std::memory_order_release);
-        return false;
-    });
-    if (!served)
-        return false;
-    // The walk ends within the frame, so this wait never outlasts the main loop.
-    return SpinWaitUntil([] { return !WalkInProgress.load(std::memory_order_acquire); });
+    GlWorkBatch batch;
+    batch.Mark(state, request);
+    return batch.Wait();
 }
 
 void WaitForGlWorkIdle()

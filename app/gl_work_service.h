@@ -1,11 +1,13 @@
 // GL work for other threads. Only the main thread holds the GL context, so a thread that loads
-// content marks the object it needs made or deleted on the GPU, raises GlWorkPending and waits;
+// content marks the objects it needs made or deleted on the GPU, raises GlWorkPending and waits;
 // at the start of every frame the main thread serves every marked object of a fixed list
 // (the base, world, landscape and car textures, the car and scene models, the track's material
 // textures and, while GlNodeWorkActive is set, the track's leaf meshes).
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // GPU state of a texture, a model, a track mesh and a leaf's grass mesh.
 enum GpuStateValue : int32_t {
@@ -18,21 +20,52 @@ enum GpuStateValue : int32_t {
 extern std::atomic<uint8_t> GlWorkPending;     // 1 while a request waits for the main thread
 extern std::atomic<uint8_t> GlNodeWorkActive;  // the track loader hands leaf meshes over
 
-// Main thread: RunFrame calls it first thing in every frame, whether or not GlWorkPending is
-// set (the first call is what tells other threads that releases will be served). When the
-// flag is set it walks the list once and serves every marked object; a walk that finds nothing
-// to serve lowers the flag.
+// Main thread: RunFrame calls it first thing in every frame in which GlWorkPending is set. It
+// walks the list once, serves every marked object it finds and lowers the flag when the walk
+// ends: whatever was marked before the flag went up has then been served, so a batch's flag
+// goes down only once the whole batch is served.
 void ServeGlWork();
 
-// Called by whatever served one object, right after storing the object's new state.
+// Called by whatever served one object, right after storing the object's new state: counts it.
 void FinishGlWork();
 // Objects served since the start (main thread), for the loading benchmark.
 uint64_t GlObjectsServed();
 
-// Off the main thread: marks the object with request (GpuUploadPending or GpuReleasePending),
-// raises GlWorkPending and spins until the main thread has moved the object on. Gives up and
-// returns false when the game is quitting. While the request is outstanding the flag is kept
-// raised, so a request the main thread saw before its flag went up is never stranded.
+// A batch of hand-overs from one thread. A load marks every object of one step (each leaf mesh
+// of a track, each texture of a set, each model of a car), then raises GlWorkPending and waits
+// once: the walk serves all of them in one frame, where one request per object would cost one
+// frame each. The waiting side counts what is still marked, so a mark that a walk passed by
+// (only possible while two threads hand objects over at once) raises the flag again.
+class GlWorkBatch {
+public:
+    GlWorkBatch() = default;
+    ~GlWorkBatch();   // waits for what is still marked: nothing marked is freed unserved
+    GlWorkBatch(const GlWorkBatch&) = delete;
+    GlWorkBatch& operator=(const GlWorkBatch&) = delete;
+
+    // Off the main thread: the object's state becomes request (GpuUploadPending or
+    // GpuReleasePending). Nothing is raised yet, so marking starts no walk.
+    void Mark(std::atomic<int32_t>& state, int32_t request);
+    // Raises GlWorkPending once and waits until every marked object has moved on and the walk
+    // that served it has ended; the batch is empty again afterwards. False when the game quits
+    // first, and on the main thread, which cannot wait for itself (its next frame serves the
+    // marks). An empty batch returns true at once.
+    bool Wait();
+    size_t MarkedCount() const { return Marked.size(); }
+
+private:
+    bool AllServed();
+
+    struct Entry {
+        std::atomic<int32_t>* State;
+        int32_t Request;
+    };
+    std::vector<Entry> Marked;
+    size_t FirstUnserved = 0;   // everything before it has moved on
+};
+
+// Off the main thread: one object as a batch of its own. Gives up and returns false when the
+// game is quitting.
 bool RequestGlWork(std::atomic<int32_t>& state, int32_t request);
 
 // Off the main thread: spins until no request is pending (or the game is quitting).
@@ -44,6 +77,24 @@ bool GlWorkServiceIsLive();
 
 // The calling thread holds the game's GL context: GL objects are made and deleted at once.
 bool OnGlThread();
+
+// How an uploaded object goes back, from any thread: on the GL thread at once (releaseNow), from
+// another thread marked in batch while the main loop serves GL work, and otherwise, when nothing
+// will serve it any more, only forgotten (forget). Any other state is left alone.
+template <class ReleaseNow, class Forget>
+void HandBackUploaded(std::atomic<int32_t>& state, GlWorkBatch& batch, ReleaseNow releaseNow, Forget forget)
+{
+    if (state.load(std::memory_order_acquire) != GpuUploaded)
+        return;
+    if (OnGlThread()) {
+        state.store(GpuReleasePending, std::memory_order_release);
+        releaseNow();
+    } else if (GlWorkServiceIsLive()) {
+        batch.Mark(state, GpuReleasePending);
+    } else {
+        forget();
+    }
+}
 
 // The slots the walk goes through (model pointers, the track's objects) are written by loaders
 // while the main thread may be walking: a loader publishes a slot with release, the walk reads

@@ -1,14 +1,18 @@
 // The paint composer's cost: ComposeCarPaint of car slot 0 with no vinyl layers and with all 45
 // (each mirrored, so every layer is drawn twice in each of its three passes), beside the same 45
-// quads drawn once into the body map without copies, programs or passes. Body maps of 2048 x
-// 1024 (low-quality effects) and 4096 x 2048; each size runs in a process of its own, since the
-// maps are made at start-up. Run it under a display from the build's run folder.
+// quads drawn once into the body map without copies, programs or passes; and the composition
+// after one layer of a 10-layer design moved, as a held key on the placing screen moves it
+// every frame ("one layer changed of 10: <T> ms", the median of its repeats). Body maps of 2048
+// x 1024 (low-quality effects, the default) and 4096 x 2048; each size runs in a process of its
+// own, since the maps are made at start-up. Run it under a display from the build's run folder.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "app/worker_thread.h"
@@ -19,6 +23,7 @@
 #include "content/loading_steps.h"
 #include "render/car_paint.h"
 #include "render/render_targets.h"
+#include "screens/screen_driver.h"
 
 namespace {
 
@@ -72,9 +77,58 @@ CarRecord FullyLayered(const CarRecord& plain)
     return record;
 }
 
+// Ten layers over the body, every other one mirrored, overlapping as a design's layers do.
+CarRecord TenLayerDesign(const CarRecord& plain)
+{
+    CarRecord record = FullyLayered(plain);
+    for (int i = 0; i < kVinylLayerCount; ++i) {
+        VinylLayer& layer = record.VinylLayers[i];
+        if (i >= 10) {
+            layer.VinylCode = 0;
+            continue;
+        }
+        layer.PositionX = -800.0f + 170.0f * static_cast<float>(i);
+        layer.PositionY = -150.0f + 70.0f * static_cast<float>(i % 5);
+        layer.ReflectMode = static_cast<uint8_t>(i % 2);
+    }
+    return record;
+}
+
+// The middle layer of the ten, framed as on the placing screen, moved 2.5 map units (a held
+// POSITION key's fastest step) back and forth before each composition.
+double MillisecondsPerOneLayerChange(const CarRecord& plain)
+{
+    constexpr int kChanges = 21;
+    constexpr int kMoved = 5;
+    CarRecord record = TenLayerDesign(plain);
+    const int32_t savedTarget = TargetScreen.load();
+    const int32_t savedSelection = SelectedVinylLayer;
+    TargetScreen.store(ScreenVinylEdit);
+    SelectedVinylLayer = kMoved;
+    ComposeCarPaint(0, record);
+    glFinish();
+    std::vector<double> times;
+    for (int i = 0; i < kChanges; ++i) {
+        record.VinylLayers[kMoved].PositionY += i % 2 == 0 ? 2.5f : -2.5f;
+        const Clock::time_point start = Clock::now();
+        ComposeCarPaint(0, record);
+        glFinish();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    TargetScreen.store(savedTarget);
+    SelectedVinylLayer = savedSelection;
+    std::nth_element(times.begin(), times.begin() + kChanges / 2, times.end());
+    return times[kChanges / 2];
+}
+
+// A whole composition: the composer keeps what did not change, so the body and rim colours
+// change every time.
 void Compose(const CarRecord& record)
 {
-    ComposeCarPaint(0, record);
+    static int runs = 0;
+    CarRecord changed = record;
+    changed.ZoneColor[0][0] = changed.ZoneColor[1][0] = ++runs % 2 == 0 ? 0.25f : 0.75f;
+    ComposeCarPaint(0, changed);
 }
 
 // The same 45 quads straight into the body colour map: one framebuffer, no copies or programs.
@@ -145,6 +199,12 @@ int RunOneSize()
     std::printf("body map %d x %d: ComposeCarPaint %.1f ms with no layers, %.1f ms with 45 mirrored layers "
                 "(%.2f ms a layer); the 45 quads drawn once plainly %.2f ms\n",
                 size.Width, size.Height, none, all, (all - none) / kVinylLayerCount, quads);
+    const double oneOfTen = MillisecondsPerOneLayerChange(plain);
+    if (RequestedLowQuality)
+        std::printf("one layer changed of 10: %.1f ms\n", oneOfTen);
+    else
+        std::printf("one layer changed of 10 (body map %d x %d): %.1f ms\n", size.Width, size.Height, oneOfTen);
+    std::fflush(stdout);
     for (Texture& picture : VinylTextures[0])
         picture.GlName = 0;
     StopGameInPrivateHome(home);

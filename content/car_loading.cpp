@@ -59,19 +59,25 @@ std::string CarFolder(int id)
 }
 
 // The model stays in its slot while it is destroyed: the GL work walk finds its buffers' release
-// there.
+// there. A model handed back beforehand (HandBack) has nothing left to hand over.
 void DeleteModel(Model*& slot)
 {
     delete slot;
     PublishForGlWork<Model>(slot, nullptr);
 }
 
+void HandBackModel(Model* model, GlWorkBatch& batch)
+{
+    if (model)
+        model->HandBack(batch);
+}
+
 // The main thread serves the models it finds in the slots, so the model goes into its slot first.
-void LoadHandedOver(Model*& slot, const std::string& path)
+void LoadHandedOver(Model*& slot, const std::string& path, GlWorkBatch& batch)
 {
     Model* model = LoadModelFile(path);
     PublishForGlWork(slot, model);
-    HandModelOver(model, path);
+    HandModelOver(model, path, batch);
 }
 
 void LoadEngineSoundFor(int slot, CarRecord& record)
@@ -95,68 +101,128 @@ void LoadEngineSoundFor(int slot, CarRecord& record)
         set.LoadEngineSoundReduced(engine, exhaust, turbo, record.EngineSampleCount, record.EngineSampleRpm);
 }
 
-void LoadCarBody(int slot, int id)
-{
-    for (auto& level : CarModels[slot])
-        for (Model*& piece : level)
-            DeleteModel(piece);
-    DeleteModel(CarPointsModels[slot]);
-    for (Texture* source : {CarDiffuseA, CarDiffuseB, CarReflectionA, CarReflectionB, CarTransparency})
-        source[slot].Release(false);
+// What a load of the slot replaces: the body when the model id changed, each wheel set whose
+// wheel model changed, each vinyl layer whose picture code changed.
+struct CarChanges {
+    bool Body = false;
+    bool WheelSet[2] = {};
+    int Wheel[2] = {};
+    bool Vinyl[kVinylLayers] = {};
+};
 
+CarChanges ChangesOf(int slot, const CarRecord& record, int id)
+{
+    CarChanges changes;
+    changes.Body = id >= 0 && id != LoadedCarModelIds[slot];
+    for (int set = 0; set < 2; ++set) {
+        changes.Wheel[set] = GetMaskedInt(&record.PartLevels[set]);
+        changes.WheelSet[set] = id >= 0 && changes.Wheel[set] != LoadedPartValues[slot][set];
+    }
+    for (int layer = 0; layer < kVinylLayers; ++layer)
+        changes.Vinyl[layer] = record.VinylLayers[layer].VinylCode != VinylTextureIds[slot][layer];
+    return changes;
+}
+
+constexpr Texture* kPaintSources[5] = {CarDiffuseA, CarDiffuseB, CarReflectionA, CarReflectionB, CarTransparency};
+
+// Set 0 is the right and left wheel parts 0 and 2, set 1 parts 1 and 3.
+int RightWheelPart(int set) { return set; }
+int LeftWheelPart(int set) { return set + 2; }
+
+Texture* WheelPicture(int slot, int set, int k)
+{
+    Texture* const pictures[2][3] = {{Wheel0Diffuse, Wheel0ReflectionA, Wheel0ReflectionB},
+                                     {Wheel1Diffuse, Wheel1ReflectionA, Wheel1ReflectionB}};
+    return &pictures[set][k][slot];
+}
+
+void MarkReplacedForRelease(int slot, const CarChanges& changes, GlWorkBatch& batch)
+{
+    if (changes.Body) {
+        for (auto& level : CarModels[slot])
+            for (Model* piece : level)
+                HandBackModel(piece, batch);
+        for (Texture* source : kPaintSources)
+            source[slot].Release(batch);
+    }
+    for (int set = 0; set < 2; ++set) {
+        if (!changes.WheelSet[set])
+            continue;
+        for (auto& level : CarPartModels[slot]) {
+            HandBackModel(level[LeftWheelPart(set)], batch);
+            HandBackModel(level[RightWheelPart(set)], batch);
+        }
+        for (int k = 0; k < 3; ++k)
+            WheelPicture(slot, set, k)->Release(batch);
+    }
+    for (int layer = 0; layer < kVinylLayers; ++layer)
+        if (changes.Vinyl[layer])
+            VinylTextures[slot][layer].Release(batch);
+}
+
+void DeleteReplacedModels(int slot, const CarChanges& changes)
+{
+    if (changes.Body) {
+        for (auto& level : CarModels[slot])
+            for (Model*& piece : level)
+                DeleteModel(piece);
+        DeleteModel(CarPointsModels[slot]);
+    }
+    for (int set = 0; set < 2; ++set)
+        if (changes.WheelSet[set])
+            for (auto& level : CarPartModels[slot]) {
+                DeleteModel(level[LeftWheelPart(set)]);
+                DeleteModel(level[RightWheelPart(set)]);
+            }
+}
+
+// Everything the load replaces goes back to the main thread in one hand-over; the replaced
+// models are then deleted, with nothing left to hand over.
+void HandBackReplaced(int slot, const CarChanges& changes)
+{
+    GlWorkBatch batch;
+    MarkReplacedForRelease(slot, changes, batch);
+    batch.Wait();
+    DeleteReplacedModels(slot, changes);
+}
+
+void LoadCarBody(int slot, int id, GlWorkBatch& batch)
+{
     const std::string folder = CarFolder(id);
     for (int level = 0; level < kCarDetailLevels; ++level)
         for (int piece = 0; piece < kCarModelPieces; ++piece)
             LoadHandedOver(CarModels[slot][level][piece],
-                           folder + std::to_string(level) + "_" + std::to_string(piece) + ".sbm");
+                           folder + std::to_string(level) + "_" + std::to_string(piece) + ".sbm", batch);
     CarPointsModels[slot] = LoadModelFile(folder + "points.sbm");
-    CarDiffuseA[slot].Load(folder + "diff_a.tga", kPaintSourcePreset, false);
-    CarDiffuseB[slot].Load(folder + "diff_b.tga", kPaintSourcePreset, false);
-    CarReflectionA[slot].Load(folder + "refl_a.tga", kPaintSourcePreset, false);
-    CarReflectionB[slot].Load(folder + "refl_b.tga", kPaintSourcePreset, false);
-    CarTransparency[slot].Load(folder + "trans.tga", kPaintSourcePreset, false);
+    const char* sources[5] = {"diff_a.tga", "diff_b.tga", "refl_a.tga", "refl_b.tga", "trans.tga"};
+    for (int k = 0; k < 5; ++k)
+        kPaintSources[k][slot].Load(folder + sources[k], kPaintSourcePreset, batch);
     ReadCarPoints(*CarPointsModels[slot], Cars[slot].WheelMarkers, Cars[slot].PartPlacements);
 }
 
-// Set 0 is the right and left wheel parts 0 and 2, set 1 parts 1 and 3.
-void LoadWheelSet(int slot, int set, int wheel)
+void LoadWheelSet(int slot, int set, int wheel, GlWorkBatch& batch)
 {
-    const int right = set, left = set + 2;
-    for (auto& level : CarPartModels[slot]) {
-        DeleteModel(level[left]);
-        DeleteModel(level[right]);
-    }
-    Texture* pictures[3] = {&Wheel0Diffuse[slot], &Wheel0ReflectionA[slot], &Wheel0ReflectionB[slot]};
-    if (set == 1) {
-        pictures[0] = &Wheel1Diffuse[slot];
-        pictures[1] = &Wheel1ReflectionA[slot];
-        pictures[2] = &Wheel1ReflectionB[slot];
-    }
     const std::string folder = "base/cars/wheels/";
     const std::string name = "wheel_" + std::to_string(wheel);
     const char* suffixes[3] = {"_diff.tga", "_refl_a.tga", "_refl_b.tga"};
-    for (int k = 0; k < 3; ++k) {
-        pictures[k]->Release(false);
-        pictures[k]->Load(folder + name + suffixes[k], kPaintSourcePreset, false);
-    }
+    for (int k = 0; k < 3; ++k)
+        WheelPicture(slot, set, k)->Load(folder + name + suffixes[k], kPaintSourcePreset, batch);
     for (int level = 0; level < kCarDetailLevels; ++level) {
         Model** parts = CarPartModels[slot][level];
-        if (parts[right] != nullptr)
+        if (parts[RightWheelPart(set)] != nullptr)
             continue;
         const std::string stem = folder + std::to_string(level) + "_" + std::to_string(wheel);
-        LoadHandedOver(parts[left], stem + "_l.sbm");
-        LoadHandedOver(parts[right], stem + "_r.sbm");
+        LoadHandedOver(parts[LeftWheelPart(set)], stem + "_l.sbm", batch);
+        LoadHandedOver(parts[RightWheelPart(set)], stem + "_r.sbm", batch);
     }
-    LoadedPartValues[slot][set] = wheel;
 }
 
 // Kinds 10 and 11 (text and colour layers) draw through the plain picture 0_0.
-void LoadVinylPicture(Texture& texture, int code)
+void LoadVinylPicture(Texture& texture, int code, GlWorkBatch& batch)
 {
     const int kind = code / 1000, number = code % 1000;
-    texture.Release(false);
     if (kind == 10 || kind == 11) {
-        texture.Load("base/cars/vinyls/0_0.tga", kVinylPreset, false);
+        texture.Load("base/cars/vinyls/0_0.tga", kVinylPreset, batch);
         return;
     }
     int preset = kVinylPreset;
@@ -164,7 +230,22 @@ void LoadVinylPicture(Texture& texture, int code)
         preset = kVinylAlphaPreset;
     else if (kind == 9)
         preset = kVinylKind9Preset;
-    texture.Load("base/cars/vinyls/" + std::to_string(kind) + "_" + std::to_string(number) + ".tga", preset, false);
+    texture.Load("base/cars/vinyls/" + std::to_string(kind) + "_" + std::to_string(number) + ".tga", preset, batch);
+}
+
+// Every replacement in one hand-over: body, wheel sets, vinyl pictures.
+void LoadReplacements(int slot, int id, const CarRecord& record, const CarChanges& changes)
+{
+    GlWorkBatch batch;
+    if (changes.Body)
+        LoadCarBody(slot, id, batch);
+    for (int set = 0; set < 2; ++set)
+        if (changes.WheelSet[set])
+            LoadWheelSet(slot, set, changes.Wheel[set], batch);
+    for (int layer = 0; layer < kVinylLayers; ++layer)
+        if (changes.Vinyl[layer])
+            LoadVinylPicture(VinylTextures[slot][layer], record.VinylLayers[layer].VinylCode, batch);
+    batch.Wait();
 }
 
 PxVec3 CornerPosition(const Model& model, const ModelTriangle& triangle, int corner)
@@ -244,24 +325,21 @@ void LoadCar(int slot, CarRecord& record)
         LoadEngineSoundFor(slot, record);
     if ((id >= 0 && id != LoadedCarModelIds[slot]) || ActiveCarSwitched.load(std::memory_order_acquire))
         MenuPhysicsDirty.store(1, std::memory_order_release);
-    if (id >= 0 && id != LoadedCarModelIds[slot])
-        LoadCarBody(slot, id);
-    for (int set = 0; set < 2 && id >= 0; ++set) {
-        const int wheel = GetMaskedInt(&record.PartLevels[set]);
-        if (wheel != LoadedPartValues[slot][set])
-            LoadWheelSet(slot, set, wheel);
-    }
+    const CarChanges changes = ChangesOf(slot, record, id);
+    HandBackReplaced(slot, changes);
+    LoadReplacements(slot, id, record, changes);
+    for (int set = 0; set < 2; ++set)
+        if (changes.WheelSet[set])
+            LoadedPartValues[slot][set] = changes.Wheel[set];
     LoadedCarModelIds[slot] = id;
     if (ShowroomMayRebuild(slot) && MenuPhysicsDirty.load(std::memory_order_acquire)) {
         InitMenuPhysics();
         ActiveCarSwitched.store(0, std::memory_order_release);
     }
     for (int layer = 0; layer < kVinylLayers; ++layer) {
-        const int code = record.VinylLayers[layer].VinylCode;
-        if (code == VinylTextureIds[slot][layer])
+        if (!changes.Vinyl[layer])
             continue;
-        LoadVinylPicture(VinylTextures[slot][layer], code);
-        VinylTextureIds[slot][layer] = code;
+        VinylTextureIds[slot][layer] = record.VinylLayers[layer].VinylCode;
         PaintDirty.store(1, std::memory_order_release);
     }
 }

@@ -59,15 +59,25 @@ bool Quitting()
     return QuitRequested.load(std::memory_order_acquire) != 0;
 }
 
+// The step's hand-overs: each texture and model a step loads or gives back is marked here, and
+// the step waits for all of them at once (HandOverMarked) before it goes on to what needs them
+// served, so a step costs a few frames of the main thread rather than one per object.
+GlWorkBatch StepHandOvers;   // worker thread only
+
+void HandOverMarked()
+{
+    StepHandOvers.Wait();
+}
+
 void LoadTextureDeferred(Texture& texture, const std::string& path, int32_t preset)
 {
     if (!Quitting())
-        texture.Load(path, preset, false);
+        texture.Load(path, preset, StepHandOvers);
 }
 
 void ReleaseTextureDeferred(Texture& texture)
 {
-    texture.Release(false);
+    texture.Release(StepHandOvers);
 }
 
 void LoadMusicTrack(SoundSource& source, const std::string& path)
@@ -144,13 +154,28 @@ void LoadHandedOverModel(Model*& slot, const std::string& path)
 {
     LoadModelInto(slot, path);
     if (!Quitting())
-        HandModelOver(slot, path);
+        HandModelOver(slot, path, StepHandOvers);
 }
 
 void LoadMenuModelWithTextures(Model*& slot, const std::string& file)
 {
     LoadModelInto(slot, "base/menu/" + file);
-    slot->LoadTextures("base/menu/");
+    slot->LoadTextures("base/menu/", StepHandOvers);
+}
+
+void MarkSceneTextures()
+{
+    char path[32];
+    for (int n = kFirstSceneTexture; n < kBaseTextureCount; ++n) {
+        std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", n);
+        Ops().LoadTexture(BaseTextures[n], path, SceneTexturePreset(n));
+    }
+}
+
+void MarkObjectModels()
+{
+    LoadHandedOverModel(ObjectModel, "base/objects/object0.sbm");
+    LoadHandedOverModel(CockpitModel, "base/objects/cockpit.sbm");
 }
 
 void WriteMenuLightDefaults()
@@ -254,11 +279,16 @@ void CreateTrackObjects()
     PublishForGlWork(TrackQuadTree, new QuadTree(0.0f, 0.0f, 0.0f, kTrackHalf));
 }
 
-void UploadLeaves()
+// Every leaf mesh of the track in one hand-over, with the menu's landscape and world pictures
+// given back in the same one.
+void UploadLeavesAndReleaseMenuPictures()
 {
     GlNodeWorkActive.store(1, std::memory_order_release);
-    for (int leaf = 0; leaf < QuadTreeLeafCount && !QuitRequested.load(std::memory_order_acquire); ++leaf)
-        TrackLeaves[leaf].UploadBuffers();
+    for (int leaf = 0; leaf < QuadTreeLeafCount; ++leaf)
+        TrackLeaves[leaf].UploadBuffers(StepHandOvers);
+    ReleaseTextures(LandscapeTextures, kLandscapeTextureCount);
+    ReleaseTextures(WorldTextures, kWorldTextureCount);
+    HandOverMarked();
     GlNodeWorkActive.store(0, std::memory_order_release);
 }
 
@@ -278,13 +308,19 @@ void BuildRacePhysics()
         std::fprintf(stderr, "race load: the race's physics world could not be built\n");
 }
 
-void ReleaseLeaves()
+// Every leaf mesh and material picture of the track and the track's landscape and world
+// pictures, all in one hand-over.
+void ReleaseTrackGpuObjects()
 {
-    if (!TrackLeaves)
-        return;
     GlNodeWorkActive.store(1, std::memory_order_release);
-    for (int leaf = 0; leaf < QuadTreeLeafCount && !QuitRequested.load(std::memory_order_acquire); ++leaf)
-        TrackLeaves[leaf].ReleaseBuffers();
+    if (TrackLeaves)
+        for (int leaf = 0; leaf < QuadTreeLeafCount; ++leaf)
+            TrackLeaves[leaf].ReleaseBuffers(StepHandOvers);
+    if (TrackModel)
+        TrackModel->ReleaseTextures(StepHandOvers);
+    ReleaseTextures(LandscapeTextures, kLandscapeTextureCount);
+    ReleaseTextures(WorldTextures, kWorldTextureCount);
+    HandOverMarked();
     GlNodeWorkActive.store(0, std::memory_order_release);
 }
 
@@ -342,36 +378,42 @@ Model* LoadModelFile(const std::string& path)
 
 void HandModelOver(Model* model, const std::string& path)
 {
+    GlWorkBatch batch;
+    HandModelOver(model, path, batch);
+    batch.Wait();
+}
+
+void HandModelOver(Model* model, const std::string& path, GlWorkBatch& batch)
+{
     LoadVertexCache(model, path);
-    RequestGlWork(model->GpuState, GpuUploadPending);
+    batch.Mark(model->GpuState, GpuUploadPending);
 }
 
 void LoadSceneTextures()
 {
-    char path[32];
-    for (int n = kFirstSceneTexture; n < kBaseTextureCount; ++n) {
-        std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", n);
-        Ops().LoadTexture(BaseTextures[n], path, SceneTexturePreset(n));
-    }
+    MarkSceneTextures();
+    HandOverMarked();
 }
 
 void LoadObjectModels()
 {
-    LoadHandedOverModel(ObjectModel, "base/objects/object0.sbm");
-    LoadHandedOverModel(CockpitModel, "base/objects/cockpit.sbm");
+    MarkObjectModels();
+    HandOverMarked();
 }
 
+// Everything up to the car goes over to the main thread in one hand-over.
 void LoadStartupContent()
 {
     LoadInterfaceSounds();
-    LoadSceneTextures();
-    LoadObjectModels();
+    MarkSceneTextures();
+    MarkObjectModels();
     SkyDomeModel = LoadModelFile("base/objects/sky.sbm");
     SkyDome2Model = LoadModelFile("base/objects/sky2.sbm");
     LoadLandscapeTextures("base/menu/");
     LoadWorldTextures("base/menu/", false);
     WriteMenuLightDefaults();
     LoadMenuSceneModels();
+    HandOverMarked();
     BuildMenuTrees();
     Ops().LoadCar(0, ActiveCar);
 }
@@ -388,11 +430,10 @@ void LoadRace(int track)
     const std::string folder = TrackFolder(track);
     CreateTrackObjects();
     Ops().LoadTrack(TrackQuadTree, QuadTreeDepth, TrackLeaves, TrackModel, track);
-    UploadLeaves();
-    ReleaseTextures(LandscapeTextures, kLandscapeTextureCount);
+    UploadLeavesAndReleaseMenuPictures();
     LoadLandscapeTextures(folder);
-    ReleaseTextures(WorldTextures, kWorldTextureCount);
     LoadWorldTextures(folder, false);
+    HandOverMarked();
     ResetRaceViewState();
     BuildRacePhysics();
     ClearSmokeParticles();
@@ -409,12 +450,11 @@ void LoadMenu()
     Ops().ReleasePhysics();
     ResetCarSounds();
     ReleaseReducedEngineSounds();
-    ReleaseLeaves();
+    ReleaseTrackGpuObjects();
     DestroyTrackObjects();
-    ReleaseTextures(LandscapeTextures, kLandscapeTextureCount);
     LoadLandscapeTextures("base/menu/");
-    ReleaseTextures(WorldTextures, kWorldTextureCount);
     LoadWorldTextures("base/menu/", true);
+    HandOverMarked();
     ForgetLoadedCars();
     Ops().LoadCar(0, ActiveCar);
     PaintDirty.store(1, std::memory_order_release);

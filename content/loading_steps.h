@@ -1,7 +1,8 @@
 // The content slots the loading steps fill (program-wide, alive for the whole run) and the three
 // steps the worker runs when the screens ask through LoadStage: the start-up content, a race,
 // and the menu again after a race. Files are read on the worker; every GL object is made and
-// deleted on the main thread, so each texture and model is handed over and waited for.
+// deleted on the main thread, so the textures and models are handed over, a whole set (the
+// scene pictures, a track's leaf meshes, a car) at a time, and waited for.
 #pragma once
 #include "career/car_record.h"
 #include "content/model.h"
@@ -42,9 +43,10 @@ extern std::atomic<int32_t> LoaderHandshake;
 
 // The loading steps' two forms. Loading a model creates a MilkshapeModel and reads the file into
 // it (a missing or damaged file leaves it empty); handing it over reads its vertex cache and
-// waits until the main thread has made its GL buffers.
+// waits until the main thread has made its GL buffers, or, with a batch, marks the upload there.
 Model* LoadModelFile(const std::string& path);
 void HandModelOver(Model* model, const std::string& path);
+void HandModelOver(Model* model, const std::string& path, GlWorkBatch& batch);
 
 // Worker thread.
 void LoadStartupContent();
@@ -66,8 +68,9 @@ struct LoadingStepOps {
     bool (*InitRacePhysics)();
     bool (*InitMenuPhysics)();
     void (*ReleasePhysics)();
-    void (*LoadTexture)(Texture& texture, const std::string& path, int32_t preset);   // deferred
-    void (*ReleaseTexture)(Texture& texture);                                          // deferred
+    // Deferred: marked with the step's other hand-overs, served when the step next waits.
+    void (*LoadTexture)(Texture& texture, const std::string& path, int32_t preset);
+    void (*ReleaseTexture)(Texture& texture);
     void (*LoadMusic)(SoundSource& source, const std::string& path);                   // not looping
 };
 // Null puts the game's own table back.

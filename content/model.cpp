@@ -17,13 +17,13 @@ bool FileOpens(const std::string& path)
     return std::filesystem::is_regular_file(path, ignored);
 }
 
-void LoadMaterialTexture(Texture* texture, const std::string& folder, const std::string& name)
+void LoadMaterialTexture(Texture* texture, const std::string& folder, const std::string& name, GlWorkBatch& batch)
 {
     if (name.empty()) {
         texture->GlName = 0;
         return;
     }
-    texture->Load(folder + name, kMaterialTexturePreset, false);   // which refuses over-long paths
+    texture->Load(folder + name, kMaterialTexturePreset, batch);   // which refuses over-long paths
 }
 
 } // namespace
@@ -39,9 +39,16 @@ MilkshapeModel::~MilkshapeModel() = default;
 
 void Model::LoadTextures(const std::string& folder)
 {
+    GlWorkBatch batch;
+    LoadTextures(folder, batch);
+    batch.Wait();
+}
+
+void Model::LoadTextures(const std::string& folder, GlWorkBatch& batch)
+{
     for (ModelMaterial& material : Materials) {
-        LoadMaterialTexture(&material.ColourMap, folder, material.ColourMapName);
-        LoadMaterialTexture(&material.AlphaMap, folder, material.AlphaMapName);
+        LoadMaterialTexture(&material.ColourMap, folder, material.ColourMapName, batch);
+        LoadMaterialTexture(&material.AlphaMap, folder, material.AlphaMapName, batch);
     }
 }
 
@@ -53,19 +60,18 @@ void Model::ProcessPendingTextures()
     }
 }
 
-// Buffers on the GPU go back through the main thread while it serves GL work; when nothing
-// will serve a request any more, the names are forgotten.
-void Model::ReleaseBuffersOnTeardown()
+void Model::HandBack(GlWorkBatch& batch)
 {
-    if (GpuState.load(std::memory_order_acquire) != GpuUploaded)
-        return;
-    if (OnGlThread()) {
-        GpuState.store(GpuReleasePending, std::memory_order_release);
-        ReleaseBuffers();
-        return;
+    HandBackUploaded(GpuState, batch, [this] { ReleaseBuffers(); }, [this] { ForgetBuffers(); });
+    for (ModelMaterial& material : Materials) {
+        material.ColourMap.Release(batch);
+        material.AlphaMap.Release(batch);
     }
-    if (GlWorkServiceIsLive() && RequestGlWork(GpuState, GpuReleasePending))
-        return;
+}
+
+// Nothing will delete the buffers any more (the game is quitting): only the names go.
+void Model::ForgetBuffers()
+{
     PositionBuffer = NormalBuffer = TexCoordBuffer = 0;
     for (ModelMesh& mesh : Meshes)
         mesh.IndexBuffer = mesh.FullVertexArray = mesh.PositionVertexArray = 0;
@@ -74,12 +80,16 @@ void Model::ReleaseBuffersOnTeardown()
 
 void Model::Teardown()
 {
-    ReleaseBuffersOnTeardown();
+    {
+        GlWorkBatch batch;
+        HandBack(batch);
+        batch.Wait();
+    }
+    if (GpuState.load(std::memory_order_acquire) == GpuReleasePending)
+        ForgetBuffers();   // the wait gave up
     for (ModelMesh& mesh : Meshes)
         std::vector<int32_t>().swap(mesh.TriangleList);
     for (ModelMaterial& material : Materials) {
-        material.ColourMap.Release(false);
-        material.AlphaMap.Release(false);
         std::string().swap(material.ColourMapName);
         std::string().swap(material.AlphaMapName);
     }

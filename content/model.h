@@ -69,11 +69,16 @@ public:
     // Loads the colour and alpha maps the materials name, from folder (ending in "/"), preset
     // 6, handed to the main thread: off the main thread only.
     void LoadTextures(const std::string& folder);
+    void LoadTextures(const std::string& folder, GlWorkBatch& batch);   // marked, not waited for
     void ProcessPendingTextures();        // main thread: serves the material textures
 
     // The destructor's work: hands live buffers and textures back and frees every record. The
     // model is left empty, and a second call does nothing.
     void Teardown();
+    // Marks the release of the buffers and material textures in batch: once the batch's wait
+    // returns, destroying the model hands nothing over. The model stays where the GL work walk
+    // finds it until then.
+    void HandBack(GlWorkBatch& batch);
 
     // GL buffers (main thread).
     void UploadBuffers();
@@ -126,7 +131,7 @@ public:
     std::atomic<int32_t> GpuState{0};
 
 private:
-    void ReleaseBuffersOnTeardown();
+    void ForgetBuffers();
 };
 
 class MilkshapeModel : public Model {

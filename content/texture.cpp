@@ -232,11 +232,21 @@ Texture::~Texture()
 
 void Texture::Load(const std::string& path, int32_t preset, bool immediate)
 {
+    (void)immediate;   // decided by the thread: see the batch form
     if (GpuState.load(std::memory_order_acquire) != GpuEmpty) {
         if (!OnGlThread())
             WaitForGlWorkIdle();
         return;
     }
+    GlWorkBatch batch;
+    Load(path, preset, batch);
+    batch.Wait();
+}
+
+void Texture::Load(const std::string& path, int32_t preset, GlWorkBatch& batch)
+{
+    if (GpuState.load(std::memory_order_acquire) != GpuEmpty)
+        return;
     if (path.empty())
         return;
     if (path.size() > kTexturePathLimit) {
@@ -257,14 +267,13 @@ void Texture::Load(const std::string& path, int32_t preset, bool immediate)
     Height = image.Height;
     Components = image.Components;
     Preset = preset;
-    // The GL thread uploads at once whatever the caller asked for (a hand-over would wait for
-    // itself); any other thread hands the upload over, since it may not call GL.
-    (void)immediate;
+    // The GL thread uploads at once (a hand-over would wait for itself); any other thread hands
+    // the upload over, since it may not call GL.
     if (OnGlThread()) {
         GpuState.store(GpuUploadPending, std::memory_order_release);
         Upload();
     } else {
-        RequestGlWork(GpuState, GpuUploadPending);
+        batch.Mark(GpuState, GpuUploadPending);
     }
 }
 
@@ -324,17 +333,17 @@ void Texture::ProcessPending()
 void Texture::Release(bool immediate)
 {
     (void)immediate;   // decided by the thread, as for Load
-    if (GpuState.load(std::memory_order_acquire) != GpuUploaded)
-        return;
-    if (OnGlThread()) {
-        GpuState.store(GpuReleasePending, std::memory_order_release);
-        Delete();
-    } else if (GlWorkServiceIsLive()) {
-        RequestGlWork(GpuState, GpuReleasePending);
-    } else {
-        GlName = 0;   // nothing will serve a request any more: forget the texture
+    GlWorkBatch batch;
+    Release(batch);
+    batch.Wait();
+}
+
+void Texture::Release(GlWorkBatch& batch)
+{
+    HandBackUploaded(GpuState, batch, [this] { Delete(); }, [this] {
+        GlName = 0;
         GpuState.store(GpuEmpty, std::memory_order_release);
-    }
+    });
 }
 
 void Texture::Delete()

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class GlWorkBatch;
+
 constexpr int kTexturePresetCount = 13;
 constexpr size_t kTexturePathLimit = 255;
 
@@ -24,9 +26,13 @@ public:
     // otherwise. Afterwards the texture is uploaded (state 2) or, when the file is missing or
     // refused, empty (state 0). A texture that is not empty reads nothing.
     void Load(const std::string& path, int32_t preset, bool immediate);
+    // The same without the wait: on the GL thread the upload is done at once, elsewhere it is
+    // marked in batch and done once the batch's wait returns.
+    void Load(const std::string& path, int32_t preset, GlWorkBatch& batch);
     void Upload();            // GL thread: makes the GL texture, frees the pixels, state 2
     void ProcessPending();    // GL thread: serves a pending upload or release
-    void Release(bool immediate);   // gives an uploaded texture back
+    void Release(bool immediate);      // gives an uploaded texture back
+    void Release(GlWorkBatch& batch);  // the same, marked in batch off the GL thread
     void Delete();            // GL thread: deletes the GL texture, state 0
     // What the destructor does, for owners that keep the record: deletes the GL texture on the
     // GL thread, hands it over from another thread while the main loop runs, and otherwise only

@@ -91,14 +91,17 @@ int SetUpMaterials(TrackModelLayer& layer, const LoadedModel& first, const std::
 }
 
 // The main thread finds these textures through TrackModel and walks every layer's materials
-// whenever it serves one of them, so they are loaded only once all six layers stand.
+// whenever it serves GL work, so they are loaded only once all six layers stand, and handed
+// over together.
 void LoadMaterialTextures(QuadTreeModel* model)
 {
+    GlWorkBatch uploads;
     for (TrackModelLayer& layer : model->Layers)
         for (TrackMaterial& material : layer.Materials) {
-            if (!material.DiffusePath.empty()) material.Diffuse.Load(material.DiffusePath, kTrackTexturePreset, false);
-            if (!material.SecondPath.empty()) material.Second.Load(material.SecondPath, kTrackTexturePreset, false);
+            if (!material.DiffusePath.empty()) material.Diffuse.Load(material.DiffusePath, kTrackTexturePreset, uploads);
+            if (!material.SecondPath.empty()) material.Second.Load(material.SecondPath, kTrackTexturePreset, uploads);
         }
+    uploads.Wait();
 }
 
 void AppendGroupTriangles(const Model& model, int group, bool normals, TrackMesh* mesh)

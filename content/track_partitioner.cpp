@@ -187,12 +187,14 @@ void BuildGrassQuads(QuadTreeList& leaf)
 
 // The main thread's GL work walk reads every leaf record, also after it has served the mesh it
 // was asked for, so leaves are not reshaped while it may look: all are cut first, and only then
-// is each mesh handed over (while GlNodeWorkActive is set).
+// are the meshes handed over, all in one wait (while GlNodeWorkActive is set).
 void QuadTree::PartitionTrack(QuadTreeList* leaves, const QuadTreeModel& model) const
 {
     std::vector<int32_t> filled;
     PartitionNode(leaves, model, &filled);
-    for (int32_t leaf : filled) leaves[leaf].UploadBuffers();
+    GlWorkBatch uploads;
+    for (int32_t leaf : filled) leaves[leaf].UploadBuffers(uploads);
+    uploads.Wait();
 }
 
 void QuadTree::PartitionNode(QuadTreeList* leaves, const QuadTreeModel& model, std::vector<int32_t>* filled) const

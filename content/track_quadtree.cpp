@@ -95,39 +95,61 @@ namespace {
 
 // Leaf meshes are served only while GlNodeWorkActive is set; without it nobody would answer.
 template <typename Mesh>
-void HandMeshOver(Mesh& mesh, int32_t request)
+void MarkMesh(Mesh& mesh, int32_t request, GlWorkBatch& batch)
 {
     if (mesh.VertexCount <= 0 || !GlNodeWorkActive.load(std::memory_order_acquire)) return;
-    RequestGlWork(mesh.GpuState, request);
+    batch.Mark(mesh.GpuState, request);
 }
 
 }  // namespace
 
 void QuadTreeList::UploadBuffers()
 {
-    for (std::vector<TrackMesh>& layer : LayerMeshes)
-        for (TrackMesh& mesh : layer)
-            if (mesh.GpuState.load() != GpuUploaded) HandMeshOver(mesh, GpuUploadPending);
-    if (Grass.GpuState.load() != GpuUploaded) HandMeshOver(Grass, GpuUploadPending);
+    GlWorkBatch batch;
+    UploadBuffers(batch);
+    batch.Wait();
 }
 
 void QuadTreeList::ReleaseBuffers()
 {
+    GlWorkBatch batch;
+    ReleaseBuffers(batch);
+    batch.Wait();
+}
+
+void QuadTreeList::UploadBuffers(GlWorkBatch& batch)
+{
     for (std::vector<TrackMesh>& layer : LayerMeshes)
         for (TrackMesh& mesh : layer)
-            if (mesh.GpuState.load() == GpuUploaded) HandMeshOver(mesh, GpuReleasePending);
-    if (Grass.GpuState.load() == GpuUploaded) HandMeshOver(Grass, GpuReleasePending);
+            if (mesh.GpuState.load() != GpuUploaded) MarkMesh(mesh, GpuUploadPending, batch);
+    if (Grass.GpuState.load() != GpuUploaded) MarkMesh(Grass, GpuUploadPending, batch);
+}
+
+void QuadTreeList::ReleaseBuffers(GlWorkBatch& batch)
+{
+    for (std::vector<TrackMesh>& layer : LayerMeshes)
+        for (TrackMesh& mesh : layer)
+            if (mesh.GpuState.load() == GpuUploaded) MarkMesh(mesh, GpuReleasePending, batch);
+    if (Grass.GpuState.load() == GpuUploaded) MarkMesh(Grass, GpuReleasePending, batch);
+}
+
+void QuadTreeModel::ReleaseTextures(GlWorkBatch& batch)
+{
+    for (TrackModelLayer& layer : Layers)
+        for (TrackMaterial& material : layer.Materials) {
+            material.Diffuse.Release(batch);
+            material.Second.Release(batch);
+        }
 }
 
 QuadTreeModel::~QuadTreeModel()
 {
-    // The main thread serves these textures through TrackModel, so they go back before the
-    // arrays that hold them are freed.
-    for (int layer = 0; layer < kTrackLayerCount; ++layer)
-        for (TrackMaterial& material : Layers[layer].Materials) {
-            material.Diffuse.Release(false);
-            material.Second.Release(false);
-        }
+    // The main thread serves these textures through TrackModel, so they go back, all in one
+    // hand-over, before the arrays that hold them are freed.
+    {
+        GlWorkBatch batch;
+        ReleaseTextures(batch);
+    }
     for (TrackModelLayer& layer : Layers) {
         layer.Meshes.clear();
         layer.Materials.clear();

@@ -127,12 +127,15 @@ struct LeafGrassMesh {
 // model.
 class QuadTreeList {
 public:
-    // Worker thread, while GlNodeWorkActive is set: hands each mesh with vertices to the main
-    // thread, one at a time, and returns when all are served. A mesh already on the GPU (cut
-    // and uploaded by the partitioner) is not uploaded a second time. Without GlNodeWorkActive
-    // no main thread serves leaf meshes (the content builder), and nothing is handed over.
+    // Worker thread, while GlNodeWorkActive is set: hands every mesh with vertices to the main
+    // thread and returns when all are served. A mesh already on the GPU (cut and uploaded by
+    // the partitioner) is not uploaded a second time. Without GlNodeWorkActive no main thread
+    // serves leaf meshes (the content builder), and nothing is handed over.
     void UploadBuffers();
     void ReleaseBuffers();
+    // The same, marked in batch without waiting, so that a whole track goes over in one wait.
+    void UploadBuffers(GlWorkBatch& batch);
+    void ReleaseBuffers(GlWorkBatch& batch);
 
     std::vector<TrackMesh> LayerMeshes[kLeafMeshLayerCount];
     std::vector<TrackMesh> ReflectionMeshes;   // of each only the triangles are used
@@ -168,13 +171,15 @@ struct TrackCollisionMesh {
 class QuadTreeModel {
 public:
     QuadTreeModel() = default;
-    // Worker thread: gives every uploaded material texture back through the main thread, then
-    // frees everything; a second run finds nothing left.
+    // Worker thread: gives every uploaded material texture back through the main thread (one
+    // hand-over for all of them), then frees everything; a second run finds nothing left.
     ~QuadTreeModel();
     QuadTreeModel(const QuadTreeModel&) = delete;
     QuadTreeModel& operator=(const QuadTreeModel&) = delete;
 
     int32_t MaterialCount(int layer) const { return static_cast<int32_t>(Layers[layer].Materials.size()); }
+    // Worker thread: marks the release of every uploaded material texture in batch.
+    void ReleaseTextures(GlWorkBatch& batch);
 
     TrackModelLayer Layers[kTrackLayerCount];
     std::vector<TrackInstance> Instances[kTrackInstanceListCount];

@@ -256,39 +256,6 @@ void CreateCarPaintMaps()
             CarPaintMaps[kind][slot] = MakePaintMap(kind, slot);
 }
 
-namespace {
-constexpr int kPaintScratchSizes = 4;
-struct PaintScratch {
-    GLuint Name;
-    int Width;
-    int Height;
-};
-PaintScratch PaintScratches[kPaintScratchSizes] = {};
-}  // namespace
-
-GLuint PaintScratchTexture(int width, int height)
-{
-    for (const PaintScratch& scratch : PaintScratches)
-        if (scratch.Name && scratch.Width == width && scratch.Height == height)
-            return scratch.Name;
-    for (PaintScratch& scratch : PaintScratches) {
-        if (scratch.Name)
-            continue;
-        glGenTextures(1, &scratch.Name);
-        glBindTexture(GL_TEXTURE_2D, scratch.Name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        scratch.Width = width;
-        scratch.Height = height;
-        return scratch.Name;
-    }
-    return 0;
-}
-
 void CreateShadowMapTexture()
 {
     glGenTextures(1, &ShadowDepthTextures);
@@ -358,8 +325,6 @@ void DeleteRenderTargets()
     for (auto& kind : CarPaintMaps)
         for (GLuint& name : kind)
             DeleteTextureName(&name);
-    for (PaintScratch& scratch : PaintScratches)
-        DeleteTextureName(&scratch.Name);
     DeleteTextureName(&RaceSceneTexture);
     DeleteTextureName(&RaceGlassTexture);
     DeleteTextureName(&MotionBlurTexture);

@@ -68,11 +68,6 @@ struct TargetSize {
 // the player's body maps are the full reflection-map size, the other cars' follow OtherCarQuality.
 TargetSize CarPaintMapSize(int kind, int slot, int reflectionMapSize, int otherCarQuality);
 
-// The paint composer's scratch copy of a body map of that size (made on first use, kept until
-// shutdown): a layer pass reads the map beneath the layer from it, never from the map it writes.
-// Level 0 only, nearest filtering.
-GLuint PaintScratchTexture(int width, int height);
-
 // The anisotropy the body paint maps get: one below the GL's maximum, never below 1.
 int PaintMapAnisotropy(int maxAnisotropy);
 

@@ -1,6 +1,8 @@
 #include "render/text_printing.h"
 
 #include <GL/glew.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -290,6 +292,22 @@ float MeasureTextWidth(int font, float size, const char* format, ...)
     va_end(args);
     FontLayout layout;
     return PrintFontLayout(font, size, &layout) ? TextWidth(layout, text) : 0.0f;
+}
+
+void MeasureCentredGlyphReach(int font, float size, const char* text, float* halfWidth, float* halfHeight)
+{
+    *halfWidth = *halfHeight = 0.0f;
+    FontLayout layout;
+    if (!text || !PrintFontLayout(font, size, &layout))
+        return;
+    const float half = std::fabs(kPrintGeometry.GlyphHalf * size);
+    float pen = AlignedStart(0.0f, TextWidth(layout, text), 1);
+    for (const char* c = text; *c; ++c) {
+        const float advance = Advance(layout, static_cast<unsigned char>(*c));
+        *halfWidth = std::max(*halfWidth, std::fabs(pen + advance / 2.0f) + half);
+        pen += advance;
+    }
+    *halfHeight = *text ? half : 0.0f;
 }
 
 void PrintDebugText(float x, float y, float, int, const char* format, ...)

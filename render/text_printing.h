@@ -51,6 +51,9 @@ void PrintText(float x, float y, int style, float alpha, int font, float size, b
 void PrintText3D(float x, float y, float z, int style, float alpha, int font, float size, bool shadow, int align,
                  const char* format, ...) __attribute__((format(printf, 10, 11)));
 float MeasureTextWidth(int font, float size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// How far the glyphs of text, printed literally by PrintText centred on a point (no shadow, no
+// box), reach from that point: half the width and half the height of the box they cover.
+void MeasureCentredGlyphReach(int font, float size, const char* text, float* halfWidth, float* halfHeight);
 // Green text through font 1's display lists in the interface's own projection; leaves the
 // depth test off (the frame function turns it back on).
 void PrintDebugText(float x, float y, float unusedScale, int unusedStyle, const char* format, ...)

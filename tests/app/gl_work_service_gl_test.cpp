@@ -249,6 +249,112 @@ TEST_F(GlWorkServiceGl, ModelsGetTheServiceTheirRowsGive)
     MenuRoadModel->GpuState = GpuEmpty;
 }
 
+// A track of leaves with one road mesh each, waiting for a load to mark them.
+void MakeTrackOfRoadMeshes(int leaves)
+{
+    QuadTreeLeafCount = leaves;
+    TrackLeaves = new QuadTreeList[leaves];
+    TrackModel = new QuadTreeModel();
+    TrackModel->Layers[TrackLayerRoad].Materials = std::vector<TrackMaterial>(1);
+    for (int leaf = 0; leaf < leaves; ++leaf) {
+        TrackLeaves[leaf].LayerMeshes[TrackLayerRoad] = std::vector<TrackMesh>(1);
+        FillLeafMesh(&TrackLeaves[leaf].LayerMeshes[TrackLayerRoad][0]);
+        TrackLeaves[leaf].LayerMeshes[TrackLayerRoad][0].GpuState = GpuEmpty;
+    }
+}
+
+// Serves frames as the main loop does until done; the result is the number of walks.
+int ServeFramesUntil(const std::atomic<bool>& done)
+{
+    int walks = 0;
+    while (!done) {
+        if (GlWorkPending) {
+            ++walks;
+            ServeGlWork();
+        }
+        std::this_thread::yield();
+    }
+    return walks;
+}
+
+// A load marks a whole batch (leaf meshes, pictures, a model) and waits once: one walk serves all
+// of it, and the flag is not lowered before the last object of the batch is served, whatever the
+// walk serves first. Giving the batch back goes the same way.
+TEST_F(GlWorkServiceGl, ABatchIsServedByOneWalkAndItsRequesterWaitsOnce)
+{
+    ServeGlWork();   // the main loop is running
+    constexpr int kLeaves = 6;
+    MakeTrackOfRoadMeshes(kLeaves);
+    GlNodeWorkActive = 1;
+    MarkRowsAfterTheBaseTextures();   // big pictures: the walk takes a while before it reaches the model
+    for (Texture& texture : WorldTextures)
+        texture.GpuState = GpuEmpty;
+    for (Texture& texture : LandscapeTextures)
+        texture.GpuState = GpuEmpty;
+    ObjectModel = ModelForUpload();   // the last row of the walk
+    ObjectModel->GpuState = GpuEmpty;
+
+    std::atomic<bool> done{false}, waited{false}, flagDownEarly{false};
+    // Watches from another thread: once raised, the flag may read lowered only with the batch served.
+    std::thread watcher([&] {
+        bool raised = false;
+        while (!done) {
+            const bool up = GlWorkPending.load();
+            raised = raised || up;
+            if (raised && !up && ObjectModel->GpuState.load() != GpuUploaded)
+                flagDownEarly = true;
+            std::this_thread::yield();
+        }
+    });
+    std::thread loader([&] {
+        GlWorkBatch batch;
+        for (int leaf = 0; leaf < kLeaves; ++leaf)
+            TrackLeaves[leaf].UploadBuffers(batch);
+        for (Texture& texture : WorldTextures)
+            batch.Mark(texture.GpuState, GpuUploadPending);
+        for (Texture& texture : LandscapeTextures)
+            batch.Mark(texture.GpuState, GpuUploadPending);
+        batch.Mark(ObjectModel->GpuState, GpuUploadPending);
+        EXPECT_EQ(batch.MarkedCount(), size_t(kLeaves + kWorldTextureCount + kLandscapeTextureCount + 1));
+        EXPECT_EQ(GlWorkPending, 0) << "marking raises nothing";
+        waited = batch.Wait();
+        done = true;
+    });
+    EXPECT_EQ(ServeFramesUntil(done), 1);
+    loader.join();
+    watcher.join();
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(flagDownEarly);
+    for (int leaf = 0; leaf < kLeaves; ++leaf)
+        EXPECT_TRUE(glIsVertexArray(TrackLeaves[leaf].LayerMeshes[TrackLayerRoad][0].VertexArray)) << leaf;
+    EXPECT_TRUE(glIsTexture(LandscapeTextures[kLandscapeTextureCount - 1].GlName));
+    EXPECT_EQ(ObjectModel->GpuState, GpuUploaded);
+
+    const uint32_t leafArray = TrackLeaves[0].LayerMeshes[TrackLayerRoad][0].VertexArray;
+    const uint32_t picture = WorldTextures[0].GlName, positions = ObjectModel->PositionBuffer;
+    done = false;
+    std::thread releaser([&] {
+        GlWorkBatch batch;
+        for (int leaf = 0; leaf < kLeaves; ++leaf)
+            TrackLeaves[leaf].ReleaseBuffers(batch);
+        for (Texture& texture : WorldTextures)
+            texture.Release(batch);
+        ObjectModel->HandBack(batch);
+        waited = batch.Wait();
+        done = true;
+    });
+    EXPECT_EQ(ServeFramesUntil(done), 1);
+    releaser.join();
+    EXPECT_TRUE(waited);
+    for (int leaf = 0; leaf < kLeaves; ++leaf)
+        EXPECT_EQ(TrackLeaves[leaf].LayerMeshes[TrackLayerRoad][0].GpuState, GpuEmpty) << leaf;
+    EXPECT_FALSE(glIsVertexArray(leafArray));
+    EXPECT_FALSE(glIsTexture(picture));
+    EXPECT_FALSE(glIsBuffer(positions));
+    EXPECT_EQ(ObjectModel->GpuState, GpuEmpty);
+    EXPECT_EQ(GlWorkPending, 0);
+}
+
 // The worker's hand-overs: each is served by the next frame, and destroying an uploaded model
 // on the worker waits for the frame that deletes its buffers.
 TEST_F(GlWorkServiceGl, AWorkerRequestIsServedByTheNextFrame)
@@ -267,7 +373,7 @@ TEST_F(GlWorkServiceGl, AWorkerRequestIsServedByTheNextFrame)
 
     const uint32_t positions = ObjectModel->PositionBuffer;
     std::thread destroyer([] { ObjectModel->Teardown(); });
-    while (ObjectModel->GpuState != GpuReleasePending)
+    while (!GlWorkPending)   // raised once everything is marked
         std::this_thread::yield();
     ServeGlWork();
     destroyer.join();
@@ -288,7 +394,7 @@ TEST_F(GlWorkServiceGl, AServedRequesterWaitsForTheWalkToEnd)
         RequestGlWork(BaseTextures[9].GpuState, GpuUploadPending);
         walkOverOnReturn = RowsAfterTheBaseTexturesServed();
     });
-    while (BaseTextures[9].GpuState != GpuUploadPending)
+    while (!GlWorkPending)
         std::this_thread::yield();
     ServeGlWork();
     loader.join();
@@ -312,6 +418,7 @@ TEST_F(GlWorkServiceGl, ARequesterGivesUpWhenTheGameQuits)
     EXPECT_EQ(result, 0);
 
     QuitRequested = 0;
+    GlWorkPending = 0;   // the request that gave up left it raised
     BaseTextures[9].GpuState = GpuEmpty;
     MarkRowsAfterTheBaseTextures();
     std::atomic<bool> walkOverOnReturn{true};
@@ -324,7 +431,7 @@ TEST_F(GlWorkServiceGl, ARequesterGivesUpWhenTheGameQuits)
             std::this_thread::yield();
         QuitRequested = 1;   // the object is served, the walk goes on
     });
-    while (BaseTextures[9].GpuState != GpuUploadPending)
+    while (!GlWorkPending)
         std::this_thread::yield();
     ServeGlWork();
     quitter.join();

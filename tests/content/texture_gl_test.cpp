@@ -221,7 +221,7 @@ TEST_F(TextureGl, AnotherThreadHandsUploadAndReleaseToTheNextFrame)
 
     const uint32_t name = texture.GlName;
     std::thread releaser([&] { texture.Release(false); });
-    while (texture.GpuState.load() != 3)
+    while (!GlWorkPending.load() || texture.GpuState.load() != 3)
         std::this_thread::yield();
     ServeGlWork();
     releaser.join();

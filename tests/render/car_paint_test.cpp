@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "career/car_record.h"
@@ -29,22 +30,25 @@ struct Rgba {
     int R, G, B, A;
 };
 
-GLuint SolidPicture(Rgba c)
+// A 4 x 4 picture of these 16 RGBA texels.
+GLuint FourByFourPicture(const std::vector<uint8_t>& pixels, GLint filter)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    std::vector<uint8_t> pixels(16 * 4);
-    for (int i = 0; i < 16; ++i) {
-        pixels[4 * i] = static_cast<uint8_t>(c.R);
-        pixels[4 * i + 1] = static_cast<uint8_t>(c.G);
-        pixels[4 * i + 2] = static_cast<uint8_t>(c.B);
-        pixels[4 * i + 3] = static_cast<uint8_t>(c.A);
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return texture;
+}
+
+GLuint SolidPicture(Rgba c)
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16; ++i)
+        for (int v : {c.R, c.G, c.B, c.A})
+            pixels.push_back(static_cast<uint8_t>(v));
+    return FourByFourPicture(pixels, GL_NEAREST);
 }
 
 struct PaintMap {
@@ -60,16 +64,30 @@ struct PaintMap {
     }
 };
 
-PaintMap ReadMap(int kind, int slot)
+PaintMap ReadMap(int kind, int slot, int level = 0)
 {
     PaintMap map;
     glBindTexture(GL_TEXTURE_2D, CarPaintMaps[kind][slot]);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &map.Width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &map.Height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &map.Width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &map.Height);
     map.Texels.resize(static_cast<size_t>(4 * map.Width * map.Height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, map.Texels.data());
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, map.Texels.data());
     return map;
+}
+
+// The fonts' widths and atlases, for text layers.
+void LoadTextFonts()
+{
+    LoadFontWidths("base/font1.ini", 1);
+    LoadFontWidths("base/font2.ini", 2);
+    for (int texture : {kFont1AtlasTexture, kFont3AtlasTexture}) {
+        char path[40];
+        std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", texture);
+        if (BaseTextures[texture].GlName == 0)
+            BaseTextures[texture].Load(path, 0, true);
+        ASSERT_NE(BaseTextures[texture].GlName, 0u) << path;
+    }
 }
 
 void ExpectNear(Rgba got, Rgba want, int tolerance, const char* where)
@@ -473,14 +491,7 @@ TEST_F(PaintComposeGl, OtherCarsMapsFollowTheirQualityAndKeepTheLayersPlace)
 // follows it in the record, and "%" as itself.
 TEST_F(PaintComposeGl, TextLayersPrintFifteenCharactersAtMostAndPercentAsItself)
 {
-    LoadFontWidths("base/font1.ini", 1);
-    for (int texture : {kFont1AtlasTexture, kFont3AtlasTexture}) {
-        char path[40];
-        std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", texture);
-        if (BaseTextures[texture].GlName == 0)
-            BaseTextures[texture].Load(path, 0, true);
-        ASSERT_NE(BaseTextures[texture].GlName, 0u) << path;
-    }
+    LoadTextFonts();
     auto composed = [&](const char* text, float after) {
         std::memset(Record.VinylLayers, 0, sizeof Record.VinylLayers);
         VinylLayer& layer = Record.VinylLayers[0];
@@ -502,4 +513,257 @@ TEST_F(PaintComposeGl, TextLayersPrintFifteenCharactersAtMostAndPercentAsItself)
     EXPECT_FALSE(percent == none) << "\"%\" prints a glyph";
     EXPECT_FALSE(composed("%%", 0.0f) == percent) << "\"%%\" prints two";
     EXPECT_FALSE(full == none);
+}
+
+namespace {
+
+// A 4 x 4 picture of colours and alphas that vary texel to texel, linear filtered and
+// repeating, so that a layer drawn over another mixes differently at every texel.
+GLuint VariedPicture(int seed)
+{
+    std::vector<uint8_t> pixels(16 * 4);
+    for (int i = 0; i < 16; ++i) {
+        pixels[4 * i] = static_cast<uint8_t>((i * 53 + seed * 31) % 256);
+        pixels[4 * i + 1] = static_cast<uint8_t>((i * 97 + seed * 17) % 256);
+        pixels[4 * i + 2] = static_cast<uint8_t>((i * 29 + seed * 71) % 256);
+        pixels[4 * i + 3] = static_cast<uint8_t>(60 + (i * 37 + seed * 13) % 196);
+    }
+    return FourByFourPicture(pixels, GL_LINEAR);
+}
+
+int LargestDifference(const PaintMap& a, const PaintMap& b, size_t skippedTexel)
+{
+    int largest = 0;
+    for (size_t i = 0; i < a.Texels.size(); ++i)
+        if (i / 4 != skippedTexel)
+            largest = std::max(largest, std::abs(a.Texels[i] - b.Texels[i]));
+    return largest;
+}
+
+struct LayerPlace {
+    int Code;
+    float X, Y, Scale, Rotation, Skew;
+    uint8_t Reflect;
+    float Glass;
+    const char* Text;
+};
+
+// Ten overlapping layers of every sort: pictures, colour shapes, a pattern, texts, mirrored
+// copies of both modes, a skewed and a flipped layer, a glass overlay. None reaches the map's
+// bottom left corner.
+const LayerPlace kTenLayers[10] = {
+    {4001, -200.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0, 0.0f, nullptr},
+    {1003, 200.0f, 150.0f, 1.0f, 20.0f, 0.0f, 1, 0.0f, nullptr},
+    {10000, -300.0f, -100.0f, 1.5f, 0.0f, 0.0f, 0, 0.0f, "KESTRA"},
+    {9001, 100.0f, -50.0f, 1.2f, 10.0f, 0.0f, 0, 0.0f, nullptr},
+    {4002, 0.0f, 40.0f, 0.8f, 30.0f, 0.8f, 0, 0.0f, nullptr},
+    {6001, 300.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0, 1.0f, nullptr},
+    {4003, -150.0f, 200.0f, 0.6f, 45.0f, 0.0f, 2, 0.0f, nullptr},
+    {4004, 0.0f, 0.0f, 0.7f, 0.0f, 0.0f, 0, 0.0f, nullptr},
+    {11000, 400.0f, 250.0f, 1.0f, 90.0f, 0.0f, 3, 0.0f, "%D"},
+    {12001, -400.0f, 50.0f, 1.0f, 200.0f, 0.0f, 0, 0.0f, nullptr},
+};
+
+}  // namespace
+
+// One change to one layer of a ten-layer design, composed over the maps of the design before
+// it: the maps are drawn again only where the change reaches (a texel marked far from it
+// survives), and they are the maps a whole composition gives, at every level the car samples.
+TEST_F(PaintComposeGl, OneLayerChangedOfTenComposesWhatAWholeCompositionGives)
+{
+    LoadTextFonts();
+    const GLuint savedMark = BaseTextures[44].GlName;
+    BaseTextures[44].GlName = SolidPicture({0, 255, 0, 200});
+    // diff_a's alpha marks glass on the right of the body, diff_b's details on its left.
+    const GLuint glass = ColumnsPicture({{0, 0, 0, 0}, {0, 0, 0, 0}, {255, 255, 255, 255}, {255, 255, 255, 160}});
+    const GLuint details = ColumnsPicture({{10, 10, 10, 200}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
+    CarDiffuseA[0].GlName = glass;
+    CarDiffuseB[0].GlName = details;
+    TargetScreen = ScreenVinylEdit;
+    const int32_t savedSelection = SelectedVinylLayer;
+    std::vector<GLuint> spare;
+
+    auto design = [&] {
+        std::memset(Record.VinylLayers, 0, sizeof Record.VinylLayers);
+        for (int i = 0; i < 10; ++i) {
+            const LayerPlace& p = kTenLayers[i];
+            VinylLayer& layer = AddLayer(i, {0, 0, 0, 0}, p.X, p.Y, p.Scale);
+            glDeleteTextures(1, &VinylTextures[0][i].GlName);
+            VinylTextures[0][i].GlName = p.Text ? 0 : VariedPicture(i);
+            layer.VinylCode = p.Code;
+            layer.Rotation = p.Rotation;
+            layer.Skew = p.Skew;
+            layer.ReflectMode = p.Reflect;
+            layer.GlassOverlay = p.Glass;
+            layer.Hue = 0.1f * static_cast<float>(i);
+            layer.Brightness = layer.Saturation = 0.8f;
+            layer.Material = 0.25f * static_cast<float>(i % 5);
+            if (p.Text)
+                std::memcpy(layer.Text, p.Text, std::strlen(p.Text));
+        }
+        SelectedVinylLayer = 7;
+    };
+    // A composition of everything: the body colour differs from the last one composed.
+    auto composeWhole = [&] {
+        const float red = Record.ZoneColor[0][0];
+        Record.ZoneColor[0][0] = 0.9f;
+        ComposeCarPaint(0, Record);
+        Record.ZoneColor[0][0] = red;
+        ComposeCarPaint(0, Record);
+    };
+
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const Case cases[] = {
+        {"a layer moved", [&] { Record.VinylLayers[7].PositionX += 37.5f; Record.VinylLayers[7].PositionY -= 12.25f; }},
+        {"a colour changed", [&] { Record.VinylLayers[1].Hue = 0.65f; }},
+        {"a new picture", [&] {
+             spare.push_back(VinylTextures[0][4].GlName);
+             VinylTextures[0][4].GlName = VariedPicture(40);
+         }},
+        {"a text moved and retyped", [&] {
+             Record.VinylLayers[2].PositionY += 20.0f;
+             Record.VinylLayers[2].Text[5] = 'V';
+         }},
+        {"a mirrored layer turned", [&] { Record.VinylLayers[1].Rotation += 15.0f; }},
+        {"a flipped mirror moved", [&] { Record.VinylLayers[6].PositionY -= 30.0f; }},
+        {"a mirror turned off", [&] { Record.VinylLayers[6].ReflectMode = 0; }},
+        {"a glass overlay taken off the glass", [&] { Record.VinylLayers[5].GlassOverlay = 0.0f; }},
+        {"a skewed layer skewed further", [&] { Record.VinylLayers[4].Skew = 1.6f; }},
+        {"the frame moved to another layer", [&] { SelectedVinylLayer = 3; }},
+        {"a layer removed", [&] {
+             spare.push_back(VinylTextures[0][3].GlName);
+             for (int i = 3; i < 9; ++i) {
+                 Record.VinylLayers[i] = Record.VinylLayers[i + 1];
+                 VinylTextures[0][i].GlName = VinylTextures[0][i + 1].GlName;
+             }
+             std::memset(&Record.VinylLayers[9], 0, sizeof(VinylLayer));
+             VinylTextures[0][9].GlName = 0;
+         }},
+        {"the bottom layer moved and grown", [&] {
+             Record.VinylLayers[0].PositionX += 60.0f;
+             Record.VinylLayers[0].Scale = 2.3f;
+         }},
+    };
+    const uint8_t marked[4] = {1, 2, 3, 4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        design();
+        composeWhole();
+        glBindTexture(GL_TEXTURE_2D, CarPaintMaps[0][0]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, marked);
+        const uint32_t compositions = PaintCompositions;
+        c.Change();
+        ComposeCarPaint(0, Record);
+        EXPECT_EQ(PaintCompositions, compositions + 1);
+        std::vector<PaintMap> changed;
+        for (int kind = 0; kind < 2; ++kind)
+            for (int level = 0; level < 4; ++level)
+                changed.push_back(ReadMap(kind, 0, level));
+        const Rgba corner = changed[0].At(2.0f, 2.0f);
+        EXPECT_TRUE(corner.R == 1 && corner.G == 2 && corner.B == 3) << "the texels the change leaves alone are kept";
+        composeWhole();
+        for (int kind = 0; kind < 2; ++kind)
+            for (int level = 0; level < 4; ++level) {
+                const PaintMap whole = ReadMap(kind, 0, level);
+                const size_t skipped = kind == 0 && level == 0 ? static_cast<size_t>(whole.Width + 1) : SIZE_MAX;
+                EXPECT_LE(LargestDifference(changed[static_cast<size_t>(4 * kind + level)], whole, skipped), 2)
+                    << "map " << kind << " level " << level;
+            }
+        for (int i = 0; i < kVinylLayerCount; ++i) {
+            glDeleteTextures(1, &VinylTextures[0][i].GlName);
+            VinylTextures[0][i].GlName = 0;
+        }
+        glDeleteTextures(static_cast<GLsizei>(spare.size()), spare.data());
+        spare.clear();
+    }
+    TargetScreen = ScreenMainMenu;
+    SelectedVinylLayer = savedSelection;
+    CarDiffuseA[0].GlName = CarDiffuseB[0].GlName = Clear;
+    glDeleteTextures(1, &glass);
+    glDeleteTextures(1, &details);
+    glDeleteTextures(1, &BaseTextures[44].GlName);
+    BaseTextures[44].GlName = savedMark;
+}
+
+// A layer's reflected copy, below the map's middle line: modes 1 and 2 give one for every kind,
+// modes 3 to 127 only for a text, and none from 128 up (the mode is a signed byte). The layer is
+// framed, so even a copy that paints no picture would show by its frame marks.
+TEST_F(PaintComposeGl, AReflectedCopyByModeAndKind)
+{
+    LoadTextFonts();
+    const GLuint savedMark = BaseTextures[44].GlName;
+    BaseTextures[44].GlName = SolidPicture({0, 255, 0, 255});
+    TargetScreen = ScreenVinylEdit;
+    const int32_t savedSelection = SelectedVinylLayer;
+    SelectedVinylLayer = 0;
+    struct Kind {
+        const char* Name;
+        int32_t Code;
+        bool Text;
+    };
+    const Kind kinds[] = {{"a picture", 4001, false}, {"a pattern", 9001, false}, {"a text", 10000, true}};
+    auto lowerHalf = [&](const Kind& kind, int mode) {
+        std::memset(Record.VinylLayers, 0, sizeof Record.VinylLayers);
+        VinylLayer& layer = AddLayer(0, {255, 0, 0, 255}, -200.0f, 250.0f, 0.5f);
+        layer.VinylCode = kind.Code;
+        layer.ReflectMode = static_cast<uint8_t>(mode);
+        std::memcpy(layer.Text, "KV", 2);
+        if (kind.Code == 9001) {
+            glDeleteTextures(1, &VinylTextures[0][0].GlName);
+            VinylTextures[0][0].GlName = ColumnsPicture({{255, 0, 0, 255}, {0, 0, 255, 255}});
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        }
+        ComposeCarPaint(0, Record);
+        glDeleteTextures(1, &VinylTextures[0][0].GlName);
+        VinylTextures[0][0].GlName = 0;
+        PaintMap body = ReadMap(0, 0);
+        body.Texels.resize(body.Texels.size() / 2);
+        return body.Texels;
+    };
+    for (const Kind& kind : kinds) {
+        const std::vector<uint8_t> none = lowerHalf(kind, 0);
+        for (int mode : {1, 2, 3, 127, 128, 200, 255}) {
+            const bool copy = mode <= 127 && (mode <= 2 || kind.Text);
+            EXPECT_EQ(lowerHalf(kind, mode) != none, copy) << kind.Name << ", mode " << mode;
+        }
+    }
+    TargetScreen = ScreenMainMenu;
+    SelectedVinylLayer = savedSelection;
+    glDeleteTextures(1, &BaseTextures[44].GlName);
+    BaseTextures[44].GlName = savedMark;
+}
+
+// A driver may give a deleted texture's name to the next texture made: a paint map or a layer's
+// picture made again under its old name is composed from anew, not taken for what it was.
+TEST_F(PaintComposeGl, TexturesMadeAgainUnderTheirOldNamesAreComposedAnew)
+{
+    auto remake = [](GLuint name, Rgba colour, int width, int height) {
+        glDeleteTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);   // a new texture under the old name
+        std::vector<uint8_t> filled;
+        for (int i = 0; i < width * height; ++i)
+            for (int v : {colour.R, colour.G, colour.B, colour.A})
+                filled.push_back(static_cast<uint8_t>(v));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, filled.data());
+        glGenerateMipmapEXT(GL_TEXTURE_2D);
+    };
+    AddLayer(0, {255, 0, 0, 255}, 400.0f, 200.0f, 0.5f);
+    ComposeCarPaint(0, Record);
+    ExpectNear(ReadMap(0, 0).At(1424, 712), {255, 0, 0, 0}, 1, "the layer");
+
+    remake(VinylTextures[0][0].GlName, {0, 0, 255, 255}, 4, 4);
+    ComposeCarPaint(0, Record);
+    ExpectNear(ReadMap(0, 0).At(1424, 712), {0, 0, 255, 0}, 1, "the layer's new picture");
+
+    remake(CarPaintMaps[0][0], {0, 0, 0, 0}, kMapSize, kMapSize / 2);
+    ComposeCarPaint(0, Record);
+    const PaintMap body = ReadMap(0, 0);
+    ExpectNear(body.At(1424, 712), {0, 0, 255, 0}, 1, "the layer on the new map");
+    ExpectNear(body.At(100, 100), kZone, 1, "the paint on the new map");
+    ExpectNear(ReadMap(0, 0, 3).At(100, 100, 2048.0f / 8.0f), kZone, 1, "the new map's mipmaps");
 }

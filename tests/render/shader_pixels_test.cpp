@@ -589,35 +589,48 @@ TEST_F(ScreenPassGl, MenuGradeDarkensTheCorners)
     EXPECT_NEAR(ReadPixel(0, 0, 0)[0], 200, 1);
 }
 
-TEST_F(ShaderPixelsGl, VinylLayersMixIntoThePaintMap)
+// A vinyl layer's programs give its colour times how much of the texel it covers, and that
+// cover, with which the paint composer's blend mixes it over the map so far; the car's details
+// and glass cut the cover except for a glass overlay.
+TEST_F(ShaderPixelsGl, VinylLayerProgramsGiveTheLayersColourAndCover)
 {
     Matrix4 mapSpace(2.0f / 2048, 0, 0, -1, 0, 2.0f / 1024, 0, -1, 0, 0, 1, 0, 0, 0, 0, 1);
     SetMatrices(GL_PROJECTION, mapSpace);
+    const GLuint none = Keep(MakeSolidTexture(0, 0, 0, 0));
+    const GLuint everywhere = Keep(MakeSolidTexture(0, 0, 0, 255));
     Bind(0, GL_TEXTURE_2D, Keep(MakeSolidTexture(255, 255, 255, 128)));   // the layer, half covering
-    Bind(1, GL_TEXTURE_2D, Keep(MakeSolidTexture(255, 0, 0, 90)));        // the map so far: red paint
-    Bind(2, GL_TEXTURE_2D, Keep(MakeSolidTexture(0, 0, 0, 0)));           // no details, no glass
-    Bind(3, GL_TEXTURE_2D, Keep(MakeSolidTexture(0, 0, 0, 0)));
     glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
-
-    Use(ProgramMixVinylsDiffuse);
-    for (int unit = 0; unit < 3; ++unit)
-        SetUnit(ProgramMixVinylsDiffuse, static_cast<ShaderUniform>(UniformDecal0 + unit), unit);
-    SetFloat(ProgramMixVinylsDiffuse, UniformIsGlassOverlay, 0.0f);
-    SetFloat(ProgramMixVinylsDiffuse, UniformIsOnlyAlpha, 1.0f);
-    DrawQuad(0.0f, 0.0f, 2048.0f, 1024.0f, 0.0f);
-    Pixel mixed = ReadPixel(0, kSize / 2, kSize / 2);
-    EXPECT_NEAR(mixed[0], 127, 2);   // half red, half the layer's green
-    EXPECT_NEAR(mixed[1], 128, 2);
-    EXPECT_EQ(mixed[3], 90);         // the reflectivity is not this pass's
-
-    Use(ProgramMixVinylsReflection);
-    for (int unit = 0; unit < 4; ++unit)
-        SetUnit(ProgramMixVinylsReflection, static_cast<ShaderUniform>(UniformDecal0 + unit), unit);
-    SetFloat(ProgramMixVinylsReflection, UniformIsGlassOverlay, 0.0f);
-    SetFloat(ProgramMixVinylsReflection, UniformReflection0, 1.0f);
-    DrawQuad(0.0f, 0.0f, 2048.0f, 1024.0f, 0.0f);
-    mixed = ReadPixel(0, kSize / 2, kSize / 2);
-    EXPECT_EQ(mixed[0], 255);
-    EXPECT_NEAR(mixed[3], (90 + 255) / 2, 2);   // halfway to the layer's material
+    struct Case {
+        ShaderProgramId Program;
+        GLuint Unit2, Unit3;   // diff_b (details) for the colour map, diff_a (glass) and diff_b for the reflectivity
+        float GlassOverlay;
+        int Cover;
+    };
+    const Case cases[] = {
+        {ProgramMixVinylsDiffuse, none, none, 0.0f, 128},
+        {ProgramMixVinylsDiffuse, everywhere, none, 0.0f, 0},
+        {ProgramMixVinylsDiffuse, everywhere, none, 1.0f, 128},
+        {ProgramMixVinylsReflection, none, none, 0.0f, 128},
+        {ProgramMixVinylsReflection, everywhere, none, 0.0f, 0},
+        {ProgramMixVinylsReflection, none, everywhere, 0.0f, 0},
+        {ProgramMixVinylsReflection, everywhere, everywhere, 1.0f, 128},
+        {ProgramMixVinylsTransparency, everywhere, none, 1.0f, 128},
+        {ProgramMixVinylsTransparency, everywhere, none, 0.0f, 0},
+        {ProgramMixVinylsTransparency, none, none, 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        Bind(2, GL_TEXTURE_2D, c.Unit2);
+        Bind(3, GL_TEXTURE_2D, c.Unit3);
+        Use(c.Program);
+        for (int unit : {0, 2, 3})
+            SetUnit(c.Program, static_cast<ShaderUniform>(UniformDecal0 + unit), unit);
+        SetFloat(c.Program, UniformIsGlassOverlay, c.GlassOverlay);
+        SetFloat(c.Program, UniformIsOnlyAlpha, 1.0f);
+        DrawQuad(0.0f, 0.0f, 2048.0f, 1024.0f, 0.0f);
+        const Pixel drawn = ReadPixel(0, kSize / 2, kSize / 2);
+        EXPECT_NEAR(drawn[3], c.Cover, 1) << ShaderProgramTable(c.Program).Name << " " << &c - cases;
+        const int colour = c.Program == ProgramMixVinylsReflection ? 0 : c.Cover;
+        EXPECT_NEAR(drawn[1], colour, 1) << "the layer's green times its cover";
+    }
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }

@@ -33,11 +33,17 @@ GLint ObjectParameter(GLhandleARB object, GLenum parameter)
 }
 
 // The uniforms a program's row names that no drawing code sets, so a source may leave them out.
+// The vinyl programs leave the mixing over the map so far (decal1) and the layer's material
+// (reflection0) to the paint composer's blend.
 bool UnsetUniform(ShaderProgramId id, ShaderUniform uniform)
 {
+    const bool vinylProgram =
+        id == ProgramMixVinylsDiffuse || id == ProgramMixVinylsReflection || id == ProgramMixVinylsTransparency;
     return (id == ProgramReflections && uniform == UniformDecal) ||
            (id == ProgramDirtTrace && uniform == UniformLightNow) ||
-           (id == ProgramMixVinylsDiffuse && uniform == UniformDecal3);
+           (id == ProgramMixVinylsDiffuse && uniform == UniformDecal3) ||
+           (vinylProgram && uniform == UniformDecal1) ||
+           (id == ProgramMixVinylsReflection && uniform == UniformReflection0);
 }
 } // namespace
 
