@@ -20,13 +20,6 @@ void RememberFailure(const std::string& path)
     UntoldFailure = path.empty() ? "(no documents folder)" : path;
 }
 
-void ForgetFailureOf(const std::string& path)
-{
-    const std::lock_guard<std::mutex> lock(UntoldGuard);
-    if (UntoldFailure == path)
-        UntoldFailure.clear();
-}
-
 bool WriteOrSayWhy(const std::string& folder, const std::string& path, const void* data, size_t size)
 {
     if (path.empty()) {
@@ -52,13 +45,20 @@ std::string PlayerDataFolder()
     return documents.empty() ? std::string() : documents + "/KESTRAVIN";
 }
 
+void ForgetUntoldFailureOf(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(UntoldGuard);
+    if (UntoldFailure == path)
+        UntoldFailure.clear();
+}
+
 bool WriteSaveFile(const std::string& folder, const std::string& path, const void* data, size_t size)
 {
     if (!WriteOrSayWhy(folder, path, data, size)) {
         RememberFailure(path);
         return false;
     }
-    ForgetFailureOf(path);
+    ForgetUntoldFailureOf(path);
     return true;
 }
 

@@ -20,6 +20,8 @@ bool WriteSaveFile(const std::string& folder, const std::string& path, const voi
 // The file of the last save that failed and that nobody has told the player about yet; false
 // when there is none. Taking it leaves none. Any thread may save.
 bool TakeUntoldSaveFailure(std::string* path);
+// A failure of that file counts as told: the box that names it is still up.
+void ForgetUntoldFailureOf(const std::string& path);
 
 // Every running game holds the lock on the player's data folder (KESTRAVIN/game.lock) for its
 // whole run. At start-up the game that finds no other one running removes the temporary files

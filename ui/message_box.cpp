@@ -51,7 +51,8 @@ constexpr float kButtonX[kBoxButtons] = {-350.0f, -260.0f, -170.0f};
 // The longest file name the save failure box shows; a longer one keeps its end.
 constexpr size_t kShownFileNameChars = 96;
 
-std::string SaveFailedFileText;   // in the fonts' code page
+std::string SaveFailedPath;       // the file the save-failure box names
+std::string SaveFailedFileText;   // the same in the fonts' code page
 
 float Dt()
 {
@@ -424,9 +425,14 @@ std::string ShownFileName(const std::string& path)
 
 void AskForUntoldSaveFailure()
 {
+    // The same file failing again while its box is still up (the screen the purchase returns
+    // to saves once more) is told by that box: no second box after it.
+    if (MessageBoxRequest == kSaveFailedBox)
+        ForgetUntoldFailureOf(SaveFailedPath);
     std::string path;
     if (MessageBoxRequest != 0 || !TakeUntoldSaveFailure(&path))
         return;
+    SaveFailedPath = path;
     SaveFailedFileText = ShownFileName(path);
     MessageBoxHover = 0;
     MessageBoxRequest = kSaveFailedBox;

@@ -71,34 +71,31 @@ TEST_F(SaveFailureEndToEnd, APurchaseTheDiskRefusesIsToldAndTheOldProfileStays)
         Start();
     }
     const FirstRun firstRun = NameThePlayerOnTheFirstRun();
-    if (firstRun == FirstRun::NoForm)
-        GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
     ASSERT_EQ(firstRun, FirstRun::MainMenu) << Output;
     EXPECT_TRUE(OtherFiles().empty()) << "the killed save's file is still there";
 
     PressKeys({"Right", "Right", "Return"});
-    ASSERT_TRUE(WaitForLine("screen 70", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 70")) << Output;
     PressKeys({"Right", "Down", "Right", "Return"});
-    ASSERT_TRUE(WaitForLine("screen 75", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 75")) << Output;
     Key("Right");
-    ASSERT_TRUE(WaitForLine("car loaded 1", 20s)) << Output;
+    ASSERT_TRUE(WaitForLine("car loaded 1")) << Output;
     Key("Left");
-    ASSERT_TRUE(WaitForLine("car loaded 0", 20s)) << Output;
+    ASSERT_TRUE(WaitForLine("car loaded 0")) << Output;
     Key("Return");
-    ASSERT_TRUE(WaitForLine("box 22", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 22")) << Output;
     Key("Return");
-    ASSERT_TRUE(WaitForLine("box 40", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 40")) << Output;
     EXPECT_NE(Output.find("Cannot save " + Profile()), std::string::npos) << Output;
     EXPECT_EQ(Bytes(Profile()), before);
-    ASSERT_TRUE(Traced("screen 70", 10s)) << Output;   // the purchase goes back to the garage
-    std::this_thread::sleep_for(1s);     // the box slides up
-    SaveDisplayPicture("save-failed-box");
+    ASSERT_TRUE(Traced("screen 70")) << Output;   // the purchase goes back to the garage
+    SaveSettledPicture("save-failed-box");   // once the box has slid up
     Key("Return");                       // OK; had it not closed the box, the ESC below would
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
     // The shutdown's save fails too, with no frame left for a box: it is said on stderr.
     ASSERT_EQ(kill(Game, SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(30s), 0) << Output;
+    EXPECT_EQ(WaitForExit(), 0) << Output;
     const std::string refused = "Cannot save " + Profile();
     EXPECT_NE(Output.find(refused, Output.find(refused) + 1), std::string::npos) << Output;
 

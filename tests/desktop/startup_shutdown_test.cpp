@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clocks.h"
 #include "app/game_main.h"
 #include "app/main_loop.h"
 #include "app/packet_buffer.h"
@@ -64,10 +65,12 @@ protected:
         TempHomeTest::SetUp();
         StepsRun.clear();
         SetLifecycleObserver(RecordStep);
+        SetTestClockStep(40);   // the passes below count game time whatever the machine's speed
         ASSERT_TRUE(PlatformStart());
     }
     void TearDown() override
     {
+        SetTestClockStep(0);
         SetLifecycleObserver(nullptr);
         PlatformStop();
         TempHomeTest::TearDown();

@@ -245,8 +245,13 @@ TEST_F(MessageBoxKeys, AFailedSaveWaitsForTheOpenBoxAndAMendedOneIsNotTold)
     EXPECT_EQ(MessageBoxRequest, 0);
     UpdateMessageBox();
     EXPECT_EQ(MessageBoxRequest, kSaveFailedBox);
-
+    // The same file failing again while its box is up is told by that box.
+    EXPECT_FALSE(SaveProfile());
+    UpdateMessageBox();
     MessageBoxRequest = 0;
+    UpdateMessageBox();
+    EXPECT_EQ(MessageBoxRequest, 0) << "a second box for the same file";
+
     setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
     {
         const FileSizeLimit fullDisk(sizeof(Profile) / 2);
