@@ -1,6 +1,7 @@
 #include "race/world_step.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/clocks.h"
 #include "app/frame_snapshot.h"
@@ -38,6 +39,11 @@ double StepFinishBannerTimer = 0.0;
 namespace {
 
 constexpr float kLongestSimulatedStep = 0.1f;
+// Sub-steps a second at 60 frames a second (ten a frame). The car model integrates its wheel
+// spin explicitly, so a longer sub-step changes how it drives: the rear tyres, held at free
+// rolling by the road and then pushed on by the engine, start every sub-step slipping by the
+// engine's push over one sub-step, and their grip falls with that slip.
+constexpr float kSubstepsPerSecond = 600.0f;
 constexpr float kKitTimeShare = 0.78f;
 constexpr int kShadowsOff = 16;
 constexpr float kFarthestLeafDistance = 2.0e9f;   // an eye far off the track stays a valid int
@@ -180,7 +186,11 @@ void CollectShadowLeaves()
 
 int SubstepCount(float stepSeconds)
 {
-    return static_cast<int>(stepSeconds / kLongestSimulatedStep * 16.0f + 8.0f);
+    const int byFrame = static_cast<int>(stepSeconds / kLongestSimulatedStep * 16.0f + 8.0f);
+    // A long frame takes as many sub-steps as the same time takes at 60 frames a second, so the
+    // car drives alike at every frame rate.
+    const int bySecond = static_cast<int>(std::lround(stepSeconds * kSubstepsPerSecond));
+    return std::max(byFrame, bySecond);
 }
 
 int CarDetailLevel(float distance, bool cubeVisible)

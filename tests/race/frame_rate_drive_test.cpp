@@ -1,0 +1,83 @@
+// The car pulls away alike at every frame rate the race step simulates: full throttle from a
+// standstill on track 0 through the real world step, its clock reading each frame's length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/clocks.h"
+#include "input/device_states.h"
+#include "input/driving_controls.h"
+#include "race/sample_car.h"
+#include "race/world_step.h"
+#include "tests/race/race_drive.h"
+
+namespace {
+
+uint32_t FrameMilliseconds = 0;
+uint32_t FrameClock() { return FrameMilliseconds; }
+
+struct PullAway {
+    float Speed = 0.0f;
+    int Gear = 0;
+};
+
+class FrameRateDrive : public RaceDriveTest {
+protected:
+    void SetUp() override
+    {
+        RaceDriveTest::SetUp();
+        FrameMilliseconds = 1000;
+        SetClockTimer(FrameClock);
+        GetFrameClockSeconds();
+    }
+    void TearDown() override
+    {
+        SetClockTimer(nullptr);
+        RaceDriveTest::TearDown();
+    }
+
+    // World steps of frameSeconds for seconds, on the game's millisecond clock (1/60 s as 16,
+    // 17, 17 ms).
+    void Frames(double frameSeconds, double seconds)
+    {
+        const uint32_t start = FrameMilliseconds;
+        const int frames = static_cast<int>(std::lround(seconds / frameSeconds));
+        for (int k = 1; k <= frames; ++k) {
+            FrameMilliseconds = start + static_cast<uint32_t>(std::lround(k * frameSeconds * 1000.0));
+            PublishDeviceStates();
+            UpdateWorldStep();
+        }
+    }
+
+    // Five seconds of full throttle from the start, the key pressed at the start or held
+    // through the countdown as a player would.
+    PullAway FullThrottleFromStandstill(double frameSeconds, bool heldThroughCountdown)
+    {
+        StartRace(0);
+        DriveKeys keys;
+        keys.Throttle = heldThroughCountdown;
+        Press(keys);
+        for (int k = 0; k * frameSeconds < 10.0 && !CurrentSession.RaceStarted; ++k)
+            Frames(frameSeconds, frameSeconds);
+        EXPECT_TRUE(CurrentSession.RaceStarted);
+        keys.Throttle = true;
+        Press(keys);
+        Frames(frameSeconds, 5.0);
+        return PullAway{Cars[0].Speed, Cars[0].Gear};
+    }
+};
+
+TEST_F(FrameRateDrive, FiveSecondsOfFullThrottleEndAtTheSameSpeedAndGear)
+{
+    for (bool held : {false, true}) {
+        const PullAway reference = FullThrottleFromStandstill(1.0 / 60.0, held);
+        ASSERT_GE(reference.Gear, 2);
+        for (double frame : {1.0 / 30.0, 1.0 / 15.0, 0.099}) {
+            const PullAway run = FullThrottleFromStandstill(frame, held);
+            EXPECT_NEAR(run.Speed, reference.Speed, 0.05f * reference.Speed) << "frame " << frame << " s, held " << held;
+            EXPECT_EQ(run.Gear, reference.Gear) << "frame " << frame << " s, held " << held;
+        }
+    }
+}
+
+}  // namespace
