@@ -1,5 +1,6 @@
-// The car pulls away alike at every frame rate the race step simulates: full throttle from a
-// standstill on track 0 through the real world step, its clock reading each frame's length.
+// Full throttle from a standstill on track 0 through the real world step, its clock reading each
+// frame's length: the car pulls away alike at every frame rate the race step simulates, and ends
+// ten seconds at 60 frames a second where it always has.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +22,7 @@ struct PullAway {
     int Gear = 0;
 };
 
-class FrameRateDrive : public RaceDriveTest {
+class FullThrottleDrive : public RaceDriveTest {
 protected:
     void SetUp() override
     {
@@ -67,7 +68,7 @@ protected:
     }
 };
 
-TEST_F(FrameRateDrive, FiveSecondsOfFullThrottleEndAtTheSameSpeedAndGear)
+TEST_F(FullThrottleDrive, FiveSecondsOfFullThrottleEndAtTheSameSpeedAndGear)
 {
     for (bool held : {false, true}) {
         const PullAway reference = FullThrottleFromStandstill(1.0 / 60.0, held);
@@ -78,6 +79,31 @@ TEST_F(FrameRateDrive, FiveSecondsOfFullThrottleEndAtTheSameSpeedAndGear)
             EXPECT_EQ(run.Gear, reference.Gear) << "frame " << frame << " s, held " << held;
         }
     }
+}
+
+// Where ten seconds (600 steps at 60 a second) of full throttle from the start of track 0 have
+// always taken the stock car: the car model and the kit may be made cheaper, never different.
+TEST_F(FullThrottleDrive, SixHundredStepsEndWhereTheyAlwaysHave)
+{
+    const PxVec3 kStart(831.2297f, 0.1350f, 921.6306f);
+    const PxVec3 kEnd(541.2451f, 1.9489f, 1217.4927f);
+    const float kSpeed = 92.498f;
+    const int kGear = 3;
+
+    StartRace(0);
+    for (int k = 0; k < 600 && !CurrentSession.RaceStarted; ++k)
+        Frames(1.0 / 60.0, 1.0 / 60.0);
+    ASSERT_TRUE(CurrentSession.RaceStarted);
+    EXPECT_TRUE(Near(Cars[0].Pose.p, kStart, 0.01f));
+    DriveKeys keys;
+    keys.Throttle = true;
+    Press(keys);
+    Frames(1.0 / 60.0, 10.0);
+    const CSampleCar& car = Cars[0];
+    EXPECT_LT((car.Pose.p - kEnd).magnitude(), 0.01f * (kEnd - kStart).magnitude())
+        << car.Pose.p.x << " " << car.Pose.p.y << " " << car.Pose.p.z;
+    EXPECT_NEAR(car.Speed, kSpeed, 0.01f * kSpeed);
+    EXPECT_EQ(car.Gear, kGear);
 }
 
 }  // namespace
