@@ -35,60 +35,87 @@ void QuadTree::Build(int depth)
 
 namespace {
 
-// True when some corner of the box is strictly in front of every tested plane.
-bool BoxPassesPlanes(const float centre[3], float half, float below, float above, const FrustumPlaneSet& planes,
-                     const int* tested, int testedCount)
+enum class BoxSide { Outside, Crossing, Inside };
+
+// Outside when no corner of the box is strictly in front of some tested plane; Inside when every
+// corner is in front of every tested plane. For each plane only two corners need evaluating, the
+// one farthest in front and the one farthest behind: the rounded plane value grows or shrinks
+// with each coordinate as its exact value does, so no other corner is farther either way.
+BoxSide ClassifyBox(const float centre[3], float half, float below, float above, const FrustumPlaneSet& planes,
+                    const int* tested, int testedCount)
 {
     const float xs[2] = {centre[0] - half, centre[0] + half};
     const float ys[2] = {centre[1] - below, centre[1] + above};
     const float zs[2] = {centre[2] - half, centre[2] + half};
+    bool inside = true;
     for (int t = 0; t < testedCount; ++t) {
         const float* plane = planes[tested[t]];
-        bool anyInFront = false;
-        for (int corner = 0; corner < 8 && !anyInFront; ++corner) {
-            const float x = xs[corner & 1], y = ys[(corner >> 1) & 1], z = zs[corner >> 2];
-            anyInFront = plane[0] * x + plane[1] * y + plane[2] * z + plane[3] > 0;
-        }
-        if (!anyInFront) return false;
+        const int fx = plane[0] > 0 ? 1 : 0, fy = plane[1] > 0 ? 1 : 0, fz = plane[2] > 0 ? 1 : 0;
+        if (!(plane[0] * xs[fx] + plane[1] * ys[fy] + plane[2] * zs[fz] + plane[3] > 0))
+            return BoxSide::Outside;
+        inside = inside && plane[0] * xs[1 - fx] + plane[1] * ys[1 - fy] + plane[2] * zs[1 - fz] + plane[3] > 0;
     }
-    return true;
+    return inside ? BoxSide::Inside : BoxSide::Crossing;
 }
 
 constexpr int kAllPlanes[6] = {0, 1, 2, 3, 4, 5};
 constexpr int kShadowPlanes[4] = {0, 1, 4, 5};   // right, left, bottom, top: casters behind the sun's near plane still count
 
+BoxSide ClassifyInFrustum(const QuadTree& node, const FrustumPlaneSet& planes)
+{
+    return ClassifyBox(node.Centre, node.HalfSize, 100.0f, 250.0f, planes, kAllPlanes, 6);
+}
+
+BoxSide ClassifyInShadowFrustum(const QuadTree& node, const FrustumPlaneSet& planes)
+{
+    return ClassifyBox(node.Centre, node.HalfSize, 50.0f, 250.0f, planes, kShadowPlanes, 4);
+}
+
+// Every leaf below node in tree order: a box wholly inside holds its children's boxes (their
+// squares lie in its square, at the same heights), so they would all pass.
+void AppendAllLeaves(const QuadTree& node, QuadTreeLeafList* list)
+{
+    if (node.IsLeaf) {
+        list->Leaves[list->Count++] = node.LeafIndex;
+        return;
+    }
+    for (const std::unique_ptr<QuadTree>& child : node.Children)
+        if (child) AppendAllLeaves(*child, list);
+}
+
+template <BoxSide (*Classify)(const QuadTree&, const FrustumPlaneSet&)>
+void CollectLeaves(const QuadTree& node, const FrustumPlaneSet& planes, QuadTreeLeafList* list)
+{
+    const BoxSide side = Classify(node, planes);
+    if (side == BoxSide::Outside) return;
+    if (side == BoxSide::Inside || node.IsLeaf) {
+        AppendAllLeaves(node, list);
+        return;
+    }
+    for (const std::unique_ptr<QuadTree>& child : node.Children)
+        if (child) CollectLeaves<Classify>(*child, planes, list);
+}
+
 }  // namespace
 
 bool QuadTree::InFrustum(const FrustumPlaneSet& planes) const
 {
-    return BoxPassesPlanes(Centre, HalfSize, 100.0f, 250.0f, planes, kAllPlanes, 6);
+    return ClassifyInFrustum(*this, planes) != BoxSide::Outside;
 }
 
 bool QuadTree::InShadowFrustum(const FrustumPlaneSet& planes) const
 {
-    return BoxPassesPlanes(Centre, HalfSize, 50.0f, 250.0f, planes, kShadowPlanes, 4);
+    return ClassifyInShadowFrustum(*this, planes) != BoxSide::Outside;
 }
 
 void QuadTree::CollectVisibleLeaves(const FrustumPlaneSet& planes, QuadTreeLeafList* list) const
 {
-    if (!InFrustum(planes)) return;
-    if (IsLeaf) {
-        list->Leaves[list->Count++] = LeafIndex;
-        return;
-    }
-    for (const std::unique_ptr<QuadTree>& child : Children)
-        if (child) child->CollectVisibleLeaves(planes, list);
+    CollectLeaves<ClassifyInFrustum>(*this, planes, list);
 }
 
 void QuadTree::CollectShadowLeaves(const FrustumPlaneSet& planes, QuadTreeLeafList* list) const
 {
-    if (!InShadowFrustum(planes)) return;
-    if (IsLeaf) {
-        list->Leaves[list->Count++] = LeafIndex;
-        return;
-    }
-    for (const std::unique_ptr<QuadTree>& child : Children)
-        if (child) child->CollectShadowLeaves(planes, list);
+    CollectLeaves<ClassifyInShadowFrustum>(*this, planes, list);
 }
 
 namespace {
