@@ -88,6 +88,16 @@ struct RayGrid {
     int Row(float z) const { return std::clamp(int(std::floor((z - originZ) / cellSize)), 0, rows - 1); }
 };
 
+// A triangle's ground plan, x and z, grown by enough that every ray the triangle test accepts
+// passes within it (that test allows a point a ten-thousandth of the triangle outside an edge,
+// and the rounding of coordinates up to the track's size is far below the absolute margin).
+struct PlanBox {
+    float lowX, highX, lowZ, highZ;
+
+    static constexpr float kAbsoluteMargin = 0.02f;
+    static constexpr float kRelativeMargin = 1e-3f;
+};
+
 struct TriangleMesh final : PhysTriangleMesh {
     std::vector<float> points;
     std::vector<int> indices;
@@ -97,6 +107,7 @@ struct TriangleMesh final : PhysTriangleMesh {
     RayGrid grid;
     std::vector<PxVec3> corners;                // three per triangle, for the grid's ray tests
     std::vector<PxVec3> normals;                // (b − a) × (c − a), not normalised
+    std::vector<PlanBox> planBoxes;             // one per triangle
 
     PxVec3 Corner(size_t triangle, int k) const
     {
@@ -169,10 +180,18 @@ void BuildRayGrid(TriangleMesh& mesh)
         forCells(t, [&](size_t cell) { grid.triangles[counts[cell]++] = uint32_t(t); });
     mesh.corners.resize(count * 3);
     mesh.normals.resize(count);
+    mesh.planBoxes.resize(count);
     for (size_t t = 0; t < count; ++t) {
         for (int k = 0; k < 3; ++k)
             mesh.corners[t * 3 + k] = mesh.Corner(t, k);
-        mesh.normals[t] = (mesh.corners[t * 3 + 1] - mesh.corners[t * 3]).cross(mesh.corners[t * 3 + 2] - mesh.corners[t * 3]);
+        const PxVec3 &a = mesh.corners[t * 3], &b = mesh.corners[t * 3 + 1], &c = mesh.corners[t * 3 + 2];
+        mesh.normals[t] = (b - a).cross(c - a);
+        const float extent = std::max({std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}),
+                                       std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}),
+                                       std::max({a.z, b.z, c.z}) - std::min({a.z, b.z, c.z})});
+        const float margin = PlanBox::kAbsoluteMargin + PlanBox::kRelativeMargin * extent;
+        mesh.planBoxes[t] = PlanBox{std::min({a.x, b.x, c.x}) - margin, std::max({a.x, b.x, c.x}) + margin,
+                                    std::min({a.z, b.z, c.z}) - margin, std::max({a.z, b.z, c.z}) + margin};
     }
 }
 
@@ -228,15 +247,20 @@ struct Shape final : PhysShape {
 
 struct StaticActor final : PhysRigidStatic, ActorCore {
     btCollisionObject body;
+    PxTransform pose;                           // as Bullet keeps it; a static actor never moves
+    bool identityPose = false;                  // the ray tests then skip the change of frame
 
-    explicit StaticActor(const PxTransform& pose)
+    explicit StaticActor(const PxTransform& placed)
     {
         actor = this;
         object = &body;
-        body.setWorldTransform(ToBullet(WithUnitRotation(pose)));
+        body.setWorldTransform(ToBullet(WithUnitRotation(placed)));
         body.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         body.setUserPointer(static_cast<ActorCore*>(this));
+        pose = FromBullet(body.getWorldTransform());
+        identityPose = pose.p.x == 0.0f && pose.p.y == 0.0f && pose.p.z == 0.0f && pose.q.x == 0.0f &&
+                       pose.q.y == 0.0f && pose.q.z == 0.0f && pose.q.w == 1.0f;
     }
 };
 
@@ -244,6 +268,10 @@ struct DynamicActor final : PhysRigidDynamic, ActorCore {
     btCompoundShape compound{false, 1};
     btRigidBody body;
     PxTransform massFrame;                      // centre of mass relative to the actor
+    // The actor pose and the centre of mass turned into world axes, as Bullet's transform gives
+    // them: worked out whenever that transform or the mass frame changes, read many times a step.
+    PxTransform actorPose;
+    PxVec3 massOffset;
     float mass = 1.0f;
     btVector3 inertia{1.0f, 1.0f, 1.0f};
     float maxDepenetrationVelocity = kUnlimitedSpeed;
@@ -262,6 +290,13 @@ struct DynamicActor final : PhysRigidDynamic, ActorCore {
                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         body.setActivationState(DISABLE_DEACTIVATION);
         body.setUserPointer(static_cast<ActorCore*>(this));
+        RefreshPose();
+    }
+
+    void RefreshPose()
+    {
+        actorPose = FromBullet(body.getWorldTransform()) * massFrame.getInverse();
+        massOffset = actorPose.q.rotate(massFrame.p);
     }
 
     void ApplyMassProperties()
@@ -372,6 +407,8 @@ struct Scene final : PhysScene {
     PairFilter pairFilter;
     PhysEventCallback* callback;
     std::vector<ActorCore*> actors;
+    std::vector<const StaticActor*> staticMeshes;   // what the rays test, in the order added
+    std::vector<Shape*> planes;
     std::vector<ObjectPair> touching;           // sorted: the pairs in contact after the last step
     std::vector<PendingReport> reports;
     std::vector<PhysContactPairPoint> reportPoints;
@@ -398,6 +435,12 @@ struct Scene final : PhysScene {
         AddToWorld(core);
         core.scene = this;
         actors.push_back(&core);
+        if (!core.dynamic) {
+            if (core.shape->plane)
+                planes.push_back(core.shape.get());
+            else if (core.shape->mesh != nullptr)
+                staticMeshes.push_back(static_cast<const StaticActor*>(&core));
+        }
         return true;
     }
 
@@ -713,11 +756,7 @@ PhysShape* PhysRigidDynamic::createShape(PhysConvexMesh& mesh, PhysMaterial& mat
     return shape;
 }
 
-PxTransform PhysRigidDynamic::getGlobalPose() const
-{
-    const DynamicActor& actor = Impl(*this);
-    return FromBullet(actor.body.getWorldTransform()) * actor.massFrame.getInverse();
-}
+PxTransform PhysRigidDynamic::getGlobalPose() const { return Impl(*this).actorPose; }
 
 void PhysRigidDynamic::setGlobalPose(const PxTransform& pose, bool)
 {
@@ -725,6 +764,7 @@ void PhysRigidDynamic::setGlobalPose(const PxTransform& pose, bool)
         return;
     DynamicActor& actor = Impl(*this);
     actor.body.setCenterOfMassTransform(ToBullet(WithUnitRotation(pose) * actor.massFrame));
+    actor.RefreshPose();
 }
 
 void PhysRigidDynamic::setCMassLocalPose(const PxTransform& pose)
@@ -740,6 +780,7 @@ void PhysRigidDynamic::setCMassLocalPose(const PxTransform& pose)
     if (actor.compound.getNumChildShapes() > 0)
         actor.compound.updateChildTransform(0, ToBullet(massFrame.getInverse()));
     actor.body.setCenterOfMassTransform(ToBullet(actorPose * massFrame));
+    actor.RefreshPose();
 }
 
 PxTransform PhysRigidDynamic::getCMassLocalPose() const { return Impl(*this).massFrame; }
@@ -793,8 +834,7 @@ void PhysRigidDynamic::setAngularVelocity(const PxVec3& velocity, bool)
 
 PxVec3 PhysRigidDynamic::getVelocityAtOffset(const PxVec3& offset) const
 {
-    const PxVec3 massOffset = getGlobalPose().q.rotate(Impl(*this).massFrame.p);
-    return getLinearVelocity() + getAngularVelocity().cross(offset - massOffset);
+    return getLinearVelocity() + getAngularVelocity().cross(offset - Impl(*this).massOffset);
 }
 
 void PhysRigidDynamic::addForce(const PxVec3& force, bool)
@@ -824,6 +864,9 @@ void PhysScene::simulate(float elapsedSeconds)
     }
     scene.world.getSolverInfo().m_numIterations = scene.SolverIterations();
     scene.world.stepSimulation(elapsedSeconds, 0, elapsedSeconds);
+    for (ActorCore* core : scene.actors)
+        if (core->dynamic)
+            static_cast<DynamicActor*>(core)->RefreshPose();
     scene.CollectReports();
 }
 
@@ -843,22 +886,25 @@ namespace {
 
 // The nearest front-face hit on the static meshes, from their grids. False when some mesh has
 // no grid or the ray's ground plan crosses too many of its cells: Bullet's tree answers then.
+// With the plan filter a triangle is tested only when its plan box reaches the ray's plan; the
+// triangles it leaves out are ones the test would refuse, so the hit is the same.
+template <bool kPlanFilter>
 bool GridRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& direction, float distance,
                  PhysRaycastBuffer& hit)
 {
-    for (const ActorCore* core : scene.actors) {
-        if (core->dynamic || core->shape == nullptr || core->shape->plane || core->shape->mesh == nullptr)
-            continue;
-        const TriangleMesh& mesh = *core->shape->mesh;
+    for (const StaticActor* actor : scene.staticMeshes) {
+        const TriangleMesh& mesh = *actor->shape->mesh;
         const RayGrid& grid = mesh.grid;
         if (grid.Empty())
             return false;
-        const PxTransform pose = FromBullet(core->object->getWorldTransform());
-        const PxVec3 from = pose.transformInv(origin);
-        const PxVec3 along = pose.q.rotateInv(direction * distance);
+        const PxTransform& pose = actor->pose;
+        const PxVec3 from = actor->identityPose ? origin : pose.transformInv(origin);
+        const PxVec3 along = actor->identityPose ? direction * distance : pose.q.rotateInv(direction * distance);
         const PxVec3 to = from + along;
-        const int c0 = grid.Column(std::min(from.x, to.x)), c1 = grid.Column(std::max(from.x, to.x));
-        const int r0 = grid.Row(std::min(from.z, to.z)), r1 = grid.Row(std::max(from.z, to.z));
+        const float lowX = std::min(from.x, to.x), highX = std::max(from.x, to.x);
+        const float lowZ = std::min(from.z, to.z), highZ = std::max(from.z, to.z);
+        const int c0 = grid.Column(lowX), c1 = grid.Column(highX);
+        const int r0 = grid.Row(lowZ), r1 = grid.Row(highZ);
         if ((c1 - c0 + 1) * (r1 - r0 + 1) > RayGrid::kMostCellsPerRay)
             return false;
         float best = hit.hasBlock ? hit.block.distance / distance : 2.0f;
@@ -868,12 +914,18 @@ bool GridRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& directi
             for (int c = c0; c <= c1; ++c) {
                 const size_t cell = size_t(r) * grid.columns + c;
                 for (uint32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
+                    const uint32_t triangle = grid.triangles[k];
+                    if constexpr (kPlanFilter) {
+                        const PlanBox& box = mesh.planBoxes[triangle];
+                        if (box.highX < lowX || box.lowX > highX || box.highZ < lowZ || box.lowZ > highZ)
+                            continue;
+                    }
                     PxVec3 normal;
-                    const float fraction = FrontFaceHit(mesh, grid.triangles[k], from, along, &normal);
+                    const float fraction = FrontFaceHit(mesh, triangle, from, along, &normal);
                     if (fraction >= 0.0f && fraction < best) {
                         best = fraction;
                         bestNormal = normal;
-                        bestTriangle = grid.triangles[k];
+                        bestTriangle = triangle;
                     }
                 }
             }
@@ -881,10 +933,10 @@ bool GridRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& directi
         if (bestTriangle < 0)
             continue;
         hit.hasBlock = true;
-        hit.block.actor = core->actor;
-        hit.block.shape = core->shape.get();
+        hit.block.actor = actor->actor;
+        hit.block.shape = actor->shape.get();
         hit.block.position = origin + direction * (best * distance);
-        hit.block.normal = pose.q.rotate(bestNormal).getNormalized();
+        hit.block.normal = (actor->identityPose ? bestNormal : pose.q.rotate(bestNormal)).getNormalized();
         hit.block.distance = best * distance;
         hit.block.faceIndex = uint32_t(bestTriangle);
     }
@@ -913,33 +965,46 @@ void TreeRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& directi
 
 }  // namespace
 
-bool PhysScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PhysRaycastBuffer& hit) const
+namespace {
+
+template <bool kPlanFilter>
+bool Raycast(const Scene& scene, const PxVec3& origin, const PxVec3& unitDir, float distance, PhysRaycastBuffer& hit)
 {
     hit = PhysRaycastBuffer();
     const PxVec3 direction = unitDir.getNormalized();
     if (!origin.isFinite() || !direction.isFinite() || direction.magnitudeSquared() == 0.0f ||
         !(distance > 0.0f) || !std::isfinite(distance))
         return false;
-    const Scene& scene = *static_cast<const Scene*>(this);
-    if (!GridRaycast(scene, origin, direction, distance, hit)) {
+    if (!GridRaycast<kPlanFilter>(scene, origin, direction, distance, hit)) {
         hit = PhysRaycastBuffer();
         TreeRaycast(scene, origin, direction, distance, hit);
     }
-    for (const ActorCore* core : scene.actors) {
-        if (!core->shape->plane)
-            continue;
-        const float along = PlaneHitDistance(*core->shape, origin, direction);
+    for (Shape* plane : scene.planes) {
+        const float along = PlaneHitDistance(*plane, origin, direction);
         if (along < 0.0f || along > distance || (hit.hasBlock && along >= hit.block.distance))
             continue;
         hit.hasBlock = true;
         hit.block = PhysRaycastHit();
-        hit.block.actor = core->actor;
-        hit.block.shape = core->shape.get();
+        hit.block.actor = plane->owner->actor;
+        hit.block.shape = plane;
         hit.block.position = origin + direction * along;
-        hit.block.normal = core->shape->planeNormal;
+        hit.block.normal = plane->planeNormal;
         hit.block.distance = along;
     }
     return hit.hasBlock;
+}
+
+}  // namespace
+
+bool PhysScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PhysRaycastBuffer& hit) const
+{
+    return Raycast<false>(*static_cast<const Scene*>(this), origin, unitDir, distance, hit);
+}
+
+bool PhysScene::raycastNearVertical(const PxVec3& origin, const PxVec3& unitDir, float distance,
+                                    PhysRaycastBuffer& hit) const
+{
+    return Raycast<true>(*static_cast<const Scene*>(this), origin, unitDir, distance, hit);
 }
 
 void PhysScene::release() { static_cast<Scene*>(this)->owner->scene.reset(); }

@@ -354,6 +354,11 @@ public:
     // triangles are hit from their front side only.
     bool raycast(const PxVec3& origin, const PxVec3& unitDir, float distance,
                  PhysRaycastBuffer& hit) const;
+    // The same hit as raycast, cheaper for a short ray such as a wheel's: a mesh triangle is
+    // tested only when its ground plan reaches the ray's, so a ray nearly straight down tests
+    // one or two.
+    bool raycastNearVertical(const PxVec3& origin, const PxVec3& unitDir, float distance,
+                             PhysRaycastBuffer& hit) const;
 
     void release();                     // the actors stay with the PhysSdk
 

@@ -53,7 +53,7 @@ WheelHit CSampleCar::CastWheelRay(int wheel) const
     const PxVec3 origin = Pose.p + Pose.q.rotate(WheelMount(wheel));
     const float length = (WheelMarkers[1].y - WheelMarkers[2].y) + SuspensionTravelFor(wheel) + 0.5f;
     PhysRaycastBuffer hit;
-    if (PhysicsScene == nullptr || !PhysicsScene->raycast(origin, -Pose.q.getBasisVector1(), length, hit))
+    if (PhysicsScene == nullptr || !PhysicsScene->raycastNearVertical(origin, -Pose.q.getBasisVector1(), length, hit))
         return result;
     result.Hit = true;
     result.Position = hit.block.position;
