@@ -42,7 +42,6 @@ void CSampleCar::UpdateDynamics(float dt)
         UpdateWheel(wheel, CastWheelRay(wheel), dt);
     UpdateDifferential(dt);
     ApplyBodyForces();
-    UpdateTireSounds();
     if (CarIndex == 0) {
         UpdateRecovery();
         UpdateSteeringForce(dt);

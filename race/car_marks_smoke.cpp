@@ -267,6 +267,8 @@ void CSampleCar::RespawnOnTrack()
     BlowOffTrigger = 0.0f;
     for (int slot = 0; slot < kCarLoopingSounds; ++slot)
         Audio().CarSounds[slot].SetGain(0.0f);
+    // The tyre loops stay silent when the step ends with this sub-step.
+    Work.SkidGain = Work.GrassGain = Work.AsphaltRoll = Work.GrassRoll = 0.0f;
 
     PxVec3 others[kMaxRacers];
     int otherCount = 0;

@@ -88,8 +88,8 @@ public:
     CarAudio& Audio();
 
     // One sub-step of the car model, dt in hundredths of a second: reads the body, runs the
-    // steering, engine, gearbox, clutch, wheels, differential and sounds, and hands one force and
-    // one torque to the body. A car without a body is not stepped.
+    // steering, engine, gearbox, clutch, wheels, differential and the tyre-sound sums, and hands
+    // one force and one torque to the body. A car without a body is not stepped.
     void UpdateDynamics(float dt);
     // The steps of UpdateDynamics in their order. Only ReadBodyState, CastWheelRay,
     // ApplyBodyForces and the placing of a recovered car call the physics kit.
@@ -104,6 +104,9 @@ public:
     void UpdateWheel(int wheel, const WheelHit& hit, float dt);
     void UpdateDifferential(float dt);
     void ApplyBodyForces();
+    // The tyre loops from the last sub-step's sums. The steps call it once, after their
+    // sub-steps: the sound library takes a lock for every value it is given, and what the
+    // player hears is the step's last value either way.
     void UpdateTireSounds();
     void UpdateRecovery();
     void UpdateSteeringForce(float dt);

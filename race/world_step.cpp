@@ -124,6 +124,14 @@ void RunSubsteps(int count, float stepSeconds, bool allRacers)
             PhysicsScene->fetchResults();
         }
     }
+    if (allRacers) {
+        for (int k = 0; k < RacersInUse(); ++k) {
+            if (CSampleCar* car = RacerCar(k); car != nullptr && car->Body != nullptr)
+                car->UpdateTireSounds();
+        }
+    } else if (Cars[0].Body != nullptr) {
+        Cars[0].UpdateTireSounds();
+    }
 }
 
 void ReadBackCars()
