@@ -88,15 +88,67 @@ struct RayGrid {
     int Row(float z) const { return std::clamp(int(std::floor((z - originZ) / cellSize)), 0, rows - 1); }
 };
 
-// A triangle's ground plan, x and z, grown by enough that every ray the triangle test accepts
-// passes within it (that test allows a point a ten-thousandth of the triangle outside an edge,
-// and the rounding of coordinates up to the track's size is far below the absolute margin).
-struct PlanBox {
+// A triangle's ground plan (x and z): its bounds and its three edge lines, each moved out by a
+// margin. A point the triangle test accepts lies within a ten-thousandth of the triangle's size
+// of the triangle (the test's edge tolerance), and the rounding of the tests, for coordinates
+// of the size the mesh has, stays far inside the margin; so a ray whose plan lies wholly
+// beyond one edge line, or outside the bounds, cannot hit the triangle. A triangle whose plan
+// has no area (a wall seen from above) keeps lines that pass every ray.
+struct TrianglePlan {
     float lowX, highX, lowZ, highZ;
+    struct Line {
+        float x, z, offset;   // x * px + z * pz + offset < 0: beyond the line
+    } lines[3];
 
     static constexpr float kAbsoluteMargin = 0.02f;
-    static constexpr float kRelativeMargin = 1e-3f;
+    static constexpr float kSizeMargin = 1e-3f;        // of the triangle's largest extent
+    static constexpr float kPositionMargin = 1e-5f;    // of the largest coordinate
+
+    // Whether the plan of the segment from (x0, z0) to (x1, z1) may meet the triangle's.
+    bool MayMeet(float x0, float z0, float x1, float z1) const
+    {
+        if (highX < std::min(x0, x1) || lowX > std::max(x0, x1) || highZ < std::min(z0, z1) || lowZ > std::max(z0, z1))
+            return false;
+        for (const Line& line : lines)
+            if (line.x * x0 + line.z * z0 + line.offset < 0.0f && line.x * x1 + line.z * z1 + line.offset < 0.0f)
+                return false;
+        return true;
+    }
 };
+
+TrianglePlan PlanOf(const PxVec3& a, const PxVec3& b, const PxVec3& c)
+{
+    const float extent = std::max({std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}),
+                                   std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}),
+                                   std::max({a.z, b.z, c.z}) - std::min({a.z, b.z, c.z})});
+    const float reach = std::max({std::fabs(a.x), std::fabs(b.x), std::fabs(c.x), std::fabs(a.z), std::fabs(b.z),
+                                  std::fabs(c.z)});
+    const float margin =
+        TrianglePlan::kAbsoluteMargin + TrianglePlan::kSizeMargin * extent + TrianglePlan::kPositionMargin * reach;
+    TrianglePlan plan;
+    plan.lowX = std::min({a.x, b.x, c.x}) - margin;
+    plan.highX = std::max({a.x, b.x, c.x}) + margin;
+    plan.lowZ = std::min({a.z, b.z, c.z}) - margin;
+    plan.highZ = std::max({a.z, b.z, c.z}) + margin;
+    const PxVec3* corners[3] = {&a, &b, &c};
+    const double doubledArea = (double(b.x) - a.x) * (double(c.z) - a.z) - (double(b.z) - a.z) * (double(c.x) - a.x);
+    const bool flat = std::fabs(doubledArea) > 1e-6 * double(extent) * extent;
+    for (int e = 0; e < 3; ++e) {
+        TrianglePlan::Line& line = plan.lines[e];
+        line = {0.0f, 0.0f, 1.0f};
+        const PxVec3 &p = *corners[e], &q = *corners[(e + 1) % 3], &o = *corners[(e + 2) % 3];
+        double nx = -(double(q.z) - p.z), nz = double(q.x) - p.x;
+        const double length = std::sqrt(nx * nx + nz * nz);
+        if (!flat || !(length > 0.0))
+            continue;
+        if (nx * (double(o.x) - p.x) + nz * (double(o.z) - p.z) < 0.0)
+            nx = -nx, nz = -nz;
+        nx /= length;
+        nz /= length;
+        line = {float(nx), float(nz), float(margin - (nx * p.x + nz * p.z))};
+    }
+    return plan;
+}
 
 struct TriangleMesh final : PhysTriangleMesh {
     std::vector<float> points;
@@ -107,7 +159,7 @@ struct TriangleMesh final : PhysTriangleMesh {
     RayGrid grid;
     std::vector<PxVec3> corners;                // three per triangle, for the grid's ray tests
     std::vector<PxVec3> normals;                // (b − a) × (c − a), not normalised
-    std::vector<PlanBox> planBoxes;             // one per triangle
+    std::vector<TrianglePlan> plans;            // one per triangle
 
     PxVec3 Corner(size_t triangle, int k) const
     {
@@ -180,23 +232,20 @@ void BuildRayGrid(TriangleMesh& mesh)
         forCells(t, [&](size_t cell) { grid.triangles[counts[cell]++] = uint32_t(t); });
     mesh.corners.resize(count * 3);
     mesh.normals.resize(count);
-    mesh.planBoxes.resize(count);
+    mesh.plans.resize(count);
     for (size_t t = 0; t < count; ++t) {
         for (int k = 0; k < 3; ++k)
             mesh.corners[t * 3 + k] = mesh.Corner(t, k);
         const PxVec3 &a = mesh.corners[t * 3], &b = mesh.corners[t * 3 + 1], &c = mesh.corners[t * 3 + 2];
         mesh.normals[t] = (b - a).cross(c - a);
-        const float extent = std::max({std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}),
-                                       std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}),
-                                       std::max({a.z, b.z, c.z}) - std::min({a.z, b.z, c.z})});
-        const float margin = PlanBox::kAbsoluteMargin + PlanBox::kRelativeMargin * extent;
-        mesh.planBoxes[t] = PlanBox{std::min({a.x, b.x, c.x}) - margin, std::max({a.x, b.x, c.x}) + margin,
-                                    std::min({a.z, b.z, c.z}) - margin, std::max({a.z, b.z, c.z}) + margin};
+        mesh.plans[t] = PlanOf(a, b, c);
     }
 }
 
-// Distance along the segment (0..1) to the front face of triangle t, or a negative value.
-float FrontFaceHit(const TriangleMesh& mesh, size_t t, const PxVec3& from, const PxVec3& along, PxVec3* normal)
+// Distance along the segment (0..1) to the front face of triangle t, or a negative value; also
+// negative when the face lies no nearer than best.
+float FrontFaceHit(const TriangleMesh& mesh, size_t t, const PxVec3& from, const PxVec3& along, float best,
+                   PxVec3* normal)
 {
     const PxVec3* corner = &mesh.corners[t * 3];
     const PxVec3 &a = corner[0], &b = corner[1], &c = corner[2];
@@ -205,7 +254,7 @@ float FrontFaceHit(const TriangleMesh& mesh, size_t t, const PxVec3& from, const
     if (!(approach < 0.0f))
         return -1.0f;                           // seen from behind, or edge on
     const float fraction = n.dot(a - from) / approach;
-    if (fraction < 0.0f || fraction > 1.0f)
+    if (fraction < 0.0f || fraction > 1.0f || !(fraction < best))
         return -1.0f;
     const PxVec3 p = from + along * fraction;
     // Inside when p is on the inner side of all three edges, or within the tolerance outside.
@@ -886,8 +935,8 @@ namespace {
 
 // The nearest front-face hit on the static meshes, from their grids. False when some mesh has
 // no grid or the ray's ground plan crosses too many of its cells: Bullet's tree answers then.
-// With the plan filter a triangle is tested only when its plan box reaches the ray's plan; the
-// triangles it leaves out are ones the test would refuse, so the hit is the same.
+// With the plan filter a triangle is tested only when its plan may meet the ray's; the triangles
+// it leaves out are ones the test would refuse, so the hit is the same.
 template <bool kPlanFilter>
 bool GridRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& direction, float distance,
                  PhysRaycastBuffer& hit)
@@ -916,13 +965,12 @@ bool GridRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& directi
                 for (uint32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
                     const uint32_t triangle = grid.triangles[k];
                     if constexpr (kPlanFilter) {
-                        const PlanBox& box = mesh.planBoxes[triangle];
-                        if (box.highX < lowX || box.lowX > highX || box.highZ < lowZ || box.lowZ > highZ)
+                        if (!mesh.plans[triangle].MayMeet(from.x, from.z, to.x, to.z))
                             continue;
                     }
                     PxVec3 normal;
-                    const float fraction = FrontFaceHit(mesh, triangle, from, along, &normal);
-                    if (fraction >= 0.0f && fraction < best) {
+                    const float fraction = FrontFaceHit(mesh, triangle, from, along, best, &normal);
+                    if (fraction >= 0.0f) {
                         best = fraction;
                         bestNormal = normal;
                         bestTriangle = triangle;

@@ -56,6 +56,7 @@ struct DynamicsStep {
 // One wheel's results of its step, for its marks and smoke.
 struct WheelContact {
     PxVec3 SideDirection, ForwardDirection;     // Ns, Nf; zero without a hit
+    PxVec3 GroundSideways, GroundAlong;         // the ground velocity along Ns and along Nf
     PxVec3 SlipVelocity;                        // S
     float SuspensionShare = 0.0f;               // s, 0..1
 };
