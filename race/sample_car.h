@@ -82,6 +82,8 @@ public:
 
     // The centre of mass for the body rotation q: (−WeightShift, 0.5 + the model's lift, 0),
     // turned by q, as the body's centre-of-mass local pose. Returns the offset the kit keeps.
+    // The race and garage steps place it once, for the body's turn at the start of the step,
+    // and their sub-steps read it from the kit.
     PxVec3 PlaceCentreOfMass(const PxQuat& q);
     // First factor of the fitted row of part category slot.
     float UpgradeFactor(int slot) const;

@@ -106,10 +106,29 @@ void RunControllers()
     }
 }
 
+// Once a step rather than at every sub-step: within one frame a car turns too little for the
+// turned centre of mass to move noticeably, and moving the kit's centre of mass is costly.
+void PlaceCentresOfMass(bool allRacers)
+{
+    auto place = [](CSampleCar& car) {
+        if (car.Body != nullptr)
+            car.CentreOfMassOffset = car.PlaceCentreOfMass(car.Body->getGlobalPose().q);
+    };
+    if (!allRacers) {
+        place(Cars[0]);
+        return;
+    }
+    for (int k = 0; k < RacersInUse(); ++k) {
+        if (CSampleCar* car = RacerCar(k))
+            place(*car);
+    }
+}
+
 void RunSubsteps(int count, float stepSeconds, bool allRacers)
 {
     const float modelStep = 100.0f * stepSeconds / static_cast<float>(count);
     const float kitStep = kKitTimeShare * stepSeconds / static_cast<float>(count);
+    PlaceCentresOfMass(allRacers);
     for (int n = 0; n < count; ++n) {
         if (allRacers) {
             for (int k = 0; k < RacersInUse(); ++k) {
