@@ -317,10 +317,6 @@ struct DynamicActor final : PhysRigidDynamic, ActorCore {
     btCompoundShape compound{false, 1};
     btRigidBody body;
     PxTransform massFrame;                      // centre of mass relative to the actor
-    // The actor pose and the centre of mass turned into world axes, as Bullet's transform gives
-    // them: worked out whenever that transform or the mass frame changes, read many times a step.
-    PxTransform actorPose;
-    PxVec3 massOffset;
     float mass = 1.0f;
     btVector3 inertia{1.0f, 1.0f, 1.0f};
     float maxDepenetrationVelocity = kUnlimitedSpeed;
@@ -339,13 +335,18 @@ struct DynamicActor final : PhysRigidDynamic, ActorCore {
                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         body.setActivationState(DISABLE_DEACTIVATION);
         body.setUserPointer(static_cast<ActorCore*>(this));
-        RefreshPose();
+        RefreshState();
     }
 
-    void RefreshPose()
+    // The known state from Bullet's, whenever Bullet's transform, its velocities or the mass
+    // frame have changed.
+    void RefreshState()
     {
-        actorPose = FromBullet(body.getWorldTransform()) * massFrame.getInverse();
-        massOffset = actorPose.q.rotate(massFrame.p);
+        knownMassFrame = massFrame;
+        knownPose = FromBullet(body.getWorldTransform()) * massFrame.getInverse();
+        knownMassOffset = knownPose.q.rotate(massFrame.p);
+        knownLinearVelocity = FromBullet(body.getLinearVelocity());
+        knownAngularVelocity = FromBullet(body.getAngularVelocity());
     }
 
     void ApplyMassProperties()
@@ -356,7 +357,6 @@ struct DynamicActor final : PhysRigidDynamic, ActorCore {
 };
 
 DynamicActor& Impl(PhysRigidDynamic& body) { return static_cast<DynamicActor&>(body); }
-const DynamicActor& Impl(const PhysRigidDynamic& body) { return static_cast<const DynamicActor&>(body); }
 StaticActor& Impl(PhysRigidStatic& body) { return static_cast<StaticActor&>(body); }
 Shape& Impl(PhysShape& shape) { return static_cast<Shape&>(shape); }
 const Shape& Impl(const PhysShape& shape) { return static_cast<const Shape&>(shape); }
@@ -805,7 +805,6 @@ PhysShape* PhysRigidDynamic::createShape(PhysConvexMesh& mesh, PhysMaterial& mat
     return shape;
 }
 
-PxTransform PhysRigidDynamic::getGlobalPose() const { return Impl(*this).actorPose; }
 
 void PhysRigidDynamic::setGlobalPose(const PxTransform& pose, bool)
 {
@@ -813,7 +812,7 @@ void PhysRigidDynamic::setGlobalPose(const PxTransform& pose, bool)
         return;
     DynamicActor& actor = Impl(*this);
     actor.body.setCenterOfMassTransform(ToBullet(WithUnitRotation(pose) * actor.massFrame));
-    actor.RefreshPose();
+    actor.RefreshState();
 }
 
 void PhysRigidDynamic::setCMassLocalPose(const PxTransform& pose)
@@ -829,10 +828,9 @@ void PhysRigidDynamic::setCMassLocalPose(const PxTransform& pose)
     if (actor.compound.getNumChildShapes() > 0)
         actor.compound.updateChildTransform(0, ToBullet(massFrame.getInverse()));
     actor.body.setCenterOfMassTransform(ToBullet(actorPose * massFrame));
-    actor.RefreshPose();
+    actor.RefreshState();
 }
 
-PxTransform PhysRigidDynamic::getCMassLocalPose() const { return Impl(*this).massFrame; }
 
 void PhysRigidDynamic::setMass(float mass)
 {
@@ -865,25 +863,20 @@ void PhysRigidDynamic::setSolverIterationCounts(uint32_t positionIterations, uin
     actor.velocityIterations = std::clamp<uint32_t>(velocityIterations, 0, 255);
 }
 
-PxVec3 PhysRigidDynamic::getLinearVelocity() const { return FromBullet(Impl(*this).body.getLinearVelocity()); }
-
 void PhysRigidDynamic::setLinearVelocity(const PxVec3& velocity, bool)
 {
-    if (velocity.isFinite())
-        Impl(*this).body.setLinearVelocity(ToBullet(velocity));
+    if (!velocity.isFinite())
+        return;
+    Impl(*this).body.setLinearVelocity(ToBullet(velocity));
+    Impl(*this).RefreshState();
 }
-
-PxVec3 PhysRigidDynamic::getAngularVelocity() const { return FromBullet(Impl(*this).body.getAngularVelocity()); }
 
 void PhysRigidDynamic::setAngularVelocity(const PxVec3& velocity, bool)
 {
-    if (velocity.isFinite())
-        Impl(*this).body.setAngularVelocity(ToBullet(velocity));
-}
-
-PxVec3 PhysRigidDynamic::getVelocityAtOffset(const PxVec3& offset) const
-{
-    return getLinearVelocity() + getAngularVelocity().cross(offset - Impl(*this).massOffset);
+    if (!velocity.isFinite())
+        return;
+    Impl(*this).body.setAngularVelocity(ToBullet(velocity));
+    Impl(*this).RefreshState();
 }
 
 void PhysRigidDynamic::addForce(const PxVec3& force, bool)
@@ -915,7 +908,7 @@ void PhysScene::simulate(float elapsedSeconds)
     scene.world.stepSimulation(elapsedSeconds, 0, elapsedSeconds);
     for (ActorCore* core : scene.actors)
         if (core->dynamic)
-            static_cast<DynamicActor*>(core)->RefreshPose();
+            static_cast<DynamicActor*>(core)->RefreshState();
     scene.CollectReports();
 }
 
