@@ -84,8 +84,11 @@ struct RayGrid {
     std::vector<uint32_t> triangles;
 
     bool Empty() const { return columns == 0; }
-    int Column(float x) const { return std::clamp(int(std::floor((x - originX) / cellSize)), 0, columns - 1); }
-    int Row(float z) const { return std::clamp(int(std::floor((z - originZ) / cellSize)), 0, rows - 1); }
+    int Column(float x) const { return Index((x - originX) / cellSize, columns); }
+    int Row(float z) const { return Index((z - originZ) / cellSize, rows); }
+
+    // floor(t) within 0..count - 1: clamped first, so that truncation rounds as floor does.
+    static int Index(float t, int count) { return int(std::clamp(t, 0.0f, float(count - 1))); }
 };
 
 // A triangle's ground plan (x and z): its bounds and its three edge lines, each moved out by a
@@ -104,13 +107,14 @@ struct TrianglePlan {
     static constexpr float kSizeMargin = 1e-3f;        // of the triangle's largest extent
     static constexpr float kPositionMargin = 1e-5f;    // of the largest coordinate
 
-    // Whether the plan of the segment from (x0, z0) to (x1, z1) may meet the triangle's.
-    bool MayMeet(float x0, float z0, float x1, float z1) const
+    // Whether the plan of a segment may meet the triangle's: the segment within the bounds given,
+    // and every point of it within halfLength of (midX, midZ) (the lines have unit normals).
+    bool MayMeet(float minX, float maxX, float minZ, float maxZ, float midX, float midZ, float halfLength) const
     {
-        if (highX < std::min(x0, x1) || lowX > std::max(x0, x1) || highZ < std::min(z0, z1) || lowZ > std::max(z0, z1))
+        if (highX < minX || lowX > maxX || highZ < minZ || lowZ > maxZ)
             return false;
         for (const Line& line : lines)
-            if (line.x * x0 + line.z * z0 + line.offset < 0.0f && line.x * x1 + line.z * z1 + line.offset < 0.0f)
+            if (line.x * midX + line.z * midZ + line.offset < -halfLength)
                 return false;
         return true;
     }
@@ -945,12 +949,14 @@ bool GridRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& directi
         const PxVec3 to = from + along;
         const float lowX = std::min(from.x, to.x), highX = std::max(from.x, to.x);
         const float lowZ = std::min(from.z, to.z), highZ = std::max(from.z, to.z);
+        const float midX = 0.5f * (from.x + to.x), midZ = 0.5f * (from.z + to.z);
+        const float halfLength = 0.5f * std::sqrt(along.x * along.x + along.z * along.z);
         const int c0 = grid.Column(lowX), c1 = grid.Column(highX);
         const int r0 = grid.Row(lowZ), r1 = grid.Row(highZ);
         if ((c1 - c0 + 1) * (r1 - r0 + 1) > RayGrid::kMostCellsPerRay)
             return false;
         float best = hit.hasBlock ? hit.block.distance / distance : 2.0f;
-        PxVec3 bestNormal;
+        PxVec3 bestNormal, normal;
         int64_t bestTriangle = -1;
         for (int r = r0; r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c) {
@@ -958,10 +964,9 @@ bool GridRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& directi
                 for (uint32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
                     const uint32_t triangle = grid.triangles[k];
                     if constexpr (kPlanFilter) {
-                        if (!mesh.plans[triangle].MayMeet(from.x, from.z, to.x, to.z))
+                        if (!mesh.plans[triangle].MayMeet(lowX, highX, lowZ, highZ, midX, midZ, halfLength))
                             continue;
                     }
-                    PxVec3 normal;
                     const float fraction = FrontFaceHit(mesh, triangle, from, along, best, &normal);
                     if (fraction >= 0.0f) {
                         best = fraction;
