@@ -1,6 +1,6 @@
 // The rigid-body kit over Bullet. Bullet simulates the centre of mass of every body, so a dynamic
-// actor keeps its own centre-of-mass pose and holds its hull as the one child of a compound placed
-// at the inverse of that pose: moving the centre of mass moves the child, never the actor.
+// actor keeps its own centre-of-mass pose and its own copy of its hull, whose points are placed
+// by the inverse of that pose: moving the centre of mass moves the hull's points, never the actor.
 //
 // Surfaces combine by averaging (Bullet would multiply): every object asks for the contact-added
 // callback, which also looks up the material of the mesh triangle under each new contact point.
@@ -317,8 +317,40 @@ struct StaticActor final : PhysRigidStatic, ActorCore {
     }
 };
 
+// A body's hull in its centre-of-mass frame: the cooked hull's points moved by a transform. A pure
+// shift moves the points and their bounds as they are; anything else finds the bounds again.
+class PlacedHull final : public btConvexHullShape {
+public:
+    explicit PlacedHull(const btConvexHullShape& cooked)
+        : btConvexHullShape(&cooked.getUnscaledPoints()[0][0], cooked.getNumPoints(), int(sizeof(btVector3))),
+          cookedPoints(cooked.getUnscaledPoints(), cooked.getUnscaledPoints() + cooked.getNumPoints())
+    {
+        setMargin(cooked.getMargin());
+        getCachedLocalAabb(cookedLow, cookedHigh);
+    }
+
+    void Place(const btTransform& placement)
+    {
+        btVector3* points = getUnscaledPoints();
+        if (placement.getBasis() == btMatrix3x3::getIdentity()) {
+            const btVector3& shift = placement.getOrigin();
+            for (size_t i = 0; i < cookedPoints.size(); ++i)
+                points[i] = cookedPoints[i] + shift;
+            setCachedLocalAabb(cookedLow + shift, cookedHigh + shift);
+            return;
+        }
+        for (size_t i = 0; i < cookedPoints.size(); ++i)
+            points[i] = placement * cookedPoints[i];
+        recalcLocalAabb();
+    }
+
+private:
+    std::vector<btVector3> cookedPoints;
+    btVector3 cookedLow, cookedHigh;
+};
+
 struct DynamicActor final : PhysRigidDynamic, ActorCore {
-    btCompoundShape compound{false, 1};
+    std::unique_ptr<PlacedHull> hull;           // none until the actor has its shape
     btRigidBody body;
     PxTransform massFrame;                      // centre of mass relative to the actor
     float mass = 1.0f;
@@ -328,8 +360,7 @@ struct DynamicActor final : PhysRigidDynamic, ActorCore {
     uint32_t velocityIterations = 1;
 
     explicit DynamicActor(const PxTransform& pose)
-        : body(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &compound,
-                                                        btVector3(1.0f, 1.0f, 1.0f)))
+        : body(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, nullptr, btVector3(1.0f, 1.0f, 1.0f)))
     {
         actor = this;
         object = &body;
@@ -804,8 +835,9 @@ PhysShape* PhysRigidDynamic::createShape(PhysConvexMesh& mesh, PhysMaterial& mat
     if (actor.shape)
         return nullptr;
     Shape* shape = AttachShape(actor, material);
-    actor.compound.addChildShape(ToBullet(actor.massFrame.getInverse()),
-                                 static_cast<ConvexMesh&>(mesh).collision.get());
+    actor.hull = std::make_unique<PlacedHull>(*static_cast<ConvexMesh&>(mesh).collision);
+    actor.hull->Place(ToBullet(actor.massFrame.getInverse()));
+    actor.body.setCollisionShape(actor.hull.get());
     return shape;
 }
 
@@ -829,8 +861,8 @@ void PhysRigidDynamic::setCMassLocalPose(const PxTransform& pose)
     if (actor.scene != nullptr)
         actor.scene->ShiftContactPoints(&actor.body, ToBullet(massFrame.getInverse() * actor.massFrame));
     actor.massFrame = massFrame;
-    if (actor.compound.getNumChildShapes() > 0)
-        actor.compound.updateChildTransform(0, ToBullet(massFrame.getInverse()));
+    if (actor.hull)
+        actor.hull->Place(ToBullet(massFrame.getInverse()));
     actor.body.setCenterOfMassTransform(ToBullet(actorPose * massFrame));
     actor.RefreshState();
 }
