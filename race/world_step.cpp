@@ -106,21 +106,19 @@ void RunControllers()
     }
 }
 
-// Once a step rather than at every sub-step: within one frame a car turns too little for the
-// turned centre of mass to move noticeably, and moving the kit's centre of mass is costly.
-void PlaceCentresOfMass(bool allRacers)
+// The cars a step drives: every racer's in a race, car 0 alone in the garage. Only cars with a
+// body are driven.
+template <class Drive>
+void ForEachDrivenCar(bool allRacers, Drive drive)
 {
-    auto place = [](CSampleCar& car) {
-        if (car.Body != nullptr)
-            car.CentreOfMassOffset = car.PlaceCentreOfMass(car.Body->getGlobalPose().q);
-    };
     if (!allRacers) {
-        place(Cars[0]);
+        if (Cars[0].Body != nullptr)
+            drive(Cars[0]);
         return;
     }
     for (int k = 0; k < RacersInUse(); ++k) {
-        if (CSampleCar* car = RacerCar(k))
-            place(*car);
+        if (CSampleCar* car = RacerCar(k); car != nullptr && car->Body != nullptr)
+            drive(*car);
     }
 }
 
@@ -128,29 +126,19 @@ void RunSubsteps(int count, float stepSeconds, bool allRacers)
 {
     const float modelStep = 100.0f * stepSeconds / static_cast<float>(count);
     const float kitStep = kKitTimeShare * stepSeconds / static_cast<float>(count);
-    PlaceCentresOfMass(allRacers);
+    // The centre of mass follows the car's turn once a step, not at every sub-step: within one
+    // frame a car turns too little for it to move noticeably, and moving it in the kit is costly.
+    ForEachDrivenCar(allRacers, [](CSampleCar& car) {
+        car.CentreOfMassOffset = car.PlaceCentreOfMass(car.Body->getGlobalPose().q);
+    });
     for (int n = 0; n < count; ++n) {
-        if (allRacers) {
-            for (int k = 0; k < RacersInUse(); ++k) {
-                if (CSampleCar* car = RacerCar(k))
-                    car->UpdateDynamics(modelStep);
-            }
-        } else {
-            Cars[0].UpdateDynamics(modelStep);
-        }
+        ForEachDrivenCar(allRacers, [modelStep](CSampleCar& car) { car.UpdateDynamics(modelStep); });
         if (PhysicsScene != nullptr) {
             PhysicsScene->simulate(kitStep);
             PhysicsScene->fetchResults();
         }
     }
-    if (allRacers) {
-        for (int k = 0; k < RacersInUse(); ++k) {
-            if (CSampleCar* car = RacerCar(k); car != nullptr && car->Body != nullptr)
-                car->UpdateTireSounds();
-        }
-    } else if (Cars[0].Body != nullptr) {
-        Cars[0].UpdateTireSounds();
-    }
+    ForEachDrivenCar(allRacers, [](CSampleCar& car) { car.UpdateTireSounds(); });
 }
 
 void ReadBackCars()
