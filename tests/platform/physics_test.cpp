@@ -124,6 +124,30 @@ protected:
         return ground;
     }
 
+    // A side × side grid of unit squares from the origin along x and z, two triangles each
+    // facing up, the height of point (i, j) given by height.
+    template <class Height>
+    static void AddGrid(int side, Height height, std::vector<float>& points, std::vector<uint32_t>& triangles)
+    {
+        const uint32_t first = uint32_t(points.size() / 3);
+        for (int i = 0; i <= side; ++i)
+            for (int j = 0; j <= side; ++j)
+                points.insert(points.end(), {float(i), height(i, j), float(j)});
+        for (uint32_t i = 0; i < uint32_t(side); ++i)
+            for (uint32_t j = 0; j < uint32_t(side); ++j) {
+                const uint32_t a = first + i * (side + 1) + j, b = a + 1, c = a + side + 1, d = c + 1;
+                triangles.insert(triangles.end(), {a, b, d, a, d, c});
+            }
+    }
+
+    PhysTriangleMesh* Cook(const std::vector<float>& points, const std::vector<uint32_t>& triangles)
+    {
+        PhysTriangleMeshDesc desc;
+        desc.points = {uint32_t(points.size() / 3), 12, points.data()};
+        desc.triangles = {uint32_t(triangles.size() / 3), 12, triangles.data()};
+        return Sdk->cookTriangleMesh(desc);
+    }
+
     void Step(float seconds, int count = 1)
     {
         for (int i = 0; i < count; ++i) {
@@ -296,18 +320,8 @@ TEST_F(PhysicsKitTest, ShortAndLongRaysAgreeOnAFineMesh)
     constexpr int kSide = 40;
     std::vector<float> points;
     std::vector<uint32_t> triangles;
-    for (int i = 0; i <= kSide; ++i)
-        for (int j = 0; j <= kSide; ++j)
-            points.insert(points.end(), {float(i), 0.3f * std::sin(0.7f * i) + 0.2f * std::cos(0.5f * j), float(j)});
-    for (uint32_t i = 0; i < kSide; ++i)
-        for (uint32_t j = 0; j < kSide; ++j) {
-            const uint32_t a = i * (kSide + 1) + j, b = a + 1, c = a + kSide + 1, d = c + 1;
-            triangles.insert(triangles.end(), {a, b, d, a, d, c});
-        }
-    PhysTriangleMeshDesc desc;
-    desc.points = {uint32_t(points.size() / 3), 12, points.data()};
-    desc.triangles = {uint32_t(triangles.size() / 3), 12, triangles.data()};
-    PhysTriangleMesh* mesh = Sdk->cookTriangleMesh(desc);
+    AddGrid(kSide, [](int i, int j) { return 0.3f * std::sin(0.7f * i) + 0.2f * std::cos(0.5f * j); }, points, triangles);
+    PhysTriangleMesh* mesh = Cook(points, triangles);
     ASSERT_NE(mesh, nullptr);
     const PxTransform pose(PxVec3(-20.0f, 2.0f, 5.0f), PxQuat(0.4f, PxVec3(0.0f, 1.0f, 0.0f)));
     PhysRigidStatic* ground = Sdk->createRigidStatic(pose);
@@ -350,14 +364,7 @@ TEST_F(PhysicsKitTest, NearVerticalRaysFindTheHitsOfTheGeneralRay)
         points.insert(points.end(), {x, y, z});
         return uint32_t(points.size() / 3 - 1);
     };
-    for (int i = 0; i <= kSide; ++i)
-        for (int j = 0; j <= kSide; ++j)
-            addPoint(float(i), 0.4f * std::sin(0.6f * i) + 0.3f * std::cos(0.45f * j), float(j));
-    for (uint32_t i = 0; i < kSide; ++i)
-        for (uint32_t j = 0; j < kSide; ++j) {
-            const uint32_t a = i * (kSide + 1) + j, b = a + 1, c = a + kSide + 1, d = c + 1;
-            triangles.insert(triangles.end(), {a, b, d, a, d, c});
-        }
+    AddGrid(kSide, [](int i, int j) { return 0.4f * std::sin(0.6f * i) + 0.3f * std::cos(0.45f * j); }, points, triangles);
     // A road 0.8 above the ground across the middle, in two long slivers per stretch.
     for (int i = 0; i < kSide; i += 6) {
         const uint32_t a = addPoint(float(i), 1.2f, 10.0f), b = addPoint(float(i), 1.2f, 13.5f);
@@ -371,10 +378,7 @@ TEST_F(PhysicsKitTest, NearVerticalRaysFindTheHitsOfTheGeneralRay)
         const uint32_t c = addPoint(p0.x, p0.y + 3, p0.z), d = addPoint(p1.x, p1.y + 3, p1.z);
         triangles.insert(triangles.end(), {a, c, d, a, d, b, a, d, c, a, b, d});
     }
-    PhysTriangleMeshDesc desc;
-    desc.points = {uint32_t(points.size() / 3), 12, points.data()};
-    desc.triangles = {uint32_t(triangles.size() / 3), 12, triangles.data()};
-    PhysTriangleMesh* mesh = Sdk->cookTriangleMesh(desc);
+    PhysTriangleMesh* mesh = Cook(points, triangles);
     ASSERT_NE(mesh, nullptr);
     const PxTransform turned(PxVec3(-12.0f, 2.0f, 5.0f), PxQuat(0.4f, PxVec3(0.0f, 1.0f, 0.0f)));
     for (const PxTransform& pose : {turned, PxTransform(PxVec3(40.0f, 0.0f, 0.0f))}) {
