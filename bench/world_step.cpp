@@ -5,9 +5,10 @@
 // between them (scripts/world_step_cost does that). It prints its own estimate of the cost per car
 // per simulated second: instructions where the processor's counter can be read, else CPU time.
 // Run from build/run, or name the base folder.
+#ifdef __linux__
 #include <linux/perf_event.h>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
+#endif
 #include <time.h>
 #include <unistd.h>
 
@@ -81,6 +82,7 @@ class InstructionCounter {
 public:
     InstructionCounter()
     {
+#ifdef __linux__
         perf_event_attr attr = {};
         attr.type = PERF_TYPE_HARDWARE;
         attr.size = sizeof attr;
@@ -88,6 +90,7 @@ public:
         attr.exclude_kernel = 1;
         attr.exclude_hv = 1;
         Descriptor = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+#endif
     }
     ~InstructionCounter()
     {
