@@ -240,13 +240,19 @@ void BeginSceneLayer()   // 2, 3, 4
     PlaceRaceView();
 }
 
+// Without a reader of the velocity the backdrop still lays its depth, which hides what lies
+// beyond it.
 void DrawSky()   // 5, 6, 7
 {
     DrawSkyDome(0.0f, kSkyDomeY, 0.0f);
-    glDrawBuffersARB(2, DrawBuffersVelocityOnly);
-    glClearColor(0.5f, 0.5f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0, 0, 0, 0);
+    if (VelocityTargetRead()) {
+        glDrawBuffersARB(2, DrawBuffersVelocityOnly);
+        glClearColor(0.5f, 0.5f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 0);
+    } else {
+        glDrawBuffer(GL_NONE);
+    }
     const GlslProgram& sky = UseProgram(ProgramSky);
     RecomputeModelViewProjection();
     PassPreviousView(sky);
@@ -257,7 +263,7 @@ void DrawSky()   // 5, 6, 7
 
 void DrawMapLayer()   // 8
 {
-    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glDrawBuffersARB(2, SceneDrawBuffers());
     const GlslProgram& map = UseProgram(ProgramMap);
     SetShaderUniforms(MapUniforms);
     PassPreviousView(map);
@@ -271,7 +277,7 @@ void DrawClippingFlags()   // 9
     glDrawBuffersARB(2, DrawBuffersColorOnly);
     MatrUniform = ShaderPrograms[ProgramMap].Uniforms[UniformMatr];
     UpdateClippingPointFlags();
-    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glDrawBuffersARB(2, SceneDrawBuffers());
     glUseProgramObjectARB(0);
 }
 
@@ -325,7 +331,7 @@ void DrawMarks()   // 14
     glDrawBuffersARB(2, DrawBuffersColorOnly);
     if (TireEffectsEnabled)
         DrawTireTracks();
-    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glDrawBuffersARB(2, SceneDrawBuffers());
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
@@ -421,7 +427,7 @@ void DrawGlassLayer()   // 23
     BindSceneLayer(RaceGlassTexture, 1);
     glDrawBuffersARB(2, DrawBuffersColorOnly);
     glClear(GL_COLOR_BUFFER_BIT);
-    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glDrawBuffersARB(2, SceneDrawBuffers());
     PlaceRaceView();
     DrawCars(1);
 }
@@ -439,9 +445,11 @@ void ResolveMultisample()   // 25
         return;
     glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, RaceMsaaFbo);
     glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, RaceFbo);
-    glReadBuffer(GL_COLOR_ATTACHMENT1_EXT);
-    glDrawBuffer(GL_COLOR_ATTACHMENT1_EXT);
-    BlitRace(GL_COLOR_BUFFER_BIT);
+    if (VelocityTargetRead()) {
+        glReadBuffer(GL_COLOR_ATTACHMENT1_EXT);
+        glDrawBuffer(GL_COLOR_ATTACHMENT1_EXT);
+        BlitRace(GL_COLOR_BUFFER_BIT);
+    }
     AttachBoth(RaceMsaaRenderbuffers[1], RaceGlassTexture);
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
@@ -465,34 +473,22 @@ void BeginScreenSpace()   // 26
     glLoadIdentity();
 }
 
-void CompositeLayers()   // 27
+// The low-quality effects grade the joined layers in the same pass, straight into the post
+// pass's target; the motion blur reads them from the composite target.
+void CompositeLayers()   // 27, and 28 with the low-quality effects
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceFbo);
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
-                              RenderTargetTextures[5], 0);
-    glDrawBuffersARB(2, DrawBuffersColorOnly);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
-    glDisable(GL_BLEND);
-    DrawScreenImage(RaceSceneTexture);   // covers the whole target, so it needs no clear
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawScreenImage(RaceGlassTexture);
-    if (TireEffectsEnabled && !SmokeBlurBlank) {   // adding a blank image changes nothing
-        glDisable(GL_ALPHA_TEST);
-        glColor4f(1, 1, 1, 1);
-        glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
-        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, RenderTargetTextures[8]);
-        DrawFullScreenQuad(static_cast<float>(SmallTargetWidth), static_cast<float>(SmallTargetHeight));
-    }
-    glDisable(GL_BLEND);
+    const bool smoke = TireEffectsEnabled && !SmokeBlurBlank;   // adding a blank image changes nothing
+    if (LowQualityEffects)
+        RenderRaceLayersPass(RenderTargetTextures[6], 1.0f, smoke);
+    else
+        RenderRaceLayersPass(RenderTargetTextures[5], 0.0f, smoke);
 }
 
 void RunPostPass()   // 28
 {
-    if (LowQualityEffects)
-        RenderScreenPostPass(RenderTargetTextures[5], RenderTargetTextures[6], 1.0f);
-    else
+    if (!LowQualityEffects)
         RenderMotionBlurPass(RenderTargetTextures[6], RenderTargetTextures[5]);
 }
 
