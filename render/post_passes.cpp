@@ -221,10 +221,14 @@ void RenderRaceLayersPass(GLuint destination, float value, bool smoke)
     glUniform1fARB(program.Uniforms[UniformSmokeNow], smoke ? 1.0f : 0.0f);
     BindRectangle(1, RaceGlassTexture);
     BindRectangle(2, smoke ? RenderTargetTextures[8] : 0);
+    glBindSampler(0, WholeTexelSampler);
+    glBindSampler(1, WholeTexelSampler);
     const float w = static_cast<float>(ScreenWidth), h = static_cast<float>(ScreenHeight);
     const QuadCoords smokeCoords{0, 0, static_cast<float>(SmallTargetWidth), static_cast<float>(SmallTargetHeight)};
     DrawPassQuad(RaceSceneTexture, ScreenWidth, ScreenHeight, {0, 0, w, h}, &smokeCoords);
     EndPass();
+    glBindSampler(0, 0);
+    glBindSampler(1, 0);
     BindRectangle(2, 0);
     BindRectangle(1, 0);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <ctime>
 
 #include "app/frame_snapshot.h"
 #include "career/settings_file.h"
@@ -281,8 +282,10 @@ void DrawClippingFlags()   // 9
     glUseProgramObjectARB(0);
 }
 
+// The cars' pass used units 1 and 2 since the map layer set them up.
 void DrawRoad()   // 10
 {
+    SetupShadowAndNoiseUnits();
     const GlslProgram& road = UseProgram(ProgramRoad);
     SetShaderUniforms(RoadUniforms);
     RecomputeModelViewProjection();
@@ -319,8 +322,12 @@ void EndTrackUnits()   // 12
     glEnable(GL_TEXTURE_2D);
 }
 
-void DrawOpaqueCars()   // 13
+// The opaque cars go before the road and the land, so that what they hide of the track is
+// never shaded. Both write depth and neither blends, so the picture is the one of the other
+// order; the flags, which blend, stay before the cars.
+void DrawOpaqueCars()   // 12, 13
 {
+    EndTrackUnits();
     DrawCars(0);
     RecomputeModelViewProjection();
 }
@@ -494,7 +501,9 @@ void RunPostPass()   // 28
 
 void PresentImage()   // 29
 {
+    glBindSampler(0, WholeTexelSampler);
     DrawScreenImage(RenderTargetTextures[6]);
+    glBindSampler(0, 0);
     glDisable(GL_TEXTURE_RECTANGLE_ARB);
     glEnable(GL_TEXTURE_2D);
 }
@@ -534,8 +543,10 @@ MaterialRange TreeMaterials(int materialCount)
 namespace {
 
 // With KESTRAVIN_STEP_TIMES set, every step of the frame is bracketed by glFinish and the
-// medians of the last 30 frames go to stderr: a test aid for software renderers, never on by
-// default, since the glFinish calls themselves cost time.
+// medians of the last 30 frames go to stderr, in wall-clock time and in the process's CPU time
+// (with LP_NUM_THREADS=0 a software renderer draws on this thread alone, and the CPU time then
+// stays true on a busy machine): a test aid for software renderers, never on by default, since
+// the glFinish calls themselves cost time.
 struct TimedStep {
     const char* Name;
     void (*Draw)();
@@ -547,10 +558,10 @@ constexpr TimedStep kRaceSteps[] = {
     {"sky", DrawSky},
     {"map", DrawMapLayer},
     {"flags", DrawClippingFlags},
+    {"cars", DrawOpaqueCars},
     {"road", DrawRoad},
     {"land", DrawLand},
     {"end track", EndTrackUnits},
-    {"cars", DrawOpaqueCars},
     {"marks", DrawMarks},
     {"grass", BeginCutOuts},
     {"transparent", DrawTransparentParts},
@@ -577,27 +588,43 @@ bool StepTimesWanted()
     return wanted;
 }
 
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+double Median(double (&values)[kTimedFrames])
+{
+    std::sort(values, values + kTimedFrames);
+    return values[kTimedFrames / 2];
+}
+
 void DrawTimedRaceView()
 {
-    static double times[kRaceStepCount][kTimedFrames];
+    static double wall[kRaceStepCount][kTimedFrames], cpu[kRaceStepCount][kTimedFrames];
     static int frame = 0;
     glFinish();
     for (int i = 0; i < kRaceStepCount; ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuMilliseconds();
         kRaceSteps[i].Draw();
         glFinish();
-        times[i][frame] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        cpu[i][frame] = ProcessCpuMilliseconds() - cpuStart;
+        wall[i][frame] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     if (++frame < kTimedFrames)
         return;
     frame = 0;
-    double total = 0.0;
+    double wallTotal = 0.0, cpuTotal = 0.0;
     for (int i = 0; i < kRaceStepCount; ++i) {
-        std::sort(times[i], times[i] + kTimedFrames);
-        total += times[i][kTimedFrames / 2];
-        std::fprintf(stderr, "step %-14s %8.2f ms\n", kRaceSteps[i].Name, times[i][kTimedFrames / 2]);
+        const double w = Median(wall[i]), c = Median(cpu[i]);
+        wallTotal += w;
+        cpuTotal += c;
+        std::fprintf(stderr, "step %-14s %8.2f ms %8.2f ms cpu\n", kRaceSteps[i].Name, w, c);
     }
-    std::fprintf(stderr, "step total          %8.2f ms\n", total);
+    std::fprintf(stderr, "step total          %8.2f ms %8.2f ms cpu\n", wallTotal, cpuTotal);
 }
 
 } // namespace

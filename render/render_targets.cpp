@@ -36,6 +36,9 @@ GLuint ShadowDepthTextures = 0;
 GLuint EnvironmentCubeMap = 0;
 GLenum CubeMapFaceTargets[6] = {};
 GLuint CarPaintMaps[kPaintMapKinds][kPaintMapSlots] = {};
+GLuint WholeTexelSampler = 0;
+GLuint HudLayerTexture = 0;
+bool HudLayerFilled = false;
 
 const GLenum DrawBuffersColorOnly[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_NONE};
 const GLenum DrawBuffersVelocityOnly[2] = {GL_NONE, GL_COLOR_ATTACHMENT1_EXT};
@@ -310,6 +313,8 @@ void CreateRaceTargets()
     RaceSceneTexture = MakeRectangleTarget(ScreenWidth, ScreenHeight);
     RaceGlassTexture = MakeRectangleTarget(ScreenWidth, ScreenHeight);
     MotionBlurTexture = MakeRectangleTarget(ScreenWidth, ScreenHeight);
+    HudLayerTexture = MakeRectangleTarget(ScreenWidth, ScreenHeight);
+    HudLayerFilled = false;
     MakeDepthRenderbuffer(&RaceDepthRenderbuffer, ScreenWidth, ScreenHeight);
     glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
     glGenFramebuffersEXT(1, &RaceFbo);
@@ -321,6 +326,11 @@ void CreateRaceTargets()
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
                                  RaceDepthRenderbuffer);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glGenSamplers(1, &WholeTexelSampler);
+    glSamplerParameteri(WholeTexelSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(WholeTexelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(WholeTexelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(WholeTexelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void CreateEnvironmentCubeMap()
@@ -363,6 +373,8 @@ void DeleteRenderTargets()
     DeleteTextureName(&RaceSceneTexture);
     DeleteTextureName(&RaceGlassTexture);
     DeleteTextureName(&MotionBlurTexture);
+    DeleteTextureName(&HudLayerTexture);
+    HudLayerFilled = false;
     DeleteTextureName(&ShadowDepthTextures);
     DeleteTextureName(&EnvironmentCubeMap);
     for (GLuint& name : RaceMsaaRenderbuffers)
@@ -371,6 +383,9 @@ void DeleteRenderTargets()
     DeleteRenderbufferName(&GarageDepthRenderbuffer);
     DeleteRenderbufferName(&CubeMapDepthRenderbuffer);
     DeleteRenderbufferName(&MirrorDepthRenderbuffer);
+    if (WholeTexelSampler != 0)
+        glDeleteSamplers(1, &WholeTexelSampler);
+    WholeTexelSampler = 0;
     for (GLuint* fbo : {&RaceFbo, &RaceMsaaFbo, &GarageFbo, &OffscreenFbo, &ShadowFbo, &MotionBlurFbo,
                         &SceneFbos[0], &SceneFbos[1]})
         DeleteFramebufferName(fbo);

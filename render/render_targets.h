@@ -53,6 +53,13 @@ extern GLuint ShadowDepthTextures;
 extern GLuint EnvironmentCubeMap;
 extern GLenum CubeMapFaceTargets[6];     // +X, -X, +Y, -Y, +Z, -Z
 extern GLuint CarPaintMaps[kPaintMapKinds][kPaintMapSlots];
+// Nearest filtering, bound over a target's own linear filtering by the screen passes that read
+// every texel at its centre: the same picture, without the cost of filtering.
+extern GLuint WholeTexelSampler;
+// W x H: the parts of the race HUD that never change, drawn into it once (ui/hud.cpp); made
+// empty with the race targets, when HudLayerFilled is cleared.
+extern GLuint HudLayerTexture;
+extern bool HudLayerFilled;
 
 // The colour outputs of the race framebuffers, for glDrawBuffersARB.
 extern const GLenum DrawBuffersColorOnly[2];

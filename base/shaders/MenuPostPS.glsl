@@ -5,7 +5,8 @@
 //
 // Built with RACE_LAYERS, the picture is the race frame's layers joined in this one pass: the
 // scene, the car glass laid over it by its alpha, and the blurred smoke screened over both,
-// each step rounded to the 8 bits a separate pass would have stored.
+// each step rounded as the blending of an 8-bit target rounds it, so that the picture is the
+// one separate passes would draw.
 uniform sampler2DRect decal;
 uniform float value;
 #ifdef RACE_LAYERS
@@ -17,19 +18,19 @@ uniform float SmokeNow;          // 1 when the smoke is laid over the frame
 varying vec2 ScreenPosition;
 
 #ifdef RACE_LAYERS
-// Layers are joined as the blending of an 8-bit target joins them, in whole steps of 1/255:
-// the glass by its alpha, rounded as an 8-bit linear mix rounds...
+// Colours in whole steps of 1/255, as an 8-bit target holds them.
 vec4 Steps(vec4 colour)
 {
     return floor(clamp(colour, 0.0, 1.0) * 255.0 + 0.5);
 }
 
-vec4 GlassOver(vec4 glass, vec4 picture)
+// top laid over picture by its alpha, both in steps.
+vec4 Over(vec4 top, vec4 picture)
 {
-    return min(floor(glass * glass.a / 255.0 + 0.5) + floor(picture * (255.0 - glass.a) / 255.0 + 0.5), 255.0);
+    return min(floor(top * top.a / 255.0 + 0.5) + floor(picture * (255.0 - top.a) / 255.0 + 0.5), 255.0);
 }
 
-// ... and the smoke screened over the rest.
+// The smoke screened over the rest, in steps.
 vec4 SmokeOver(vec4 smoke, vec4 picture)
 {
     return min(picture + floor(smoke * (255.0 - picture) / 255.0 + 0.5), 255.0);
@@ -38,7 +39,7 @@ vec4 SmokeOver(vec4 smoke, vec4 picture)
 vec4 Picture()
 {
     vec4 picture = Steps(texture2DRect(decal, gl_TexCoord[0].st));
-    picture = GlassOver(Steps(texture2DRect(decal2, gl_TexCoord[0].st)), picture);
+    picture = Over(Steps(texture2DRect(decal2, gl_TexCoord[0].st)), picture);
     if (SmokeNow > 0.0)
         picture = SmokeOver(Steps(texture2DRect(decal3, gl_TexCoord[1].st)), picture);
     return picture * (1.0 / 255.0);
