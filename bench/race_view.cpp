@@ -10,7 +10,9 @@
 // "save FOLDER" writes the finished frames (back buffer with the HUD, one still and one with the
 // camera swung between frames, per size and setting) as PPM files; "compare FOLDER" draws the
 // same frames and prints, for each, the largest difference per channel from the saved one, so
-// that a change to the renderer can be shown to leave the picture as it was.
+// that a change to the renderer can be shown to leave the picture as it was. "steps", with
+// KESTRAVIN_STEP_TIMES set, has the race view print the table of its steps at the default and
+// the full settings.
 // Run it from the folder that holds base/ (the build's run folder).
 #include <GL/glew.h>
 #include <GL/glu.h>

@@ -9,6 +9,7 @@
 #include "app/frame_snapshot.h"
 #include "career/car_catalogue.h"
 #include "career/settings_file.h"
+#include "content/loading_steps.h"
 #include "input/driving_controls.h"
 #include "input/photo_camera.h"
 #include "online/platform/platform_objects.h"
@@ -16,7 +17,6 @@
 #include "race/drift_judge.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
-#include "content/loading_steps.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
 #include "ui/chat_line.h"
@@ -76,11 +76,14 @@ void DrawCentredQuad(float w, float h, float u0, float u1, Shade lower, Shade up
     glEnd();
 }
 
-void DrawSideShadeQuads(float u0, float u1)
+// The shading's picture at the left edge and mirrored at the right.
+void DrawSideShadesFromPicture()
 {
+    BindBaseTexture(kSideShadeTexture);
+    glColor4f(1.0f, 1.0f, 1.0f, kSideShadeAlpha);
     const float bottom = OrthoBottom - kSideShadeOverhang, top = OrthoTop + kSideShadeOverhang;
-    DrawTexturedQuad(OrthoLeft, bottom, OrthoLeft + kSideShadeWidth, top, u0, u1, 0.0f, 1.0f);
-    DrawTexturedQuad(OrthoRight - kSideShadeWidth, bottom, OrthoRight, top, u1, u0, 0.0f, 1.0f);
+    DrawTexturedQuad(OrthoLeft, bottom, OrthoLeft + kSideShadeWidth, top, 0.0f, 1.0f, 0.0f, 1.0f);
+    DrawTexturedQuad(OrthoRight - kSideShadeWidth, bottom, OrthoRight, top, 1.0f, 0.0f, 0.0f, 1.0f);
 }
 
 // The side shading never changes during a race, and filtering its picture over two tall strips
@@ -103,8 +106,11 @@ LayerShape SideShadeLayerShape()
 
 LayerShape FilledLayerShape = {};
 
+// Into the layer and back to the target the HUD draws into.
 void FillSideShadeLayer()
 {
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &target);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
                               HudLayerTexture, 0);
@@ -114,11 +120,9 @@ void FillSideShadeLayer()
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_BLEND);
-    BindBaseTexture(kSideShadeTexture);
-    glColor4f(1.0f, 1.0f, 1.0f, kSideShadeAlpha);
-    DrawSideShadeQuads(0.0f, 1.0f);
+    DrawSideShadesFromPicture();
     glEnable(GL_BLEND);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(target));
     HudLayerFilled = true;
     FilledLayerShape = SideShadeLayerShape();
 }
@@ -142,12 +146,8 @@ void DrawLayerQuad(float x0, float y0, float x1, float y1)
 
 void DrawSideShades()
 {
-    if (!SideShadeLayerReady()) {
-        BindBaseTexture(kSideShadeTexture);
-        glColor4f(1.0f, 1.0f, 1.0f, kSideShadeAlpha);
-        DrawSideShadeQuads(0.0f, 1.0f);
-        return;
-    }
+    if (!SideShadeLayerReady())
+        return DrawSideShadesFromPicture();
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, HudLayerTexture);
