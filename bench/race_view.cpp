@@ -72,6 +72,7 @@
 #include "render/vegetation.h"
 #include "ui/hud.h"
 #include "screens/screen_driver.h"
+#include "tests/support/ppm_picture.h"
 
 namespace {
 
@@ -323,55 +324,6 @@ FrameImage ReadBackBuffer()
     return image;
 }
 
-bool WritePpm(const std::string& path, const FrameImage& image)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", image.Width, image.Height);
-    const size_t row = 3 * static_cast<size_t>(image.Width);
-    for (int y = image.Height - 1; y >= 0; --y)
-        std::fwrite(&image.Rgb[row * y], 1, row, file);
-    return std::fclose(file) == 0;
-}
-
-bool ReadPpm(const std::string& path, FrameImage* image)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    int maximum = 0;
-    bool ok = std::fscanf(file, "P6 %d %d %d", &image->Width, &image->Height, &maximum) == 3 && maximum == 255 &&
-              image->Width > 0 && image->Height > 0 && image->Width <= 8192 && image->Height <= 8192 &&
-              std::fgetc(file) != EOF;
-    if (ok) {
-        const size_t row = 3 * static_cast<size_t>(image->Width);
-        image->Rgb.resize(row * image->Height);
-        for (int y = image->Height - 1; y >= 0 && ok; --y)
-            ok = std::fread(&image->Rgb[row * y], 1, row, file) == row;
-    }
-    std::fclose(file);
-    return ok;
-}
-
-struct Difference {
-    int Largest = 0;   // per channel, of 255
-    int PixelsOver = 0;
-};
-
-Difference CompareFrames(const FrameImage& a, const FrameImage& b)
-{
-    Difference d;
-    for (size_t i = 0; i < a.Rgb.size(); i += 3) {
-        int pixel = 0;
-        for (size_t c = 0; c < 3; ++c)
-            pixel = std::max(pixel, std::abs(a.Rgb[i + c] - b.Rgb[i + c]));
-        d.Largest = std::max(d.Largest, pixel);
-        d.PixelsOver += pixel > kLargestDifference;
-    }
-    return d;
-}
-
 // The chase view turned aside, so that the next frame's velocities are a turning camera's.
 void SwingCamera(float amount)
 {
@@ -391,16 +343,17 @@ bool SaveOrCompareFrames(const std::string& folder, bool save)
         const FrameImage image = ReadBackBuffer();
         const std::string path = folder + "/" + name + ".ppm";
         if (save) {
-            missing += !WritePpm(path, image);
+            missing += !SavePpm(path, image.Rgb, image.Width, image.Height);
             return;
         }
         FrameImage saved;
-        if (!ReadPpm(path, &saved) || saved.Width != image.Width || saved.Height != image.Height) {
+        if (!LoadPpm(path, &saved.Rgb, &saved.Width, &saved.Height) || saved.Width != image.Width ||
+            saved.Height != image.Height) {
             std::printf("frame %-28s no saved frame of this size at %s\n", name.c_str(), path.c_str());
             ++missing;
             return;
         }
-        const Difference d = CompareFrames(saved, image);
+        const PictureDifference d = ComparePictures(saved.Rgb, image.Rgb, kLargestDifference);
         differing += d.Largest > kLargestDifference;
         std::printf("frame %-28s largest difference %3d/255, %7d pixels over %d\n", name.c_str(), d.Largest,
                     d.PixelsOver, kLargestDifference);

@@ -190,19 +190,6 @@ void PlaceRaceView()
     UpdateRaceCamera(CameraCar, 1);
 }
 
-void DrawFullScreenQuad(float width, float height)
-{
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(OrthoLeft, OrthoBottom);
-    glTexCoord2f(width, 0);
-    glVertex2f(OrthoRight, OrthoBottom);
-    glTexCoord2f(width, height);
-    glVertex2f(OrthoRight, OrthoTop);
-    glTexCoord2f(0, height);
-    glVertex2f(OrthoLeft, OrthoTop);
-    glEnd();
-}
 
 void DrawScreenImage(GLuint texture)
 {
@@ -521,6 +508,20 @@ void RestoreFrameState()   // 31
 }
 
 } // namespace
+
+void DrawFullScreenQuad(float width, float height)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(OrthoLeft, OrthoBottom);
+    glTexCoord2f(width, 0);
+    glVertex2f(OrthoRight, OrthoBottom);
+    glTexCoord2f(width, height);
+    glVertex2f(OrthoRight, OrthoTop);
+    glTexCoord2f(0, height);
+    glVertex2f(OrthoLeft, OrthoTop);
+    glEnd();
+}
 
 bool TreeAmbient(int preset, float* ambient)
 {

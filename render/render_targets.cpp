@@ -333,6 +333,15 @@ void CreateRaceTargets()
     glSamplerParameteri(WholeTexelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+void BindOffscreenTarget(GLuint rectangleTexture)
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
+                              rectangleTexture, 0);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+}
+
 void CreateEnvironmentCubeMap()
 {
     for (int face = 0; face < 6; ++face)

@@ -83,6 +83,9 @@ GLuint PaintScratchTexture(int width, int height);
 // The anisotropy the body paint maps get: one below the GL's maximum, never below 1.
 int PaintMapAnisotropy(int maxAnisotropy);
 
+// OffscreenFbo bound with a rectangle target as its one colour image and no depth, drawn into.
+void BindOffscreenTarget(GLuint rectangleTexture);
+
 // Start-up, in the order the renderer's set-up calls them.
 void CreateFramebufferNames();
 void CreateDepthRenderbuffers();

@@ -111,11 +111,7 @@ void FillSideShadeLayer()
 {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &target);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
-                              HudLayerTexture, 0);
-    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    BindOffscreenTarget(HudLayerTexture);
     glViewport(0, 0, ScreenWidth, ScreenHeight);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);

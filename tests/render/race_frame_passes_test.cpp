@@ -22,38 +22,16 @@
 #include "render/shadow_maps.h"
 #include "render/sun_glare.h"
 #include "tests/render/race_frame.h"
+#include "tests/support/ppm_picture.h"
 #include "ui/hud.h"
 
 namespace {
 
 constexpr int kAllowance = 2;   // per channel, of 255
 
-struct Difference {
-    int Largest = 0;
-    int PixelsOver = 0;
-};
-
-Difference Compare(const SceneImage& a, const SceneImage& b)
-{
-    Difference d;
-    if (a.Rgb.size() != b.Rgb.size()) {
-        d.Largest = 255;
-        d.PixelsOver = -1;
-        return d;
-    }
-    for (size_t i = 0; i < a.Rgb.size(); i += 3) {
-        int pixel = 0;
-        for (size_t c = 0; c < 3; ++c)
-            pixel = std::max(pixel, std::abs(a.Rgb[i + c] - b.Rgb[i + c]));
-        d.Largest = std::max(d.Largest, pixel);
-        d.PixelsOver += pixel > kAllowance;
-    }
-    return d;
-}
-
 ::testing::AssertionResult SamePicture(const SceneImage& expected, const SceneImage& drawn)
 {
-    const Difference d = Compare(expected, drawn);
+    const PictureDifference d = ComparePictures(expected.Rgb, drawn.Rgb, kAllowance);
     if (d.Largest <= kAllowance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "largest difference " << d.Largest << "/255, " << d.PixelsOver
@@ -105,10 +83,7 @@ protected:
 
     static void FillTexture(GLuint texture, float r, float g, float b)
     {
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, texture, 0);
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        BindOffscreenTarget(texture);
         glClearColor(r, g, b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(0, 0, 0, 0);
@@ -199,16 +174,7 @@ void JoinLayersPassByPass(bool smoke)
     glColor4f(1, 1, 1, 1);
     const auto quad = [](GLuint texture, float width, float height) {
         glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2f(OrthoLeft, OrthoBottom);
-        glTexCoord2f(width, 0);
-        glVertex2f(OrthoRight, OrthoBottom);
-        glTexCoord2f(width, height);
-        glVertex2f(OrthoRight, OrthoTop);
-        glTexCoord2f(0, height);
-        glVertex2f(OrthoLeft, OrthoTop);
-        glEnd();
+        DrawFullScreenQuad(width, height);
     };
     const float w = static_cast<float>(ScreenWidth), h = static_cast<float>(ScreenHeight);
     glDisable(GL_BLEND);
@@ -227,11 +193,7 @@ void JoinLayersPassByPass(bool smoke)
 // The glass layer from left to right through every alpha and through a range of colours.
 void PaintGlassRamp()
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
-                              RaceGlassTexture, 0);
-    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    BindOffscreenTarget(RaceGlassTexture);
     glViewport(0, 0, ScreenWidth, ScreenHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
