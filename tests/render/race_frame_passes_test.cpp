@@ -12,14 +12,19 @@
 
 #include "app/clocks.h"
 #include "app/frame_snapshot.h"
+#include "career/car_record.h"
 #include "career/settings_file.h"
+#include "content/loading_steps.h"
 #include "race/race_records.h"
+#include "screens/screen_driver.h"
 #include "render/car_drawing.h"
+#include "render/garage_scene.h"
 #include "render/post_passes.h"
 #include "render/race_view.h"
 #include "render/render_targets.h"
 #include "render/shader_programs.h"
 #include "render/shadow_maps.h"
+#include "render/showroom_camera.h"
 #include "render/sun_glare.h"
 #include "tests/render/race_frame.h"
 #include "tests/support/ppm_picture.h"
@@ -36,6 +41,15 @@ constexpr int kAllowance = 2;   // per channel, of 255
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "largest difference " << d.Largest << "/255, " << d.PixelsOver
                                          << " pixels over " << kAllowance;
+}
+
+// The programs as start-up builds them for a shadow map of that size; the size in force stays.
+void BuildProgramsFor(int shadowMapSize)
+{
+    const int inForce = ShadowMapSize;
+    ShadowMapSize = shadowMapSize;
+    ASSERT_TRUE(BuildShaderPrograms());
+    ShadowMapSize = inForce;
 }
 
 double MeanOf(const SceneImage& image)
@@ -73,13 +87,6 @@ protected:
         DrawFrame();
     }
 
-    static void BuildProgramsFor(int shadowMapSize)
-    {
-        const int inForce = ShadowMapSize;
-        ShadowMapSize = shadowMapSize;
-        ASSERT_TRUE(BuildShaderPrograms());
-        ShadowMapSize = inForce;
-    }
 
     static void FillTexture(GLuint texture, float r, float g, float b)
     {
@@ -285,6 +292,58 @@ TEST_F(RaceFramePassesGl, TheSideShadingFromItsLayerIsTheShadingDrawnDirectly)
     EXPECT_TRUE(SamePicture(movedDirect, HudOverTheRacePicture()));
     OrthoLeft = left;
     EXPECT_EQ(CheckGLError(), 0);
+}
+
+// The showroom with shadows off draws its floor (the Garage program) and the car with the lit
+// programs: without the taps they must show the showroom as it was.
+class ShowroomProgramsGl : public CarSceneGl {
+protected:
+    void SetUp() override
+    {
+        CarSceneGl::SetUp();
+        CurrentScreen = ScreenMainMenu;
+        TargetScreen = ScreenMainMenu;
+        SetupNewCar(0, ActiveCar);
+        if (!MenuRoadModel) {   // the showroom floor, drawn with the Garage program
+            MenuRoadModel = LoadModelFile("base/menu/road_0.sbm");
+            MenuRoadModel->LoadTextures("base/menu/");
+            MenuRoadModel->ProcessPendingTextures();
+        }
+    }
+    void TearDown() override
+    {
+        CurrentScreen = ScreenRace;
+        TargetScreen = ScreenRace;
+        GarageShotIndex = 0;
+        GarageShotTimer = 0.0f;
+        ShadowMapSize = 1024;
+        BuildShaderPrograms();
+        delete MenuRoadModel;
+        MenuRoadModel = nullptr;
+        CarSceneGl::TearDown();
+    }
+    static SceneImage StillShowroom()
+    {
+        FrameTime = 0.0;
+        GarageShotIndex = 0;
+        GarageShotTimer = 0.5f;
+        GarageSwayTime = 0.0f;
+        for (int frame = 0; frame < 2; ++frame)
+            DrawGarageScene();
+        return RaceFrameGl::ReadRectTexture(RenderTargetTextures[1]);
+    }
+};
+
+TEST_F(ShowroomProgramsGl, WithShadowsOffTheShadowFreeProgramsShowTheSameShowroom)
+{
+    ShadowMapSize = kShadowsOffMapSize;
+    BuildProgramsFor(1024);
+    const SceneImage full = StillShowroom();
+    BuildProgramsFor(kShadowsOffMapSize);
+    const SceneImage shadowFree = StillShowroom();
+    EXPECT_GT(full.Brightness(ScreenWidth / 2, ScreenHeight / 2), 5.0f);
+    EXPECT_TRUE(SamePicture(full, shadowFree));
+    SaveScreenshot(shadowFree, "showroom_shadow_free_programs");
 }
 
 } // namespace
