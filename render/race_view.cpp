@@ -190,7 +190,6 @@ void PlaceRaceView()
     UpdateRaceCamera(CameraCar, 1);
 }
 
-
 void DrawScreenImage(GLuint texture)
 {
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
