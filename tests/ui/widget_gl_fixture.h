@@ -31,6 +31,10 @@ protected:
     // The target's pixel under an interface point, 0..255 per channel.
     static std::array<int, 3> PixelAt(float x, float y);
     static std::vector<uint8_t> ReadTarget();
+    // The darkest pixel of a box of interface space, as the sum of its channels.
+    static int DarkestIn(float x0, float y0, float x1, float y1);
+    // The target as a PPM picture named name in the folder KESTRAVIN_SCREENSHOT_DIR names, if any.
+    static void SaveTarget(const char* name);
     // The current modelview matrix.
     static std::array<float, 16> ModelView();
 
