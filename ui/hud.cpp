@@ -26,7 +26,7 @@
 #include "ui/start_countdown.h"
 #include "ui/widget_quads.h"
 
-int32_t TachometerStyle = 0;
+int32_t TachometerStyle = 1;
 int32_t CountdownStep = 0;
 float LobbyChatAlpha = 0.75f;
 float GlobalChatAlpha = 0.75f;

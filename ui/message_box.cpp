@@ -250,7 +250,7 @@ void PressButton(int box, int button)
 // Boxes whose YES path plays its own sounds.
 bool ClicksBeforeEnter(int box)
 {
-    return box != 22 && box != 31 && box != 33;
+    return box != 22 && box != 31;
 }
 
 bool BoxKey(uint8_t key)
@@ -344,6 +344,12 @@ void DrawTitle(const MessageBoxEntry& entry)
         FormatMoney(static_cast<uint32_t>(CreditsReceived), 0);
         std::snprintf(title, sizeof title, "%s%s", base, MoneyText);
         base = title;
+    } else if (entry.Id == 5) {
+        // What is missing: dollars and credits, credits alone, or both titles over each other.
+        if (GetMaskedInt2(&PurchaseCreditPrice) != 0)
+            PrintBoxText(-390.0f, -145.0f, 3, 1.15f, InLanguage("НЕДОСТАТОЧНО КРЕДИТОВ ~", "NOT ENOUGH CREDITS ~"));
+        if (price == 0)
+            return;
     }
     PrintBoxText(-390.0f, -145.0f, 3, 1.15f, base);
 }
