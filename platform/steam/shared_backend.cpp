@@ -1,6 +1,7 @@
 #include "platform/steam/shared_backend.h"
 
 #include <hiredis/hiredis.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -146,12 +147,15 @@ return handle)";
 
 using Reply = std::unique_ptr<redisReply, void (*)(void*)>;
 
+// Every command on a connection must be answered within this time; a server that stops
+// answering then fails the command instead of holding the thread that waits on it.
+constexpr timeval kCommandDeadline{2, 0};
+
 // A connection of one thread; null when the server cannot be reached.
 redisContext* Connect(const std::string& host, int port)
 {
-    const timeval timeout{2, 0};
-    redisContext* context = redisConnectWithTimeout(host.c_str(), port, timeout);
-    if (context && context->err) {
+    redisContext* context = redisConnectWithTimeout(host.c_str(), port, kCommandDeadline);
+    if (context && (context->err || redisSetTimeout(context, kCommandDeadline) != REDIS_OK)) {
         redisFree(context);
         return nullptr;
     }
@@ -291,6 +295,7 @@ public:
         Command(Link, {"SADD", "players", UserText});
         Beat(Link);
         Stopping.store(false, std::memory_order_release);
+        ListenerSocket = listener->fd;
         Listener = std::thread([this, listener] { Listen(listener); });
         Heart = std::thread([this, beat] { KeepAlive(beat); });
         return true;
@@ -305,7 +310,8 @@ public:
             Stopping.store(true, std::memory_order_release);
         }
         StopSignal.notify_all();
-        Command(Link, {"PUBLISH", Channel(User), "Q|0|0|0|"});   // wakes the listener
+        // Wakes the listener, also when the server no longer answers.
+        shutdown(ListenerSocket, SHUT_RDWR);
         if (Listener.joinable())
             Listener.join();
         if (Heart.joinable())
@@ -651,10 +657,12 @@ private:
         return Command(Link, words);
     }
 
+    // The subscription is answered within the deadline; the notes after it may be far apart,
+    // so the listener then waits for them without one.
     bool Subscribe(redisContext* listener)
     {
         const Reply reply = Command(listener, {"SUBSCRIBE", Channel(User)});
-        return reply && reply->type == REDIS_REPLY_ARRAY;
+        return reply && reply->type == REDIS_REPLY_ARRAY && redisSetTimeout(listener, timeval{0, 0}) == REDIS_OK;
     }
 
     void Beat(redisContext* context)
@@ -756,6 +764,7 @@ private:
     redisContext* TransferLink = nullptr;   // the cloud files' connection, used by the transfer thread
     std::mutex TransferGuard;
     std::thread Listener;
+    int ListenerSocket = -1;
     std::thread Heart;
     std::atomic<bool> Stopping{false};
     std::mutex StopLock;

@@ -91,7 +91,20 @@ void TestRedisServer::Stop()
 {
     if (Process <= 0)
         return;
+    kill(Process, SIGCONT);   // a paused server would not end
     kill(Process, SIGTERM);
     waitpid(Process, nullptr, 0);
     Process = -1;
+}
+
+void TestRedisServer::Pause()
+{
+    if (Process > 0)
+        kill(Process, SIGSTOP);
+}
+
+void TestRedisServer::Resume()
+{
+    if (Process > 0)
+        kill(Process, SIGCONT);
 }

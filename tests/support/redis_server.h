@@ -16,6 +16,10 @@ public:
     // never answered within 5 s).
     bool Start();
     void Stop();
+    // Stops and continues the server's process: a paused server takes connections and never
+    // answers, as a server whose machine has stalled.
+    void Pause();
+    void Resume();
     int Port = 0;
     std::string Problem;
 
