@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <string>
 
 #include "app/command_line.h"
 #include "audio/interface_sounds.h"
@@ -79,9 +80,10 @@ StepOutcome MakePacketBuffer()
 
 StepOutcome StartPlatformClient()
 {
-    // The platform comes up before the settings are read: its own two settings are read here.
+    // The platform comes up before the settings are read: its own settings are read here.
     LoadServiceSettings(ServiceSettingsPath().c_str());
-    if (auto backend = MakeConfiguredSteamBackend(PlatformBackendName, PlatformServer, PlatformTestLoss))
+    if (auto backend = MakeConfiguredSteamBackend(PlatformBackendName, PlatformServer, PlatformUser, PlatformPassword,
+                                                  PlatformTestLoss))
         SetSteamBackend(std::move(backend));
     if (SteamAPI_Init())
         return StepOutcome::Next;

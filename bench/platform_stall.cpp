@@ -83,7 +83,7 @@ int main()
     const auto home = std::filesystem::temp_directory_path() / ("kestravin-bench-stall-" + std::to_string(getpid()));
     std::filesystem::create_directories(home);
     setenv("XDG_DOCUMENTS_DIR", home.c_str(), 1);
-    SetSteamBackend(MakeSharedSteamBackend("127.0.0.1", server.Port));
+    SetSteamBackend(MakeSharedSteamBackend(server.Login("stall")));
     if (!SteamAPI_Init()) {
         std::printf("platform_stall: the platform did not start\n");
         return 1;
