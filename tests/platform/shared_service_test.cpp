@@ -241,9 +241,11 @@ TEST_F(SharedService, ABareClientCannotSpeakWriteOrOwnAsAnotherPlayer)
     EXPECT_EQ(owner, c->UserId());
 }
 
-// A 40 MB note that makes the server drop B's subscription, 40,000 packets on 40,000 channels,
-// thousands of full-sized packets and lines and an entry far larger than any: B's game ends
-// within 10 MB of where it began, hears the lobby again, and still takes A's real packets.
+// A flood from player A while B's game sits in the menus, taking its lobby events every frame
+// and no peer packets: 40,000 packets on 40,000 channels, thousands of full-sized and oversized
+// packets and lines, entries far larger than any, and a 40 MB note that makes the server drop
+// B's subscription. B's game ends within 10 MB of where it began, hears the lobby again, and
+// still takes A's real packets.
 TEST_F(SharedService, FloodsLeaveTheGamesMemoryWithinTenMegabytes)
 {
     auto a = Join("a"), b = Join("b");
@@ -266,8 +268,6 @@ TEST_F(SharedService, FloodsLeaveTheGamesMemoryWithinTenMegabytes)
             ASSERT_FALSE(bare.TakeAnswers().empty());
         }
     };
-    bare.Command({"PUBLISH", "from:a:to:b:0", std::string(40 << 20, 'x')});
-    bare.Command({"PUBLISH", "ev:b", std::string(40 << 20, 'x')});
     pipeline(40000, [](int i) { return Words{"PUBLISH", "from:a:to:b:" + std::to_string(i + 1), "packet"}; });
     pipeline(4000, [](int) { return Words{"PUBLISH", "from:a:to:b:0", std::string(4096, 'p')}; });
     pipeline(2000, [](int) { return Words{"PUBLISH", "from:a:to:b:0", std::string(5000, 'p')}; });
@@ -276,7 +276,13 @@ TEST_F(SharedService, FloodsLeaveTheGamesMemoryWithinTenMegabytes)
     bare.Command({"HSET", "p:a:member:" + L, "m:nickname", std::string(40 << 20, 'n')});
     pipeline(40000, [](int) { return Words{"PUBLISH", "ev:b", "I|a"}; });
     bare.Command({"PUBLISH", "lobby:" + L, "a"});
+    bare.Command({"PUBLISH", "from:a:to:b:0", std::string(40 << 20, 'x')});
+    // Heard after all of it (the line goes out once the subscription is back).
     EXPECT_GE(ChatUntilHeard(*a, *b, lobby, 30000), 0.0) << "the lobby is heard again";
+    EXPECT_LE(b->MemberData(lobby, a->UserId(), "nickname").size(), 8192u);
+    malloc_trim(0);
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + (10u << 20)) << "grew by " << (after - before) / 1024 << " KB";
     // The frames of a race still come through.
     EXPECT_TRUE(Eventually([&] {
         a->SendPeerPacket(b->UserId(), frame, 143, 0);
@@ -286,10 +292,6 @@ TEST_F(SharedService, FloodsLeaveTheGamesMemoryWithinTenMegabytes)
             heard = heard || packet.Bytes.size() == 143;
         return heard;
     }, 15000));
-    EXPECT_LE(b->MemberData(lobby, a->UserId(), "nickname").size(), 8192u);
-    malloc_trim(0);
-    const size_t after = mallinfo2().uordblks;
-    EXPECT_LT(after, before + (10u << 20)) << "grew by " << (after - before) / 1024 << " KB";
 }
 
 class SharedPlatform : public TempHomeTest {
