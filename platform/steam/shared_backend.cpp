@@ -216,6 +216,8 @@ private:
     bool EnterLobby(uint64_t lobby, const std::string& limit, const std::string& joined, bool fresh);
     void RefreshLobby(uint64_t lobby, std::vector<LobbyEvent>* events);
     void MindOwnership(uint64_t lobby);
+    void FinishLobbyChanges(const std::set<uint64_t>& toRead, const std::set<uint64_t>& touched,
+                            std::vector<LobbyEvent>&& events);
     void CatchUp(uint64_t lobby);
     void TakePacket(const redisReply* push);
     uint64_t IdOfName(const std::string& name);
@@ -534,7 +536,7 @@ void SharedSteamBackend::SetLobbyData(uint64_t lobby, const std::string& key, co
         if (found == Joined.end() || found->second.Owner != Login.User)
             return;   // only the owner writes lobby data
     }
-    Queue(ScriptSend(SharedScript::LobbyData, {Login.User, SharedIdText(lobby), key, value}));
+    Queue(ScriptSend(SharedScript::Data, {Login.User, SharedIdText(lobby), "D", key, value}));
 }
 
 void SharedSteamBackend::SetMemberData(uint64_t lobby, const std::string& key, const std::string& value)
@@ -546,7 +548,7 @@ void SharedSteamBackend::SetMemberData(uint64_t lobby, const std::string& key, c
         if (!Joined.count(lobby))
             return;
     }
-    Queue(ScriptSend(SharedScript::MemberData, {Login.User, SharedIdText(lobby), key, value}));
+    Queue(ScriptSend(SharedScript::Data, {Login.User, SharedIdText(lobby), "M", key, value}));
 }
 
 bool SharedSteamBackend::SendLobbyChat(uint64_t lobby, const void* data, size_t size)
@@ -1273,7 +1275,15 @@ void SharedSteamBackend::ReadHinted()
                 toRead.insert(item.Lobby);
         }
     }
-    // The game hears of a change once the copy holds all of it, the new owner too.
+    touched.insert(toRead.begin(), toRead.end());
+    FinishLobbyChanges(toRead, touched, std::move(events));
+}
+
+// The game hears of a change once the copy holds all of it, the new owner too; then the owner
+// minds its records.
+void SharedSteamBackend::FinishLobbyChanges(const std::set<uint64_t>& toRead, const std::set<uint64_t>& touched,
+                                            std::vector<LobbyEvent>&& events)
+{
     for (uint64_t lobby : toRead)
         RefreshLobby(lobby, &events);
     TakeEvents(std::move(events));
@@ -1369,12 +1379,7 @@ void SharedSteamBackend::Beat()
                     toRead.insert(id);
         }
     }
-    for (uint64_t lobby : toRead)
-        RefreshLobby(lobby, &events);
-    TakeEvents(std::move(events));
-    for (uint64_t lobby : toRead)
-        MindOwnership(lobby);
-    FlushSends();
+    FinishLobbyChanges(toRead, toRead, std::move(events));
 }
 
 void SharedSteamBackend::Lose()

@@ -174,19 +174,16 @@ redis.call('PEXPIRE', key(me, 'lobby:' .. L), 3600000)
 return 1
 )";
 
-const char* const kLobbyData = R"(
-local me, L = ARGV[1], ARGV[2]
+// ARGV[3] is D (lobby data, into the player's own record) or M (member data).
+const char* const kData = R"(
+local me, L, kind, name, value = ARGV[1], ARGV[2], ARGV[3], ARGV[4], ARGV[5]
 if redis.call('EXISTS', key(me, 'member:' .. L)) == 0 then return 0 end
-redis.call('HSET', key(me, 'lobby:' .. L), 'd:' .. ARGV[3], ARGV[4])
-log(me, L, 'k', 'D', 'n', ARGV[3], 'v', ARGV[4])
-return 1
-)";
-
-const char* const kMemberData = R"(
-local me, L = ARGV[1], ARGV[2]
-if redis.call('EXISTS', key(me, 'member:' .. L)) == 0 then return 0 end
-redis.call('HSET', key(me, 'member:' .. L), 'm:' .. ARGV[3], ARGV[4])
-log(me, L, 'k', 'M', 'n', ARGV[3], 'v', ARGV[4])
+if kind == 'D' then
+  redis.call('HSET', key(me, 'lobby:' .. L), 'd:' .. name, value)
+else
+  redis.call('HSET', key(me, 'member:' .. L), 'm:' .. name, value)
+end
+log(me, L, 'k', kind, 'n', name, 'v', value)
 return 1
 )";
 
@@ -368,9 +365,8 @@ if not name or verified(name) ~= ARGV[1] then return false end
 return try('GET', key(name, 'ugc:' .. ARGV[2]))
 )";
 
-const char* const kBodies[] = {kClaim,     kEnter, kLeave,      kLobbyData, kMemberData, kChat,
-                               kTakeover,  kInvite, kRead,      kLobbyState, kLobbyList, kAlive,
-                               kBoardUpload, kBoardRank, kBoardAttach, kShare, kFetch};
+const char* const kBodies[] = {kClaim, kEnter,      kLeave,      kData,        kChat,  kTakeover, kInvite, kRead,
+                               kLobbyState, kLobbyList, kAlive, kBoardUpload, kBoardRank, kBoardAttach, kShare, kFetch};
 static_assert(std::size(kBodies) == static_cast<size_t>(SharedScript::Count));
 
 } // namespace

@@ -7,8 +7,7 @@ enum class SharedScript {
     Claim,          // name, candidate id, persona → the id the name has on this server, "" when taken
     Enter,          // name, lobby, limit ("" to join), joined ("" for now), "fresh"|"again" → {1, entry id, joined, state} | {0}
     Leave,          // name, lobby
-    LobbyData,      // name, lobby, key, value → 1 | 0 (not a member)
-    MemberData,     // name, lobby, key, value → 1 | 0
+    Data,           // name, lobby, D (lobby data) | M (member data), key, value → 1 | 0 (not a member)
     Chat,           // name, lobby, bytes → 1 | 0
     Takeover,       // name, lobby, holder of the record to copy
     Invite,         // name, lobby
