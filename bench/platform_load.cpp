@@ -4,7 +4,8 @@
 // the four others, a chat line every 5 s and a board upload every 10 s, as a race does. After
 // each step the 99th-percentile delivery time of the car frames over 3 s is printed, with the
 // share of one core the server used; the last step at or under 5 ms is what one instance
-// carries. The games run on this machine too, so a busy machine lowers the figure.
+// carries. The games run on this machine too, so a busy machine lowers that figure; the
+// server's cost per racer is printed as well, with what a core of its own would carry.
 #include <unistd.h>
 
 #include <algorithm>
@@ -170,6 +171,7 @@ int main()
     std::atomic<bool> stop{false};
     Deliveries deliveries;
     int carried = 0;
+    double cpuPerRacer = 0.0;   // share of a core, at the last step measured
     SharedLink admin;
     admin.Open(server.Admin());
     std::printf("racers  frames/s delivered (of sent)  median ms  99th percentile ms  server CPU %%\n");
@@ -204,6 +206,7 @@ int main()
                     static_cast<double>(times.size()) / std::chrono::duration<double>(kWindow).count(),
                     racers * (kRacersPerLobby - 1) * kFramesPerSecond, Percentile(times, 0.5), p99, 100.0 * cpu);
         std::fflush(stdout);
+        cpuPerRacer = cpu / racers;
         if (p99 > kLimitMilliseconds)
             break;
         carried = racers;
@@ -217,6 +220,11 @@ int main()
             racer->Close();
     std::printf("one server carries %d racers with car frames delivered within %.0f ms at the 99th percentile\n",
                 carried, kLimitMilliseconds);
+    // The games share this machine with the server; the server's own cost per racer says what a
+    // core of its own would carry.
+    if (cpuPerRacer > 0.0)
+        std::printf("the server spends %.2f%% of a core per racer: a core of its own would carry about %.0f racers\n",
+                    100.0 * cpuPerRacer, 1.0 / cpuPerRacer);
     server.Stop();
     std::error_code error;
     std::filesystem::remove_all(root, error);
