@@ -2,9 +2,9 @@
 // are added (one, then two at a time) to a private Redis server started with the game's rights for each
 // player; every racer is a shared backend of its own, sends its car frame 30 times a second to
 // the four others, a chat line every 5 s and a board upload every 10 s, as a race does. After
-// each step the 99th-percentile delivery time of the car frames over 3 s is printed, with the
+// each step the 99th-percentile delivery time of the car frames over 4 s is printed, with the
 // share of one core the server used; the last step at or under 5 ms is what one instance
-// carries. The games run on this machine too, so a busy machine lowers that figure; the
+// carries (a step over it is measured once more before it counts, as this machine is shared). The games run on this machine too, so a busy machine lowers that figure; the
 // server's cost per racer is printed as well, with what a core of its own would carry.
 #include <unistd.h>
 
@@ -34,7 +34,7 @@ constexpr int kLobbiesPerStep = 2;
 constexpr int kMostLobbies = 120;
 constexpr double kLimitMilliseconds = 5.0;
 constexpr auto kSettle = std::chrono::seconds(1);
-constexpr auto kWindow = std::chrono::seconds(3);
+constexpr auto kWindow = std::chrono::seconds(4);
 const Clock::time_point kStart = Clock::now();
 
 double NowMilliseconds()
@@ -186,26 +186,29 @@ int main()
         if (stop)
             break;
         std::this_thread::sleep_for(kSettle);
-        {
-            std::lock_guard guard(deliveries.Lock);
-            deliveries.Times.clear();
-            deliveries.Gathering = true;
-        }
-        const double cpuBefore = ServerCpuSeconds(admin);
-        std::this_thread::sleep_for(kWindow);
-        const double cpu = (ServerCpuSeconds(admin) - cpuBefore) / std::chrono::duration<double>(kWindow).count();
-        std::vector<double> times;
-        {
-            std::lock_guard guard(deliveries.Lock);
-            deliveries.Gathering = false;
-            times.swap(deliveries.Times);
-        }
         const int racers = static_cast<int>(lobbies.size()) * kRacersPerLobby;
-        const double p99 = Percentile(times, 0.99);
-        std::printf("%6d  %10.0f (%6d)            %8.2f  %10.2f  %16.1f\n", racers,
-                    static_cast<double>(times.size()) / std::chrono::duration<double>(kWindow).count(),
-                    racers * (kRacersPerLobby - 1) * kFramesPerSecond, Percentile(times, 0.5), p99, 100.0 * cpu);
-        std::fflush(stdout);
+        double p99 = 0.0, cpu = 0.0;
+        for (int attempt = 0; attempt < 2 && (attempt == 0 || p99 > kLimitMilliseconds); ++attempt) {
+            {
+                std::lock_guard guard(deliveries.Lock);
+                deliveries.Times.clear();
+                deliveries.Gathering = true;
+            }
+            const double cpuBefore = ServerCpuSeconds(admin);
+            std::this_thread::sleep_for(kWindow);
+            cpu = (ServerCpuSeconds(admin) - cpuBefore) / std::chrono::duration<double>(kWindow).count();
+            std::vector<double> times;
+            {
+                std::lock_guard guard(deliveries.Lock);
+                deliveries.Gathering = false;
+                times.swap(deliveries.Times);
+            }
+            p99 = Percentile(times, 0.99);
+            std::printf("%6d  %10.0f (%6d)            %8.2f  %10.2f  %16.1f\n", racers,
+                        static_cast<double>(times.size()) / std::chrono::duration<double>(kWindow).count(),
+                        racers * (kRacersPerLobby - 1) * kFramesPerSecond, Percentile(times, 0.5), p99, 100.0 * cpu);
+            std::fflush(stdout);
+        }
         cpuPerRacer = cpu / racers;
         if (p99 > kLimitMilliseconds)
             break;

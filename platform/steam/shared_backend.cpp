@@ -219,7 +219,8 @@ private:
     void FinishLobbyChanges(const std::set<uint64_t>& toRead, const std::set<uint64_t>& touched,
                             std::vector<LobbyEvent>&& events);
     void CatchUp(uint64_t lobby);
-    void TakePacket(const redisReply* push);
+    void TakePacket(const redisReply* channel, const redisReply* payload);
+    void MindPeerChannels();
     uint64_t IdOfName(const std::string& name);
     void TakeEvents(std::vector<LobbyEvent>&& events);
     void Hold(uint64_t sender, std::string&& bytes);
@@ -251,6 +252,7 @@ private:
     std::map<std::string, std::string> ReadFrom;     // stream → the start of its next read
     std::set<std::pair<std::string, std::string>> Hinted;
     std::map<uint64_t, std::string> HeirWritten;
+    std::set<std::string> PeerChannels;              // the members whose packets the player listens for
     bool RefusedWriteTold = false;
 
     // Shared with the game's threads, under Lock.
@@ -309,7 +311,6 @@ bool SharedSteamBackend::Open()
     }
     Problem.clear();
     Subscriber.Send({"SUBSCRIBE", "ev:" + Login.User});
-    Subscriber.Send({"PSUBSCRIBE", "from:*:to:" + Login.User + ":*"});
     Connected = true;
     LostNoticed = false;
     NextBeat = Clock::now() + kBeatPeriod;
@@ -922,6 +923,7 @@ bool SharedSteamBackend::EnterLobby(uint64_t lobby, const std::string& limit, co
     TakeEvents(std::move(events));
     Subscriber.Send({"SUBSCRIBE", "lobby:" + hex});
     MindOwnership(lobby);
+    MindPeerChannels();
     FlushSends();
     return true;
 }
@@ -1023,6 +1025,8 @@ void SharedSteamBackend::ProcessQueue()
             for (auto it = ReadFrom.begin(); it != ReadFrom.end();)
                 it = it->first.ends_with(" log:" + hex) ? ReadFrom.erase(it) : std::next(it);
             HeirWritten.erase(item.LeftLobby);
+            if (Connected)
+                MindPeerChannels();
         }
         if (!Connected) {
             if (item.IsChatLine)
@@ -1124,18 +1128,18 @@ void SharedSteamBackend::HandlePush(const redisReply* push)
         const std::string channel = TextOf(parts[1]);
         if (channel.rfind("lobby:", 0) == 0 && ParseSharedId(channel.substr(6), &lobby))
             CatchUp(lobby);
-        else
+        else if (channel == "ev:" + Login.User)
             for (const auto& [stream, start] : ReadFrom)
                 if (stream.find(" log:") == std::string::npos)
                     Hinted.emplace(stream.substr(0, stream.find(' ')), stream.substr(stream.find(' ') + 1));
         return;
     }
-    if (kind == "pmessage") {
-        TakePacket(push);
-        return;
-    }
     if (kind != "message" || parts[2]->type != REDIS_REPLY_STRING)
         return;
+    if (parts[1]->len > 5 && std::memcmp(parts[1]->str, "from:", 5) == 0) {
+        TakePacket(parts[1], parts[2]);
+        return;
+    }
     SharedHint hint;
     if (!ParseSharedHint(parts[1]->str, parts[1]->len, parts[2]->str, parts[2]->len, &hint))
         return;
@@ -1152,22 +1156,43 @@ void SharedSteamBackend::HandlePush(const redisReply* push)
     }
 }
 
-// A peer packet on "from:<sender>:to:<player>:<channel>": only the game's channel is held, and
-// only what a packet may be.
-void SharedSteamBackend::TakePacket(const redisReply* push)
+// A peer packet on "from:<sender>:to:<player>:0", the game's channel (the only one listened
+// to): only what a packet may be is held.
+void SharedSteamBackend::TakePacket(const redisReply* channel, const redisReply* payload)
 {
-    const std::vector<const redisReply*> parts = ElementsOf(push);
-    if (parts.size() != 4 || parts[2]->type != REDIS_REPLY_STRING || parts[3]->type != REDIS_REPLY_STRING ||
-        parts[3]->len == 0 || parts[3]->len > kMaxPeerPacketBytes)
+    if (payload->len == 0 || payload->len > kMaxPeerPacketBytes)
         return;
-    const std::string channel = TextOf(parts[2]);
+    const std::string name = TextOf(channel);
     const std::string tail = ":to:" + Login.User + ":0";
-    if (channel.size() <= 5 + tail.size() || channel.rfind("from:", 0) != 0 ||
-        channel.compare(channel.size() - tail.size(), tail.size(), tail) != 0)
+    if (name.size() <= 5 + tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
         return;
-    const uint64_t sender = IdOfName(channel.substr(5, channel.size() - 5 - tail.size()));
+    const uint64_t sender = IdOfName(name.substr(5, name.size() - 5 - tail.size()));
     if (sender != 0)
-        Hold(sender, std::string(parts[3]->str, parts[3]->len));
+        Hold(sender, std::string(payload->str, payload->len));
+}
+
+// The player listens for the packets of every member of its lobbies, each on a channel of its
+// own, so that a packet costs the server one look-up, however many players there are.
+void SharedSteamBackend::MindPeerChannels()
+{
+    std::set<std::string> wanted;
+    {
+        std::lock_guard guard(Lock);
+        for (const auto& [id, lobby] : Joined)
+            for (const SharedMember& member : lobby.Members)
+                if (member.Name != Login.User)
+                    wanted.insert(member.Name);
+    }
+    Words subscribe{"SUBSCRIBE"}, unsubscribe{"UNSUBSCRIBE"};
+    for (const std::string& name : wanted)
+        if (!PeerChannels.count(name))
+            subscribe.push_back("from:" + name + ":to:" + Login.User + ":0");
+    for (const std::string& name : PeerChannels)
+        if (!wanted.count(name))
+            unsubscribe.push_back("from:" + name + ":to:" + Login.User + ":0");
+    if ((subscribe.size() > 1 && !Subscriber.Send(subscribe)) || (unsubscribe.size() > 1 && !Subscriber.Send(unsubscribe)))
+        return;
+    PeerChannels = std::move(wanted);
 }
 
 void SharedSteamBackend::CatchUp(uint64_t lobby)
@@ -1289,6 +1314,7 @@ void SharedSteamBackend::FinishLobbyChanges(const std::set<uint64_t>& toRead, co
     TakeEvents(std::move(events));
     for (uint64_t lobby : touched)
         MindOwnership(lobby);
+    MindPeerChannels();
     FlushSends();
 }
 
@@ -1389,6 +1415,7 @@ void SharedSteamBackend::Lose()
         return;
     Connected = false;
     Hinted.clear();
+    PeerChannels.clear();   // a new subscription starts with none
     if (!LostNoticed) {
         LostNoticed = true;
         Notice(ServiceNotice::Lost);
@@ -1423,8 +1450,7 @@ void SharedSteamBackend::Reconnect()
 
 bool SharedSteamBackend::Reannounce()
 {
-    if (!Subscriber.Send({"SUBSCRIBE", "ev:" + Login.User}) ||
-        !Subscriber.Send({"PSUBSCRIBE", "from:*:to:" + Login.User + ":*"}))
+    if (!Subscriber.Send({"SUBSCRIBE", "ev:" + Login.User}))
         return false;
     struct Place {
         uint64_t Lobby;

@@ -182,6 +182,10 @@ TEST_F(SharedBackendTest, PeerPacketsCarryTheirSenderCloseDropsWhatWaitsAndLossI
 {
     auto a = Join("a", 0.2), b = Join("b");
     ASSERT_TRUE(a && b);
+    const uint64_t lobby = a->CreateLobby(2);   // a player hears the packets of its lobbies' members
+    ASSERT_TRUE(b->JoinLobby(lobby));
+    EventLog log;
+    ASSERT_TRUE(log.WaitFor(*a, IsMembership(b->UserId(), 1)));
     int received = 0;
     PeerPacket packet;
     const auto drain = [&] {
