@@ -5,7 +5,8 @@
 // its own talks to the server, sends in order and pipelined, every command with a deadline. A
 // lost server is sought again with growing pauses, and the player is told once it is lost and
 // once it is back. A game that stops without leaving stops its heartbeat, and the players still
-// there see it leave within 15 s.
+// there see it leave within 15 s. Peer packets reach a player from the members of its lobbies,
+// on the game's channel 0 only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
