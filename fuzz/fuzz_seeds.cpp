@@ -139,8 +139,8 @@ bool WriteSoundSeeds(const std::string& folder)
     return ok;
 }
 
-// A chat text, a car record and a racer list of the race lobby; a chat note and a peer packet
-// note of the shared platform.
+// A chat text, a car record and a racer list of the race lobby; a lobby's state, a stream's
+// entries and a hint as the shared platform's server sends them.
 bool WriteLobbySeeds(const std::string& folder)
 {
     std::string text(142, '\0');
@@ -160,8 +160,13 @@ bool WriteLobbySeeds(const std::string& folder)
     auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
     return Write(folder + "/lobby_message/text.bin", bytes(text)) && Write(folder + "/lobby_message/car.bin", bytes(car)) &&
            Write(folder + "/lobby_message/list.bin", bytes(list)) &&
-           Write(folder + "/shared_note/chat.bin", bytes("C|99|76561197960270388|0|" + text)) &&
-           Write(folder + "/shared_note/packet.bin", bytes("P|0|76561197960270388|0|" + std::string(144, '\1')));
+           Write(folder + "/shared_answer/state.bin",
+                 bytes("\1*5\r\n$5\r\nalpha\r\n$5\r\nalpha\r\n$1\r\n5\r\n*2\r\n$5\r\ntrack\r\n$1\r\n4\r\n"
+                       "*1\r\n*5\r\n$5\r\nalpha\r\n$16\r\n0110000100001234\r\n$3\r\n100\r\n$3\r\n1-0\r\n"
+                       "*2\r\n$6\r\nstatus\r\n$1\r\n0\r\n")) &&
+           Write(folder + "/shared_answer/entries.bin",
+                 bytes("\2*1\r\n*2\r\n$3\r\n5-1\r\n*4\r\n$1\r\nk\r\n$1\r\nC\r\n$1\r\nb\r\n$5\r\nhello\r\n")) &&
+           Write(folder + "/shared_answer/hint.bin", bytes(std::string("\3lobby:0180000100001234") + '\0' + "alpha"));
 }
 
 // A board of the local platform with two entries, and a share snapshot of a few bytes.
@@ -280,7 +285,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     for (const char* kind : {"tga", "milkshape", "vertex_cache", "track_quadtree", "settings", "profile", "car_record",
                              "track_points", "flag", "font_widths", "tire_curve", "services", "sound",
-                             "lobby_message", "shared_note", "udp_datagram", "web_answer", "ghost_file",
+                             "lobby_message", "shared_answer", "udp_datagram", "web_answer", "ghost_file",
                              "local_platform", "pending_purchase"})
         std::filesystem::create_directories(folder + "/" + kind);
     const bool lobbyOk = WriteLobbySeeds(folder);

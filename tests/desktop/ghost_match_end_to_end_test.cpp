@@ -74,7 +74,8 @@ protected:
             GTEST_SKIP() << Server.Problem;
         std::filesystem::create_directories(Documents + "/KESTRAVIN");
         std::ofstream(Documents + "/KESTRAVIN/services.ini")
-            << "platform_backend = shared\nplatform_server = 127.0.0.1:" << Server.Port << "\n";
+            << "platform_backend = shared\nplatform_server = 127.0.0.1:" << Server.Port
+            << "\nplatform_user = player\nplatform_password = " << Server.Login("player").Password << "\n";
     }
     void TearDown() override
     {
@@ -96,7 +97,7 @@ protected:
             const std::string folder = Home + "/seed" + std::to_string(i);
             std::filesystem::create_directories(folder);
             setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
-            auto backend = MakeSharedSteamBackend("127.0.0.1", Server.Port);
+            auto backend = MakeSharedSteamBackend(Server.Login("rival" + std::to_string(i)));
             ASSERT_TRUE(backend->Open());
             const uint64_t user = backend->UserId();
             const uint64_t board = backend->FindLeaderboard("0");

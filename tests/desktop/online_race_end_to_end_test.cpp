@@ -48,6 +48,7 @@ protected:
         fs::create_directories(documents + "/KESTRAVIN");
         std::ofstream(documents + "/KESTRAVIN/services.ini")
             << "platform_backend = shared\nplatform_server = 127.0.0.1:" << Server.Port
+            << "\nplatform_user = " << name << "\nplatform_password = " << Server.Login(name).Password
             << "\nplatform_test_loss = 0.2\n";
         setenv("HOME", game.OwnHome.c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
