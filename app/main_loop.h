@@ -14,3 +14,7 @@ extern std::atomic<uint8_t> QuitRequested;
 // when the loop ended on it, else 0.
 int RunMainLoop();
 void RunMainLoopPass();
+
+// Tests replace the frame the passes run (RunFrame) with one that needs no GL; null restores it.
+using FrameFunction = bool (*)();
+void SetFrameFunction(FrameFunction frame);

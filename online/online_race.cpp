@@ -39,6 +39,9 @@ constexpr float kParkingFarAway = -100000.0f;
 // Seconds since the owner last published how long the race has run (worker thread). It runs on
 // from race to race, so the owner's reports keep their ten-second rhythm across races.
 float RaceTimeReportTimer = 0.0f;
+// Racers whose game left the lobby without the leaving notice, as its connection was lost
+// (worker thread, found anew every step).
+bool RacerVanished[kMaxRacers] = {};
 
 int RacersInUse()
 {
@@ -126,6 +129,22 @@ void UpdateSessionClock(double s)
     }
 }
 
+// A racer that vanished before the start would be waited for without end: the race is called
+// off, and the finish takes everybody back as after any race. Once started, the leaver rule
+// below ends the race for it.
+void CallOffForVanishedRacers()
+{
+    RaceSession& session = CurrentSession;
+    if (session.GameMode != GameModeOnlineCompetition || session.RaceStarted.load(std::memory_order_relaxed) ||
+        session.RaceFinished.load(std::memory_order_relaxed))
+        return;
+    if (std::none_of(RacerVanished, RacerVanished + RacersInUse(), [](bool vanished) { return vanished; }))
+        return;
+    session.RaceFinished.store(1, std::memory_order_release);
+    session.FinishBannerTimer = 0.0;
+    TraceLine("race called off");
+}
+
 void ApplyLeaverRule()
 {
     RaceSession& session = CurrentSession;
@@ -182,9 +201,17 @@ void UpdateLobbyRace(double s)
         const int members = std::clamp(lobby->MemberCount, 0, kLobbyMemberSlots);
         for (int k = 0; k < RacersInUse(); ++k) {
             const uint64_t id = std::atomic_ref<uint64_t>(session.Racers[k].SteamId).load(std::memory_order_acquire);
-            for (int m = 0; m < members; ++m)
-                if (lobby->Members[m].SteamId.ConvertToUint64() == id)
+            bool inLobby = false;
+            for (int m = 0; m < members; ++m) {
+                if (lobby->Members[m].SteamId.ConvertToUint64() == id) {
                     session.Racers[k].MemberState = lobby->Members[m].Status;
+                    inLobby = true;
+                }
+            }
+            // Such a racer is back in no lobby and never gets ready again: it counts as gone back.
+            RacerVanished[k] = !inLobby && id != 0 && !IsLocalId(id);
+            if (RacerVanished[k])
+                session.Racers[k].MemberState = kMemberWaiting;
         }
     }
     RaceTimeReportTimer += static_cast<float>(s);
@@ -325,6 +352,7 @@ void CSteamLobby::CloseRacerP2PSessions()
 void ResetOnlineRace()
 {
     ResetRaceSession(CurrentSession);
+    std::fill(std::begin(RacerVanished), std::end(RacerVanished), false);
     SetMaskedInt(&CurrentSession.BestClipCount, 0);
     SetMaskedInt(&CurrentSession.BestDriftPoints, 0);
     SetMaskedInt(&CurrentSession.BestDriftSpeed, 0);
@@ -348,6 +376,7 @@ void UpdateOnlineRace(double frameTime)
         UpdateCountdown(s);
     if (session.RaceStarted.load(std::memory_order_relaxed) && !session.RaceFinished.load(std::memory_order_relaxed))
         UpdateSessionClock(s);
+    CallOffForVanishedRacers();
     ApplyLeaverRule();
     if (session.RaceFinished.load(std::memory_order_relaxed))
         UpdateFinish(s);

@@ -17,6 +17,7 @@
 #include "race/sample_car.h"
 #include "render/car_wheels.h"
 #include "render/noise_textures.h"
+#include "render/post_passes.h"
 #include "render/race_view.h"
 #include "render/render_targets.h"
 #include "render/scene_lighting.h"
@@ -119,7 +120,7 @@ BoundCarProgram BeginCarPassWith(int pass, ShaderProgramId program, int uniformS
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     if (pass == 0)
-        glDrawBuffersARB(2, DrawBuffersColorVelocity);
+        glDrawBuffersARB(2, SceneDrawBuffers());
     return before;
 }
 
@@ -177,7 +178,7 @@ void DrawCockpitInterior(const CSampleCar& car, int i)
     glRotatef(-wheelTurn, 1.0f, 0.0f, 0.0f);
     glRotatef(24.0f, 0.0f, 0.0f, 1.0f);
     glTranslatef(-0.6f, -0.65f, 0.655f);
-    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glDrawBuffersARB(2, SceneDrawBuffers());
     BindOnUnit4(BodyMap(kBodyTransparencyKind, i));
 }
 

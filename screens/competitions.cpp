@@ -251,11 +251,29 @@ bool InvitationPending()
 
 // ---- 40: the hub ----
 
+namespace {
+
+// LEFT scans the row, RIGHT and UP step, DOWN drops quietly.
+void RunCompetitionsHubArrows()
+{
+    const ItemMap map = GridMap(2, 3);
+    if (Settled(kKeyLeft, 0))
+        RowScanLeft(map);
+    if (Settled(kKeyRight, 0))
+        StepRight(map);
+    if (Settled(kKeyUp, 0))
+        StepUp(map);
+    if (Settled(kKeyDown, 0))
+        Drop(map, false);
+}
+
+} // namespace
+
 void DrawCompetitionsHub()
 {
     LobbySearchCooldown = std::max(LobbySearchCooldown - 0.01f * static_cast<float>(FrameTime), 0.0f);
-    RunGridArrows(GridMap(2, 3));
-    const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
+    RunCompetitionsHubArrows();
+    const uint32_t action = kNeedLoaded;
     if (Settled(kKeyEnter, action)) {
         if (SelectedRow == 1) {
             // The kind of race travels in the entry pair, without selecting it on 401.
@@ -348,7 +366,7 @@ void BackToLobby()
 
 void DrawTrackSelection()
 {
-    RunGridArrows(GridMap(5, 3));
+    RunHubArrows(GridMap(5, 3));
     const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
     if (Settled(kKeyEnter, action)) {
         const int track = SelectedTrack();
@@ -387,7 +405,7 @@ void ChooseLobbyTrack(int32_t track)
 
 void DrawLobbyTrackSelection()
 {
-    RunGridArrows(GridMap(5, 3));
+    RunHubArrows(GridMap(5, 3));
     const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
     if (Settled(kKeyEnter, action)) {
         if (SelectedTrack() < kChoosableTracks)

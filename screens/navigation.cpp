@@ -42,6 +42,17 @@ bool KeyAccepted(uint8_t key, uint32_t terms)
     return true;
 }
 
+bool ShownScreenTakesKeys()
+{
+    const int32_t screen = CurrentScreen.load(std::memory_order_acquire);
+    if (screen != TargetScreen.load(std::memory_order_acquire) ||
+        LoadStage.load(std::memory_order_acquire) != LoadMenuReady)
+        return false;
+    if (MessageBoxRequest > 0)
+        return MessageBoxSlide >= 1.0f;
+    return screen == ScreenRace || ScreenFade.load(std::memory_order_acquire) >= 1.0f;
+}
+
 void PlayNavigationSound(int which)
 {
     if (SoundVolume <= 0.0f)

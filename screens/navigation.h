@@ -33,6 +33,9 @@ enum KeyTerm : uint32_t {
 bool KeyAccepted(uint8_t key, uint32_t terms);
 // The same without the latch (the list row and continuous handlers).
 bool KeyHeldSettled(uint8_t key, uint32_t terms);
+// Whether what is in front takes keys now: the shown screen settled, fully faded in and its
+// menus loaded, or an open box fully slid in; in a race, the race shown.
+bool ShownScreenTakesKeys();
 
 void PlayNavigationSound(int which);   // 0 move, 1 moved, 2 click, 3 error, 4 money, 5 accept
 

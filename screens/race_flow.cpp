@@ -131,11 +131,13 @@ constexpr int32_t kEventPointsRequest = 18;
 constexpr int32_t kChampionshipRecordRequest = 43;
 constexpr int32_t kEventResultsScreen = 36;   // asked for after an event; no block draws it yet
 
-void LeaveResults()
+// The race music fades out and the menu music comes back.
+void LeaveResults(int sound)
 {
+    if (MusicVolume > 0.0f)
+        MusicState.store(MusicRaceBFadeOut, std::memory_order_release);
     TargetScreen.store(ScreenMainMenu, std::memory_order_release);
-    MusicState.store(MusicRaceBFadeOut, std::memory_order_release);
-    PlayNavigationSound(2);
+    PlayNavigationSound(sound);
 }
 
 // A session without a results screen of its own (a test session, or any mode without a
@@ -264,7 +266,13 @@ void QuitSession()
     Profile& profile = PlayerProfile;
     SetMaskedInt(&profile.ProfileScore,
                  RatingAfterQuit(GetMaskedInt(&profile.ProfileScore), CurrentSession.RacerCount));
-    MusicState.store(MusicRaceAFadeOut, std::memory_order_release);
+    if (MusicVolume > 0.0f) {
+        // Straight back to the menu music: no race track is left to fade out.
+        MusicTracks().Stop(RaceTrackA);
+        MusicTracks().Stop(RaceTrackB);
+        MusicFade = 1.0f;
+        MusicState.store(MusicMenuStart, std::memory_order_release);
+    }
     RestoreActiveCar();
     if (SteamLobby)
         SteamLobby->LeaveRaceLobby();
@@ -293,8 +301,15 @@ void OpenTuning()
     EntryRow = 0;
 }
 
-void RunPauseKeys()
+} // namespace
+
+void RunPauseMenuKeys()
 {
+    ItemMap map;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+            map.SetLive(row, column);
+    RunGridArrows(map);
     const uint32_t action = kNeedNoBox | kNeedLoaded;
     if (KeyAccepted(kKeyEnter, action)) {
         switch (SelectedRow * 10 + SelectedColumn) {
@@ -315,6 +330,8 @@ void RunPauseKeys()
         PlayNavigationSound(2);
     }
 }
+
+namespace {
 
 // This frame's pause backdrop: shown from the kept copy, or drawn afresh to be kept.
 bool PauseBackdropFromCopy = false;
@@ -549,6 +566,40 @@ void DrawRaceResults()
 
 // ---- 35 ----
 
+void RunCompetitionResultsKeys()
+{
+    ItemMap map;
+    map.SetLive(0, 0);
+    if (KeyAccepted(kKeyLeft, kNeedNoBox | kNeedNoWebRequest))
+        PlayNavigationSound(1);
+    if (KeyAccepted(kKeyRight, kNeedNoBox | kNeedNoWebRequest))
+        PlayNavigationSound(1);
+    if (KeyAccepted(kKeyUp, kNeedNoBox))
+        StepUp(map);
+    if (KeyAccepted(kKeyDown, kNeedNoBox))
+        Drop(map, true);
+    const uint32_t action = kNeedNoBox | kNeedLoaded;
+    if (SelectedColumn == 0 && KeyAccepted(kKeyEnter, action))
+        LeaveResults(2);
+    if (KeyAccepted(kKeyEscape, action))
+        LeaveResults(4);
+}
+
+namespace {
+
+// One line of the leaderboard: place, avatar, nickname and points.
+void DrawLeaderboardLine(const RacerRecord& racer, int place)
+{
+    const float y = 90.0f - 12.0f * static_cast<float>(place);
+    PrintText(105.0f, y, 0, FadeEase, 2, 0.85f, false, 0, "#%1i", place + 1);
+    DrawAvatarCell(racer.AvatarIndex, 130.0f, y, 12.0f);
+    PrintText(140.0f, y, 0, FadeEase, 2, 0.85f, false, 0, "%.12s", racer.Nickname);
+    FormatThousands(RacerPointsNow(racer));
+    PrintText(295.0f, y, 0, FadeEase, 2, 0.85f, false, 2, "%s PTS", NumberText);
+}
+
+} // namespace
+
 void DrawCompetitionResults()
 {
     const RaceSession& session = CurrentSession;
@@ -558,27 +609,17 @@ void DrawCompetitionResults()
         ResultsTraced = true;
         TraceResults(session, order, count);
     }
-    const uint32_t action = kNeedNoBox | kNeedLoaded;
-    if (KeyAccepted(kKeyEnter, action) || KeyAccepted(kKeyEscape, action))
-        LeaveResults();
+    RunCompetitionResultsKeys();
     DrawScreenHeader(Cp1251Text("ФИНИШ"), Cp1251Text("РЕЗУЛЬТАТЫ"), Cp1251Text("СОРЕВНОВАНИЯ"), "FINISH",
                      "COMPETITION", "RESULTS");
-    const int t = std::clamp(session.TrackIndex, 0, kTrackCount - 1);
+    DrawTrackCard(-100.0f, 0.0f);
     glEnable(GL_DEPTH_TEST);
-    DrawPictureCard(-100.0f, 0.0f, 400.0f, 200.0f, TrackCaptions[t].Name, TrackCaptions[t].Region,
-                    TrackCaptions[t].Name, TrackCaptions[t].Region, 0.0f, 100 + t);
-    DrawPictureCard(200.0f, 0.0f, 200.0f, 200.0f, Cp1251Text("ТАБЛИЦА"), nullptr, "LEADERBOARD", nullptr, 0.0f, -2);
-    DrawPictureCard(200.0f, -133.333f, 200.0f, 33.333f, nullptr, Cp1251Text("ПРОДОЛЖИТЬ"), nullptr, "CONTINUE",
+    DrawPictureCard(200.0f, 16.666f, 200.0f, 166.666f, "", Cp1251Text("ТАБЛИЦА"), "", "LEADERBOARD", 0.0f, -1);
+    for (int place = 0; place < count; ++place)
+        DrawLeaderboardLine(session.Racers[order[place]], place);
+    DrawPictureCard(200.0f, -83.333f, 200.0f, 33.333f, "", Cp1251Text("ПРОДОЛЖИТЬ"), "", "CONTINUE",
                     ItemHighlight[0][0], -1);
     glDisable(GL_DEPTH_TEST);
-    for (int place = 0; place < count; ++place) {
-        const RacerRecord& racer = session.Racers[order[place]];
-        const float y = 70.0f - 20.0f * static_cast<float>(place);
-        PrintText(110.0f, y, 2, FadeEase, 2, 1.15f, false, 0, "#%d", place + 1);
-        DrawAvatarCell(racer.AvatarIndex, 125.0f, y, 14.0f);
-        PrintText(140.0f, y, 0, FadeEase, 2, 1.15f, false, 0, "%.12s", racer.Nickname);
-        PrintText(290.0f, y, 4, FadeEase, 2, 1.15f, false, 2, "%u PTS", RacerPointsNow(racer));
-    }
 }
 
 // ---- 101 ----
@@ -622,12 +663,7 @@ bool ShowKeptPauseBackdrop()
 
 void DrawPauseMenu()
 {
-    ItemMap map;
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 3; ++column)
-            map.SetLive(row, column);
-    RunGridArrows(map);
-    RunPauseKeys();
+    RunPauseMenuKeys();
     DrawFrozenRace();
     BeginBoxShrink();
     DrawScreenHeader(Cp1251Text("ПАУЗА"), Cp1251Text("ПРОДОЛЖИТЬ ГОНКУ "), Cp1251Text("ИЛИ ВЫЙТИ"), "PAUSE",

@@ -28,6 +28,11 @@ void ReleaseRacePayout(RaceSession& session);
 // The photo camera 12 units from car along its body axis, 1.15 up, looking back at it.
 void SetUpPhotoCamera(const CSampleCar& car);
 
+// The keys of the competition results (35) and of the pause menu (101), which their blocks
+// run before they draw.
+void RunCompetitionResultsKeys();
+void RunPauseMenuKeys();
+
 void DrawRaceFlowBackdrop();
 void DrawRaceLoading();
 void DrawRaceFinishing();

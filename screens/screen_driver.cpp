@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "app/clocks.h"
@@ -484,89 +485,85 @@ void RunMenuSceneFadeStep()
     MenuSceneFade = std::clamp(MenuSceneFade + step, 0.0f, 1.0f);
 }
 
+namespace {
+
+// The second id of a block drawn for one screen only.
+constexpr int32_t kNoSecondScreen = INT32_MIN;
+
+struct ScreenBlock {
+    int32_t Screen;
+    void (*Draw)();
+    int32_t SecondScreen = kNoSecondScreen;   // a block that two screens share
+};
+
+// In the order the frame runs them. A block that switches straight to another screen (both ids
+// at once) hands over within the frame only to a block further down: the loading screen's
+// handover to the race comes after the pause block, so the race's first frame shows no pause
+// menu, while the finishing screen reaches the race results in the same frame.
+const ScreenBlock kScreenBlocks[] = {
+    {ScreenProfileReminder, DrawProfileReminder},
+    {ScreenRegistration, DrawRegistration},
+    {ScreenProfile, DrawProfileForm},
+    {ScreenUserAgreement, DrawUserAgreement},
+    {ScreenCarView, DrawCarViewOverlay},
+    {ScreenMainMenu, DrawMainMenu},
+    {ScreenOnlinePlayers, DrawOnlinePlayers},
+    {ScreenGarage, DrawGarage},
+    {ScreenStockCarStore, DrawCarStore},
+    {ScreenPremiumCarStore, DrawCarStore},
+    {ScreenCompetitions, DrawCompetitionsHub},
+    {ScreenModification, DrawModificationHub},
+    {ScreenPaint, DrawPaintScreen},
+    {ScreenTires, DrawPartPicker},
+    {ScreenVinylLayers, DrawVinylLayersScreen},
+    {ScreenVinylEdit, DrawVinylEditScreen},
+    {ScreenVinylPicker, DrawVinylPickerScreen},
+    {ScreenEngineSwap, DrawPartPicker},
+    {ScreenExhaust, DrawPartPicker},
+    {ScreenTurboKit, DrawPartPicker},
+    {58, DrawPartPicker},   // front wheels
+    {59, DrawPartPicker},   // rear wheels
+    {ScreenTuning, DrawTuningScreen},
+    {63, DrawUpgradeScreen},   // engine
+    {64, DrawUpgradeScreen},   // suspension
+    {65, DrawUpgradeScreen},   // steering
+    {66, DrawUpgradeScreen},   // weight reduction
+    {67, DrawUpgradeScreen},   // clutch and transmission
+    {68, DrawUpgradeScreen},   // body stiffness
+    {ScreenAchievements, DrawAchievements},
+    {ScreenOptions, DrawOptionsHub},
+    {ScreenGraphicsSettings, DrawGraphicsSettings},
+    {ScreenAudioSettings, DrawAudioSettings},
+    {ScreenControls, DrawControlsSettings},
+    {ScreenGameplaySettings, DrawGameplaySettings},
+    {ScreenControllerOptions, DrawControllerSettings},
+    {ScreenGhostMatch, DrawGhostMatchScreen},
+    {ScreenCreateCompetition, DrawCreateCompetition},
+    {ScreenOnlineLobby, DrawOnlineLobby},
+    {ScreenOnlineCompetitions, DrawCompetitionList},
+    {ScreenCompetitionResults, DrawCompetitionResults},
+    {ScreenSelectTrack, DrawTrackSelection},
+    {ScreenLobbySelectTrack, DrawLobbyTrackSelection},
+    {ScreenOfflinePractice, DrawOfflinePractice},
+    {ScreenGhostMatchConnect, DrawGhostConnectScreen},
+    // The pause menu is drawn once more on the frame its fade back to the race ends.
+    {ScreenPause, DrawPauseMenu, ScreenRace},
+    {ScreenRaceLoading, DrawRaceLoading},
+    {ScreenRaceFinishing, DrawRaceFinishing},
+    {ScreenRaceResults, DrawRaceResults},
+};
+
+} // namespace
+
 // Each block reads CurrentScreen afresh, so a direct switch hands over within the frame.
 void DrawScreenBlocksStep()
 {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_TEXTURE_2D);
-    if (Shown() == ScreenProfile)
-        DrawProfileForm();
-    if (Shown() == ScreenMainMenu)
-        DrawMainMenu();
-    if (Shown() == ScreenCompetitions)
-        DrawCompetitionsHub();
-    if (Shown() == ScreenSelectTrack)
-        DrawTrackSelection();
-    if (Shown() == ScreenLobbySelectTrack)
-        DrawLobbyTrackSelection();
-    if (Shown() == ScreenOfflinePractice)
-        DrawOfflinePractice();
-    if (Shown() == ScreenGhostMatch)
-        DrawGhostMatchScreen();
-    if (Shown() == ScreenGhostMatchConnect)
-        DrawGhostConnectScreen();
-    if (Shown() == ScreenRaceLoading)
-        DrawRaceLoading();
-    if (Shown() == ScreenRaceFinishing)
-        DrawRaceFinishing();
-    if (Shown() == ScreenRaceResults)
-        DrawRaceResults();
-    if (Shown() == ScreenCompetitionResults)
-        DrawCompetitionResults();
-    // The pause menu is drawn once more on the frame its fade back to the race ends.
-    if (Shown() == ScreenPause || Shown() == ScreenRace)
-        DrawPauseMenu();
-    if (Shown() == ScreenGarage)
-        DrawGarage();
-    if (Shown() == ScreenStockCarStore || Shown() == ScreenPremiumCarStore)
-        DrawCarStore();
-    if (Shown() == ScreenModification)
-        DrawModificationHub();
-    if (PartPickerOf(Shown()))
-        DrawPartPicker();
-    if (UpgradeScreenOf(Shown()))
-        DrawUpgradeScreen();
-    if (Shown() == ScreenTuning)
-        DrawTuningScreen();
-    if (Shown() == ScreenPaint)
-        DrawPaintScreen();
-    if (Shown() == ScreenVinylLayers)
-        DrawVinylLayersScreen();
-    if (Shown() == ScreenVinylEdit)
-        DrawVinylEditScreen();
-    if (Shown() == ScreenVinylPicker)
-        DrawVinylPickerScreen();
-    if (Shown() == ScreenOptions)
-        DrawOptionsHub();
-    if (Shown() == ScreenGraphicsSettings)
-        DrawGraphicsSettings();
-    if (Shown() == ScreenAudioSettings)
-        DrawAudioSettings();
-    if (Shown() == ScreenControls)
-        DrawControlsSettings();
-    if (Shown() == ScreenGameplaySettings)
-        DrawGameplaySettings();
-    if (Shown() == ScreenControllerOptions)
-        DrawControllerSettings();
-    if (Shown() == ScreenOnlinePlayers)
-        DrawOnlinePlayers();
-    if (Shown() == ScreenUserAgreement)
-        DrawUserAgreement();
-    if (Shown() == ScreenRegistration)
-        DrawRegistration();
-    if (Shown() == ScreenProfileReminder)
-        DrawProfileReminder();
-    if (Shown() == ScreenCarView)
-        DrawCarViewOverlay();
-    if (Shown() == ScreenAchievements)
-        DrawAchievements();
-    if (Shown() == ScreenOnlineLobby)
-        DrawOnlineLobby();
-    if (Shown() == ScreenOnlineCompetitions)
-        DrawCompetitionList();
-    if (Shown() == ScreenCreateCompetition)
-        DrawCreateCompetition();
+    for (const ScreenBlock& block : kScreenBlocks)
+        if (Shown() == block.Screen || Shown() == block.SecondScreen)
+            block.Draw();
     TraceGarageChanges();
 }
 

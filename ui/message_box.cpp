@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "app/clocks.h"
 #include "app/window_procedure.h"
@@ -14,6 +15,7 @@
 #include "career/car_record.h"
 #include "career/money.h"
 #include "career/profile_file.h"
+#include "career/save_files.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "foundation/number_text.h"
@@ -46,6 +48,12 @@ int32_t SelectedCatalogItem = 0;
 namespace {
 
 constexpr float kButtonX[kBoxButtons] = {-350.0f, -260.0f, -170.0f};
+// The longest file name the save failure box shows; a longer one keeps its end.
+constexpr size_t kShownFileNameChars = 96;
+
+std::string SaveFailedPath;       // the file the save-failure box names
+std::string SaveFailedFileText;   // the same in the fonts' code page
+
 float Dt()
 {
     return static_cast<float>(FrameTime);
@@ -242,7 +250,7 @@ void PressButton(int box, int button)
 // Boxes whose YES path plays its own sounds.
 bool ClicksBeforeEnter(int box)
 {
-    return box != 22 && box != 31 && box != 33;
+    return box != 22 && box != 31;
 }
 
 bool BoxKey(uint8_t key)
@@ -336,6 +344,12 @@ void DrawTitle(const MessageBoxEntry& entry)
         FormatMoney(static_cast<uint32_t>(CreditsReceived), 0);
         std::snprintf(title, sizeof title, "%s%s", base, MoneyText);
         base = title;
+    } else if (entry.Id == 5) {
+        // What is missing: dollars and credits, credits alone, or both titles over each other.
+        if (GetMaskedInt2(&PurchaseCreditPrice) != 0)
+            PrintBoxText(-390.0f, -145.0f, 3, 1.15f, InLanguage("НЕДОСТАТОЧНО КРЕДИТОВ ~", "NOT ENOUGH CREDITS ~"));
+        if (price == 0)
+            return;
     }
     PrintBoxText(-390.0f, -145.0f, 3, 1.15f, base);
 }
@@ -359,6 +373,9 @@ void DrawLines(const MessageBoxEntry& entry)
         } else if (entry.Id == 31 && i == 0) {
             std::snprintf(line, sizeof line, "%s\xa4%1i", InLanguage("ЭТО ОБОЙДЁТСЯ В ", "THIS WILL SPEND "),
                           GetMaskedInt(&ResearchPrice));
+            text = line;
+        } else if (entry.Id == kSaveFailedBox && i == 0) {
+            std::snprintf(line, sizeof line, "%s%s", text, SaveFailedFileText.c_str());
             text = line;
         } else if (entry.Id == 28 && i == 1) {
             std::snprintf(line, sizeof line, "%s%1i", InLanguage("При оплате укажите номер счёта: ", "When paying enter your account ID: "),
@@ -405,10 +422,33 @@ void DrawBackdrop(float open)
     glDisable(GL_TEXTURE_RECTANGLE);
 }
 
+// The failed save's file as the box names it: a long path loses its start, not the file's name.
+std::string ShownFileName(const std::string& path)
+{
+    const std::string text = Cp1251OfUtf8(path.c_str());
+    return text.size() <= kShownFileNameChars ? text : "..." + text.substr(text.size() - kShownFileNameChars + 3);
+}
+
+void AskForUntoldSaveFailure()
+{
+    // The same file failing again while its box is still up (the screen the purchase returns
+    // to saves once more) is told by that box: no second box after it.
+    if (MessageBoxRequest == kSaveFailedBox)
+        ForgetUntoldFailureOf(SaveFailedPath);
+    std::string path;
+    if (MessageBoxRequest != 0 || !TakeUntoldSaveFailure(&path))
+        return;
+    SaveFailedPath = path;
+    SaveFailedFileText = ShownFileName(path);
+    MessageBoxHover = 0;
+    MessageBoxRequest = kSaveFailedBox;
+}
+
 } // namespace
 
 void UpdateMessageBox()
 {
+    AskForUntoldSaveFailure();
     if (MessageBoxRequest > 0) {
         MessageBoxShown = MessageBoxRequest;
         MessageBoxSlide = std::min(MessageBoxSlide + 0.05f * Dt(), 1.0f);

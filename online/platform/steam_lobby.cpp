@@ -119,6 +119,16 @@ void SendRaceLobbyText(CSteamID lobby, const char* text)
     matchmaking->SendLobbyChatMsg(lobby, message, kRaceLobbyTextMessageBytes);
 }
 
+bool IsLobbyMember(CSteamID lobby, CSteamID user)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    const int members = matchmaking ? matchmaking->GetNumLobbyMembers(lobby) : 0;
+    for (int i = 0; i < members; ++i)
+        if (matchmaking->GetLobbyMemberByIndex(lobby, i) == user)
+            return true;
+    return false;
+}
+
 bool ChatSoundWanted()
 {
     if (CurrentScreen.load(std::memory_order_relaxed) == ScreenMainMenu)
@@ -633,6 +643,8 @@ void CSteamLobby::OnLobbyChatMsg(LobbyChatMsg_t* message)
                                                     kChatLineBytes, &type);
     if (size != kChatLineBytes)
         return;   // not a chat line of this game
+    if (!IsLobbyMember(message->Lobby, sender))
+        return;   // the chat lobby takes lines only from its members
     char nickname[kChatNameBytes] = {};
     std::memcpy(nickname, line, kChatNameBytes - 1);
     char text[kChatTextBytes] = {};

@@ -504,3 +504,66 @@ TEST_F(RaceLobby, TheOwnersRaceTimeReportsKeepTheirRhythmAcrossRaces)
 }
 
 } // namespace
+
+namespace {
+
+// A racer whose game left the lobby without its leaving notice (its connection was lost) is not
+// waited for: a started race ends by the leaver rule, a race not started yet is called off.
+TEST_F(RaceLobby, ARacerWhoseGameVanishedEndsTheRaceStartedOrNot)
+{
+    for (const bool started : {true, false}) {
+        ResetOnlineRace();
+        TargetScreen = CurrentScreen = ScreenOnlineCompetitions;
+        EnterWith({kRivalA, kLobbyPlayerId});
+        Platform().MemberData[kRivalA]["status"] = started ? "3" : "2";
+        Script.Changed();
+        Pump();
+        RaceSession& session = CurrentSession;
+        session.GameMode = GameModeOnlineCompetition;
+        session.RacerCount = 2;
+        session.Racers[0].SteamId = kRivalA;
+        session.Racers[1].SteamId = kLobbyPlayerId;
+        session.SessionTime = 300;
+        TargetScreen = CurrentScreen = ScreenRace;
+        if (started) {
+            session.RaceClock = 10.5;
+            session.RaceStarted = 1;
+        }
+        UpdateOnlineRace(1.0);
+        EXPECT_FALSE(session.RaceFinished) << started;
+        EXPECT_LT(session.SessionElapsed, 1.0) << started;
+
+        Platform().Members = {kLobbyPlayerId};
+        Platform().Owner = kLobbyPlayerId;
+        Script.Events.push_back({LobbyEvent::MemberChanged, kScriptLobbyId, kRivalA, 2, {}});
+        Pump();
+        UpdateOnlineRace(1.0);
+        UpdateOnlineRace(1.0);
+        EXPECT_TRUE(session.RaceFinished) << started;
+        EXPECT_EQ(session.RaceStarted.load() != 0, started) << "a race not started is not started by the call-off";
+        SteamLobby->LeaveRaceLobby();
+        Pump();
+    }
+}
+
+// The chat lobby shows the lines of its members only.
+TEST_F(RaceLobby, TheChatLobbyTakesLinesOnlyFromItsMembers)
+{
+    constexpr uint64_t kChatLobby = 0x0180000000000202ull;
+    ScriptedLobby& chat = Script.Lobbies[kChatLobby];
+    chat.Limit = kChatLobbyMemberLimit;
+    chat.Members = {kLobbyPlayerId, kRivalA};
+    const auto line = [](const char* nickname, const char* text) {
+        std::vector<unsigned char> bytes(kChatLineBytes, 0);
+        std::memcpy(bytes.data(), nickname, std::strlen(nickname));
+        std::memcpy(bytes.data() + kChatNameBytes, text, std::strlen(text));
+        return bytes;
+    };
+    Script.ChatFrom(kRivalA, line("RIVAL", "hello"), kChatLobby);
+    Script.ChatFrom(kRivalB, line("RIVAL", "I am not here"), kChatLobby);
+    Pump();
+    EXPECT_STREQ(SteamLobby->ChatLines[kChatHistoryLines - 1], "hello");
+    EXPECT_STREQ(SteamLobby->ChatLines[kChatHistoryLines - 2], "");
+}
+
+} // namespace

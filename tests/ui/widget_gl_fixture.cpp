@@ -1,5 +1,6 @@
 #include "tests/ui/widget_gl_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -158,6 +159,17 @@ std::vector<uint8_t> WidgetGl::ReadTarget()
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kWidgetTargetWidth, kWidgetTargetHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     return rgb;
+}
+
+int WidgetGl::DarkestIn(float x0, float y0, float x1, float y1)
+{
+    int darkest = 3 * 255;
+    for (float y = y0; y <= y1; y += 0.5f)
+        for (float x = x0; x <= x1; x += 0.5f) {
+            const auto p = PixelAt(x, y);
+            darkest = std::min(darkest, p[0] + p[1] + p[2]);
+        }
+    return darkest;
 }
 
 std::array<float, 16> WidgetGl::ModelView()

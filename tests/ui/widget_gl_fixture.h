@@ -37,6 +37,8 @@ protected:
                                float x1, float y1, float step);
     // With KESTRAVIN_SCREENSHOT_DIR set, the target is saved there as name.ppm.
     static void SaveScreenshot(const char* name);
+    // The darkest pixel of a box of interface space, as the sum of its channels.
+    static int DarkestIn(float x0, float y0, float x1, float y1);
     // The current modelview matrix.
     static std::array<float, 16> ModelView();
 
