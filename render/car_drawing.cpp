@@ -124,10 +124,11 @@ BoundCarProgram BeginCarPassWith(int pass, ShaderProgramId program, int uniformS
     return before;
 }
 
-void EndCarPass(const BoundCarProgram& before)
+void TurnOffCarPassUnits()
 {
     glActiveTexture(GL_TEXTURE4);
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_3D);
     glActiveTexture(GL_TEXTURE3);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
@@ -138,8 +139,14 @@ void EndCarPass(const BoundCarProgram& before)
     glDisable(GL_TEXTURE_3D);
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_CUBE_MAP);
+    glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
+}
+
+void EndCarPass(const BoundCarProgram& before)
+{
+    TurnOffCarPassUnits();
     glUseProgramObjectARB(0);
     EmissiveUniform = before.Emissive;
     MatrUniform = before.Matr;

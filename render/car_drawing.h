@@ -35,6 +35,9 @@ constexpr int kObjectsLSUniformSet = 18;
 BoundCarProgram BeginCarPass(int pass);
 BoundCarProgram BeginCarPassWith(int pass, ShaderProgramId program, int uniformSet);
 void EndCarPass(const BoundCarProgram& before);
+// Units 4 to 1 as the car pass leaves them (texturing off, unit 3's shadow matrix gone), unit 0
+// active with 2D texturing on.
+void TurnOffCarPassUnits();
 
 // One frame of the flicker generator, frameTime in hundredths of a second.
 void StepFlameFlicker(float frameTime);

@@ -158,25 +158,6 @@ void DrawCarWheels(int car, bool shadowOnly)
 
 namespace {
 
-void TurnOffCarPassUnits()
-{
-    glActiveTexture(GL_TEXTURE4);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_3D);
-    glActiveTexture(GL_TEXTURE3);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE2);
-    glDisable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE1);
-    glDisable(GL_TEXTURE_CUBE_MAP);
-    glDisable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-}
-
 void DrawVectorLine(const PxVec3& from, const PxVec3& along)
 {
     glBegin(GL_LINE_STRIP);

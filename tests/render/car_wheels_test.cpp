@@ -208,7 +208,16 @@ TEST_F(CarWheelsGl, DebugVectorsDrawRedAndGreenLinesFromEachContactPoint)
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, black);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blackTexel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glEnable(GL_TEXTURE_2D);
+    GLuint blackNoise = 0;   // as the car pass leaves the noise on unit 2
+    glGenTextures(1, &blackNoise);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_3D, blackNoise);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blackTexel);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glEnable(GL_TEXTURE_3D);
+    glActiveTexture(GL_TEXTURE0);
     glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
 
     // The frame is the viewport itself: -1..1 across both ways.
@@ -267,6 +276,7 @@ TEST_F(CarWheelsGl, DebugVectorsDrawRedAndGreenLinesFromEachContactPoint)
     glDeleteRenderbuffersEXT(1, &depth);
     glDeleteTextures(2, targets);
     glDeleteTextures(1, &black);
+    glDeleteTextures(1, &blackNoise);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
