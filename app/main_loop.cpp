@@ -196,6 +196,10 @@ void RunMainLoopPass()
         return;
     Frame();
     TraceScreenChanges();
+    // A frame has run after a key's release, and the frame that saw its press has told what it
+    // did: a test can press its next key.
+    if (ReleasedSinceFrame)
+        TraceLine("keys seen");
     if (ExitRequested)
         RequestQuit();
     else

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr timeval kDeadline{kCommandDeadlineMilliseconds / 1000, (kCommandDeadlineMilliseconds % 1000) * 1000};
 
 Reply NoReply()
 {
@@ -29,13 +28,14 @@ void AppendArgv(redisContext* context, const std::vector<std::string>& words)
 
 } // namespace
 
-LinkProblem SharedLink::Open(const SharedServerLogin& login)
+LinkProblem SharedLink::Open(const SharedServerLogin& login, int deadlineMilliseconds)
 {
     Close();
     if (login.Host.empty() || login.Port <= 0)
         return LinkProblem::Unreachable;
-    Context = redisConnectWithTimeout(login.Host.c_str(), login.Port, kDeadline);
-    if (!Context || Context->err || redisSetTimeout(Context, kDeadline) != REDIS_OK) {
+    const timeval deadline{deadlineMilliseconds / 1000, (deadlineMilliseconds % 1000) * 1000};
+    Context = redisConnectWithTimeout(login.Host.c_str(), login.Port, deadline);
+    if (!Context || Context->err || redisSetTimeout(Context, deadline) != REDIS_OK) {
         Close();
         return LinkProblem::Unreachable;
     }

@@ -33,8 +33,8 @@ public:
     SharedLink(const SharedLink&) = delete;
     SharedLink& operator=(const SharedLink&) = delete;
 
-    // Connects and logs in within the deadline.
-    LinkProblem Open(const SharedServerLogin& login);
+    // Connects and logs in within the deadline, which then holds for every command.
+    LinkProblem Open(const SharedServerLogin& login, int deadlineMilliseconds = kCommandDeadlineMilliseconds);
     void Close();
     bool IsOpen() const { return Context != nullptr; }
     int Socket() const { return Context ? Context->fd : -1; }

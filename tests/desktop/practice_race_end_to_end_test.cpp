@@ -3,7 +3,6 @@
 // the drift keys, the results and back; and a race left early through the pause menu.
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -98,9 +97,10 @@ TEST_F(PracticeRaceEndToEnd, OneMinutePracticeEndsOnTheResultsAndPaysNothing)
     // The save comes once the menus are loaded again, between the two screens.
     const size_t savedAt = Output.find("saved ", finishingAt);
     EXPECT_LT(savedAt, Output.rfind("\nscreen 35\n")) << "the profile is saved before the results\n" << Output;
-    std::smatch result;
-    ASSERT_TRUE(std::regex_search(Output, result, std::regex("result 1 DRIFTER ([0-9]+)\n"))) << Output;
-    EXPECT_GT(std::stoul(result[1]), 0u);
+    // The results are told as screen 35 first draws them.
+    const std::string result = WaitForLineStarting("result 1 DRIFTER ");
+    ASSERT_FALSE(result.empty()) << Output;
+    EXPECT_GT(std::stoul(result.substr(result.rfind(' ') + 1)), 0u);
     SaveSettledPicture("practice_results");
     Key("Return");
     ASSERT_TRUE(WaitForLine("screen 12")) << Output;

@@ -27,6 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Words = std::vector<std::string>;
+constexpr int kBareClientDeadlineMilliseconds = 60000;
 
 double MillisecondsOf(const std::function<void()>& call)
 {
@@ -56,7 +57,12 @@ protected:
         return People.Open(name, [&] { return MakeSharedSteamBackend(Server.Login(name)); });
     }
     // A bare client logged in as name, as anyone with that player's password could write one.
-    void Bare(SharedLink& link, const std::string& name) { ASSERT_EQ(link.Open(Server.Login(name)), LinkProblem::None); }
+    // A bare client waits as long as a busy machine may take over a flood: the deadline under
+    // test is the games' own.
+    void Bare(SharedLink& link, const std::string& name)
+    {
+        ASSERT_EQ(link.Open(Server.Login(name), kBareClientDeadlineMilliseconds), LinkProblem::None);
+    }
     // a's lobby with b in it, both having seen each other.
     uint64_t MeetInALobby(SteamBackend& a, SteamBackend& b)
     {

@@ -185,6 +185,16 @@ struct GameProcess {
         const size_t busy = LastLineStarting("busy ");
         return ready != std::string::npos && (busy == std::string::npos || ready > busy);
     }
+    // Presses once the screen takes keys, then waits until a frame has seen the release.
+    void PressAndRelease(const std::string& xdotoolKeys)
+    {
+        if (!WaitUntilReady())
+            return;
+        const size_t before = LinesStarting("keys seen");
+        XdotoolOnOwnWindow(xdotoolKeys);
+        if (!WaitFor([&] { return LinesStarting("keys seen") > before; }))
+            std::fprintf(stderr, "the game never saw the key's release\n");
+    }
     bool WaitUntilReady()
     {
         const bool ready = WaitFor([this] { return Ready(); });
@@ -234,16 +244,16 @@ struct GameProcess {
     // length. Only the press keeps some milliseconds after the last release (which the X server
     // has handled once the xdotool before has ended): SDL takes a release followed within 2 ms
     // by a press of the same key for the server's own key repeat, and drops the release.
+    // The next key waits for the game's "keys seen": what the press did (a load, a box, a fade)
+    // has then been told, so the next key never lands in the frames before the screen says busy.
     void Key(const char* name)
     {
-        if (WaitUntilReady())
-            XdotoolOnOwnWindow(std::string("sleep 0.01 keydown ") + name + " keyup " + name);
+        PressAndRelease(std::string("sleep 0.01 keydown ") + name + " keyup " + name);
     }
     // A key held down for a while, for the screens that move a value as long as it is held.
     void HoldKey(const char* name, const char* seconds)
     {
-        if (WaitUntilReady())
-            XdotoolOnOwnWindow(std::string("sleep 0.01 keydown ") + name + " sleep " + seconds + " keyup " + name);
+        PressAndRelease(std::string("sleep 0.01 keydown ") + name + " sleep " + seconds + " keyup " + name);
     }
     void PressKeys(std::initializer_list<const char*> keys)
     {
@@ -294,6 +304,14 @@ private:
             return 0;
         const size_t at = Output.find("\n" + line + "\n", from);
         return at == std::string::npos ? at : at + 1;
+    }
+    // How many whole lines begin with prefix.
+    size_t LinesStarting(const std::string& prefix) const
+    {
+        size_t count = Output.rfind(prefix, 0) == 0 && Output.find('\n') != std::string::npos;
+        for (size_t at = Output.find("\n" + prefix); at != std::string::npos; at = Output.find("\n" + prefix, at + 1))
+            count += Output.find('\n', at + 1) != std::string::npos;
+        return count;
     }
     // The start of the last whole line that begins with prefix; npos when there is none.
     size_t LastLineStarting(const std::string& prefix) const
