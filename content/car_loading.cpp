@@ -11,7 +11,7 @@
 #include "race/physics_world.h"
 #include "race/sample_car.h"
 #include "render/car_paint.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 Model* CarModels[kCarSlots][kCarDetailLevels][kCarModelPieces] = {};
 Model* CarPartModels[kCarSlots][kCarDetailLevels][kCarPartSlots] = {};

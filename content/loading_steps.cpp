@@ -30,7 +30,7 @@
 #include "render/vegetation.h"
 #include "render/race_view.h"
 #include "render/scene_lighting.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/hud.h"
 
 Texture BaseTextures[kBaseTextureCount];

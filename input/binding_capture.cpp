@@ -5,7 +5,7 @@
 #include "career/settings_file.h"
 #include "input/control_codes.h"
 #include "input/input_device.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 int32_t BindingCaptureState = CaptureIdle;
 

@@ -2,7 +2,7 @@
 
 #include "app/window_procedure.h"
 #include "input/input_device.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "input/photo_camera.h"
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/window_procedure.h"
 #include "input/device_states.h"
 #include "input/menu_navigation.h"

@@ -21,7 +21,7 @@
 #include "race/intro_camera.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdint>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/frame_snapshot.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"

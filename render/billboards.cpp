@@ -14,7 +14,7 @@
 #include "render/projection.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 namespace {
 

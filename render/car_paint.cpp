@@ -15,7 +15,7 @@
 #include "render/render_targets.h"
 #include "render/shader_programs.h"
 #include "render/text_printing.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/colour_wheel.h"
 
 std::atomic<uint8_t> PaintDirty{0};

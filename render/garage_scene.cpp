@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/frame_snapshot.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"
@@ -29,7 +29,7 @@
 #include "render/sky_and_reflections.h"
 #include "render/sun_glare.h"
 #include "screens/part_pickers.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 uint32_t ShowroomPicturesDrawn = 0;
 

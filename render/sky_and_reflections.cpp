@@ -10,7 +10,7 @@
 #include "render/billboards.h"
 #include "render/car_drawing.h"
 #include "render/render_targets.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 std::atomic<uint8_t> CubeMapDirty{1};
 Matrix4 MirrorMatrices[2];

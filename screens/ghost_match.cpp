@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/platform_identity.h"
 #include "app/worker_thread.h"
 #include "foundation/game_random.h"

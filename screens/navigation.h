@@ -53,9 +53,6 @@ void RunGridArrows(const ItemMap& map);
 // The arrows of a hub of tiles: LEFT and RIGHT scan the row, UP steps, DOWN drops quietly.
 void RunHubArrows(const ItemMap& map);
 
-// Asks for screen, opening on the entry cell (row, column).
-void RequestScreenAt(int32_t screen, int entryRow, int entryColumn);
-
 // The list row on LEFT/RIGHT: repeats while held, faster the longer; true when it stepped.
 bool RunListRow(bool onListRow, uint32_t terms);
 

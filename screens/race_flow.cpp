@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/frame_snapshot.h"
 #include "app/music.h"
 #include "app/trace.h"
@@ -525,10 +525,7 @@ void ReleaseRacePayout(RaceSession& session)
     if (session.GameMode == GameModeGhostMatch) {
         TargetScreen.store(ScreenCompetitionResults, std::memory_order_release);
     } else if (session.GameMode == GameModeOnlineCompetition) {
-        EntryColumn = 2;
-        EntryRow = 5;
-        EntrySelectPending = 1;
-        TargetScreen.store(ScreenOnlineLobby, std::memory_order_release);
+        RequestScreenAt(ScreenOnlineLobby, 5, 2);
         if (MusicVolume > 0.0f)
             MusicState.store(MusicRaceBFadeOut, std::memory_order_release);
         if (SteamLobby) {

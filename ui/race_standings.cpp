@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/frame_snapshot.h"
 #include "career/settings_file.h"
 #include "foundation/number_text.h"

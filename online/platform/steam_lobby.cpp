@@ -17,7 +17,7 @@
 #include "online/online_race.h"
 #include "race/race_records.h"
 #include "render/text_printing.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/message_box_catalogue.h"
 
 namespace {
@@ -81,10 +81,7 @@ void PlayIfSounding(SoundSource& sound)
 
 void OpenLobbyScreen()
 {
-    TargetScreen.store(ScreenOnlineLobby, std::memory_order_release);
-    EntryColumn = 2;
-    EntryRow = 5;
-    EntrySelectPending = 1;
+    RequestScreenAt(ScreenOnlineLobby, 5, 2);
 }
 
 bool IsLocalPlayer(CSteamID id)

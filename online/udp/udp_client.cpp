@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/main_loop.h"
 #include "app/platform_identity.h"
 #include "app/service_settings.h"
@@ -14,7 +14,7 @@
 #include "career/settings_file.h"
 #include "race/race_record_check.h"
 #include "race/sample_car.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 ByteBuffer UdpInBuffer(kUdpBufferSize);
 ByteBuffer UdpOutBuffer(kUdpBufferSize);

@@ -18,7 +18,7 @@
 #include "online/web/event_requests.h"
 #include "online/web/record_transfers.h"
 #include "platform/net.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/message_box_catalogue.h"
 
 std::atomic<int32_t> WebRequestState{kWebRequestIdle};
