@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/gl_work_service.h"
-#include "app/worker_thread.h"
+#include "app/gl_hand_off.h"
+#include "app/hand_off_state.h"
 #include "career/car_record_check.h"
 #include "content/loading_steps.h"
 #include "race/physics_world.h"

@@ -1,8 +1,8 @@
 #include "input/binding_capture.h"
 
-#include "app/trace.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
+#include "foundation/trace_line.h"
 #include "input/control_codes.h"
 #include "input/input_device.h"
 #include "screens/screen_state.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/clock_state.h"
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"

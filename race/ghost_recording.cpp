@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/clock_state.h"
 #include "career/profile_file.h"
 #include "foundation/geometry.h"
 #include "input/driving_controls.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "app/clock_state.h"
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/settings_file.h"
 #include "content/track_points.h"
 #include "foundation/geometry.h"

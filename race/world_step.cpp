@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "input/driving_controls.h"

@@ -4,7 +4,7 @@
 #include <GL/glu.h>
 
 #include "app/clock_state.h"
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/clock_state.h"
-#include "app/frame_snapshot.h"
-#include "app/window_procedure.h"
+#include "app/key_state.h"
+#include "app/snapshot_state.h"
 #include "foundation/game_random.h"
 #include "input/menu_navigation.h"
 #include "race/race_camera.h"

@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "race/race_records.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/clock_state.h"
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "content/loading_steps.h"
 #include "race/race_records.h"
 #include "render/billboards.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/clock_state.h"
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "content/loading_steps.h"
 #include "input/photo_camera.h"
 #include "race/race_records.h"

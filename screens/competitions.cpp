@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/clock_state.h"
-#include "app/worker_thread.h"
+#include "app/hand_off_state.h"
 #include "career/car_record.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"

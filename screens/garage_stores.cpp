@@ -6,8 +6,7 @@
 #include <cmath>
 
 #include "app/clock_state.h"
-#include "app/trace.h"
-#include "app/worker_thread.h"
+#include "app/hand_off_state.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
 #include "career/car_record_files.h"
@@ -15,6 +14,7 @@
 #include "career/settings_file.h"
 #include "content/car_loading.h"
 #include "foundation/number_text.h"
+#include "foundation/trace_line.h"
 #include "render/text_printing.h"
 #include "screens/navigation.h"
 #include "screens/screen_driver.h"

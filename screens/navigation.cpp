@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/clock_state.h"
-#include "app/window_procedure.h"
-#include "app/worker_thread.h"
+#include "app/hand_off_state.h"
+#include "app/key_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "online/platform/steam_lobby.h"

@@ -3,13 +3,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kKeyEnter = 13;
-constexpr uint8_t kKeyEscape = 27;
-constexpr uint8_t kKeyLeft = 37;
-constexpr uint8_t kKeyUp = 38;
-constexpr uint8_t kKeyRight = 39;
-constexpr uint8_t kKeyDown = 40;
+#include "app/key_state.h"
 
 constexpr int kItemMapSize = 12;
 constexpr int kItemMapLast = kItemMapSize - 1;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/clock_state.h"
-#include "app/window_procedure.h"
-#include "app/worker_thread.h"
+#include "app/hand_off_state.h"
+#include "app/key_state.h"
 #include "career/car_catalogue.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/clock_state.h"
-#include "app/window_procedure.h"
+#include "app/key_state.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"

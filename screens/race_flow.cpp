@@ -8,9 +8,8 @@
 #include <cstring>
 
 #include "app/clock_state.h"
-#include "app/frame_snapshot.h"
 #include "app/music.h"
-#include "app/trace.h"
+#include "app/snapshot_state.h"
 #include "app/worker_thread.h"
 #include "audio/interface_sounds.h"
 #include "career/car_record.h"
@@ -19,6 +18,7 @@
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "foundation/number_text.h"
+#include "foundation/trace_line.h"
 #include "input/driving_controls.h"
 #include "input/photo_camera.h"
 #include "online/online_race.h"

@@ -6,14 +6,13 @@
 #include <cstring>
 
 #include "app/clock_state.h"
-#include "app/frame_snapshot.h"
 #include "app/music.h"
-#include "app/trace.h"
 #include "audio/car_sounds.h"
 #include "career/car_record.h"
 #include "career/money.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "foundation/trace_line.h"
 #include "input/photo_camera.h"
 #include "online/platform/platform_objects.h"
 #include "online/platform/steam_lobby.h"

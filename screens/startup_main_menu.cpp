@@ -8,10 +8,9 @@
 #include <cstring>
 
 #include "app/clock_state.h"
-#include "app/command_line.h"
-#include "app/platform_identity.h"
-#include "app/window_procedure.h"
-#include "app/worker_thread.h"
+#include "app/hand_off_state.h"
+#include "app/key_state.h"
+#include "app/run_state.h"
 #include "audio/interface_sounds.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"

@@ -7,8 +7,7 @@
 #include <span>
 
 #include "app/clock_state.h"
-#include "app/window_procedure.h"
-#include "app/worker_thread.h"
+#include "app/key_state.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/clock_state.h"
-#include "app/window_procedure.h"
-#include "app/worker_thread.h"
+#include "app/hand_off_state.h"
+#include "app/key_state.h"
 #include "audio/interface_sounds.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
@@ -27,7 +27,6 @@
 #include "render/car_paint.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
-#include "screens/navigation.h"
 #include "screens/screen_state.h"
 #include "ui/menu_panels.h"
 #include "ui/message_box_catalogue.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "app/clock_state.h"
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/settings_file.h"
 #include "foundation/number_text.h"
 #include "input/photo_camera.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/trace.h"
 #include "audio/interface_sounds.h"
 #include "career/car_catalogue.h"
 #include "career/car_record_check.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "foundation/trace_line.h"
 #include "online/online_race.h"
 #include "race/race_records.h"
 #include "render/text_printing.h"

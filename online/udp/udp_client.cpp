@@ -6,9 +6,8 @@
 #include <thread>
 
 #include "app/clock_state.h"
-#include "app/main_loop.h"
-#include "app/platform_identity.h"
-#include "app/service_settings.h"
+#include "app/hand_off_state.h"
+#include "app/run_state.h"
 #include "audio/interface_sounds.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"

@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/command_line.h"
-#include "app/platform_identity.h"
+#include "app/run_state.h"
 #include "career/car_record.h"
 #include "career/career_tasks.h"
 #include "career/profile_file.h"

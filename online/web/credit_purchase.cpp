@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/platform_identity.h"
+#include "app/run_state.h"
 #include "career/save_files.h"
 #include "online/web/account_requests.h"
 #include "online/web/web_answers.h"
