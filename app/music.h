@@ -1,8 +1,8 @@
 // The music: a random menu track in the menus, a first race track while a race loads and a
-// second one from the finish until the results are left. MusicState asks for a change; the
-// frame function advances the machine once per frame on the main thread. The race loader
-// waits on it twice (menu track faded out, first race track faded out), so it is also a
-// hand-shake between the worker and the main thread.
+// second one from the finish until the results are left. MusicState (app/hand_off_state.h)
+// asks for a change; the frame function advances the machine once per frame on the main
+// thread. The race loader waits on it twice (menu track faded out, first race track faded
+// out), so it is also a hand-shake between the worker and the main thread.
 #pragma once
 #include <cstdint>
 

@@ -160,8 +160,8 @@ void DrawStartupTexts()
 void DrawStartupBar()
 {
     const bool loaded = LoadStage.load(std::memory_order_acquire) == LoadMenuReady;
-    const float alpha = std::clamp(StartupBarAlpha.load(std::memory_order_relaxed) + (loaded ? -0.02f : 0.02f) * FrameTimeFloat(),
-                                   0.0f, 1.0f);
+    const float step = (loaded ? -0.02f : 0.02f) * FrameTimeFloat();
+    const float alpha = std::clamp(StartupBarAlpha.load(std::memory_order_relaxed) + step, 0.0f, 1.0f);
     StartupBarAlpha.store(alpha, std::memory_order_relaxed);
     DrawLoadingBar(0.0f, OrthoBottom + 3.0f, alpha);
     PrintText(OrthoRight - 10.0f, OrthoTop - 17.0f, 2, 1.0f, 2, 0.6f, false, 2, "Version %1i Build %1i",
@@ -200,7 +200,8 @@ bool LeaveStartupScreen()
 
 bool DrawStartupScreen()
 {
-    MenuLoadTimer.store(MenuLoadTimer.load(std::memory_order_relaxed) + 0.01f * FrameTimeFloat(), std::memory_order_relaxed);
+    MenuLoadTimer.store(MenuLoadTimer.load(std::memory_order_relaxed) + 0.01f * FrameTimeFloat(),
+                        std::memory_order_relaxed);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
