@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/frame_snapshot.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"

@@ -3,8 +3,8 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/clock_state.h"
+#include "app/snapshot_state.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"
@@ -29,7 +29,7 @@
 #include "render/sky_and_reflections.h"
 #include "render/sun_glare.h"
 #include "screens/part_pickers.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 uint32_t ShowroomPicturesDrawn = 0;
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
-#include "app/window_procedure.h"
+#include "app/clock_state.h"
+#include "app/key_state.h"
+#include "app/snapshot_state.h"
 #include "foundation/game_random.h"
 #include "input/menu_navigation.h"
 #include "race/race_camera.h"
 #include "race/sample_car.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 float GarageViewParams[3] = {0.18f, 260.0f, 5.0f};
 float GarageOrbitSpeed[3] = {};
