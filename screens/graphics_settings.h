@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/render_window.h"
+#include "career/screen_sizes.h"
 #include "career/settings_file.h"
 
 enum GraphicsPresetId { PresetLow = 0, PresetMedium = 1, PresetHigh = 2, PresetUltra = 3, PresetCustom = 4 };
