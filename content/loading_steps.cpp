@@ -111,8 +111,6 @@ const PresetFiles kScenePresets[] = {
 
 constexpr int32_t kLandscapePreset = 6;
 constexpr int32_t kMenuWorldReloadPreset = 0;
-constexpr int kTrackDepth = 5;
-constexpr float kTrackHalf = 1500.0f;
 
 // Entry 0 preset 8, entry 1 preset 4, the others 3.
 int32_t WorldTexturePreset(int k)
@@ -269,14 +267,11 @@ bool WaitForPaint()
 
 void CreateTrackObjects()
 {
-    QuadTreeDepth = kTrackDepth;
-    int leaves = 1;
-    for (int d = 0; d < QuadTreeDepth; ++d)
-        leaves *= 4;
-    QuadTreeLeafCount = leaves;
+    QuadTreeDepth = kQuadTreeDepth;
+    QuadTreeLeafCount = kQuadTreeLeafCount;
     PublishForGlWork(TrackLeaves, new QuadTreeList[QuadTreeLeafCount]);
     PublishForGlWork(TrackModel, new QuadTreeModel());
-    PublishForGlWork(TrackQuadTree, new QuadTree(0.0f, 0.0f, 0.0f, kTrackHalf));
+    PublishForGlWork(TrackQuadTree, new QuadTree(0.0f, 0.0f, 0.0f, kTrackHalfSize));
 }
 
 // Every leaf mesh of the track in one hand-over, with the menu's landscape and world pictures
