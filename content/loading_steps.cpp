@@ -109,14 +109,7 @@ const PresetFiles kScenePresets[] = {
     {12, {23}},
 };
 
-constexpr int32_t kLandscapePreset = 6;
 constexpr int32_t kMenuWorldReloadPreset = 0;
-
-// Entry 0 preset 8, entry 1 preset 4, the others 3.
-int32_t WorldTexturePreset(int k)
-{
-    return k == 0 ? 8 : k == 1 ? 4 : 3;
-}
 
 std::string Numbered(const std::string& folder, const char* stem, int k)
 {
@@ -126,7 +119,7 @@ std::string Numbered(const std::string& folder, const char* stem, int k)
 void LoadLandscapeTextures(const std::string& folder)
 {
     for (int k = 0; k < kLandscapeTextureCount; ++k)
-        Ops().LoadTexture(LandscapeTextures[k], Numbered(folder, "landscape0", k), kLandscapePreset);
+        Ops().LoadTexture(LandscapeTextures[k], Numbered(folder, "landscape0", k), kLandscapeTexturePreset);
 }
 
 void LoadWorldTextures(const std::string& folder, bool menuReload)
@@ -353,6 +346,12 @@ void ForgetLoadedCars()
 void SetLoadingStepOps(const LoadingStepOps* ops)
 {
     OpsInUse.store(ops ? ops : &GameOps, std::memory_order_release);
+}
+
+// Entry 0 preset 8, entry 1 preset 4, the others 3.
+int32_t WorldTexturePreset(int texture)
+{
+    return texture == 0 ? 8 : texture == 1 ? 4 : 3;
 }
 
 int32_t SceneTexturePreset(int texture)
