@@ -109,16 +109,7 @@ const PresetFiles kScenePresets[] = {
     {12, {23}},
 };
 
-constexpr int32_t kLandscapePreset = 6;
 constexpr int32_t kMenuWorldReloadPreset = 0;
-constexpr int kTrackDepth = 5;
-constexpr float kTrackHalf = 1500.0f;
-
-// Entry 0 preset 8, entry 1 preset 4, the others 3.
-int32_t WorldTexturePreset(int k)
-{
-    return k == 0 ? 8 : k == 1 ? 4 : 3;
-}
 
 std::string Numbered(const std::string& folder, const char* stem, int k)
 {
@@ -128,7 +119,7 @@ std::string Numbered(const std::string& folder, const char* stem, int k)
 void LoadLandscapeTextures(const std::string& folder)
 {
     for (int k = 0; k < kLandscapeTextureCount; ++k)
-        Ops().LoadTexture(LandscapeTextures[k], Numbered(folder, "landscape0", k), kLandscapePreset);
+        Ops().LoadTexture(LandscapeTextures[k], Numbered(folder, "landscape0", k), kLandscapeTexturePreset);
 }
 
 void LoadWorldTextures(const std::string& folder, bool menuReload)
@@ -269,14 +260,11 @@ bool WaitForPaint()
 
 void CreateTrackObjects()
 {
-    QuadTreeDepth = kTrackDepth;
-    int leaves = 1;
-    for (int d = 0; d < QuadTreeDepth; ++d)
-        leaves *= 4;
-    QuadTreeLeafCount = leaves;
+    QuadTreeDepth = kQuadTreeDepth;
+    QuadTreeLeafCount = kQuadTreeLeafCount;
     PublishForGlWork(TrackLeaves, new QuadTreeList[QuadTreeLeafCount]);
     PublishForGlWork(TrackModel, new QuadTreeModel());
-    PublishForGlWork(TrackQuadTree, new QuadTree(0.0f, 0.0f, 0.0f, kTrackHalf));
+    PublishForGlWork(TrackQuadTree, new QuadTree(0.0f, 0.0f, 0.0f, kTrackHalfSize));
 }
 
 // Every leaf mesh of the track in one hand-over, with the menu's landscape and world pictures
@@ -358,6 +346,12 @@ void ForgetLoadedCars()
 void SetLoadingStepOps(const LoadingStepOps* ops)
 {
     OpsInUse.store(ops ? ops : &GameOps, std::memory_order_release);
+}
+
+// Entry 0 preset 8, entry 1 preset 4, the others 3.
+int32_t WorldTexturePreset(int texture)
+{
+    return texture == 0 ? 8 : texture == 1 ? 4 : 3;
 }
 
 int32_t SceneTexturePreset(int texture)

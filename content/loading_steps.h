@@ -57,8 +57,11 @@ void LoadMenu();                   // the race unloaded, the menu content back
 // Main thread, while the GL context exists: deletes the base, landscape and world textures.
 void FreeMenuTextures();
 
-// The preset of scene texture NN (9..70).
+// The presets the steps load the pictures with: scene texture NN (9..70), every landscape
+// texture, and world texture k (0..9) of a race (the menu's world pictures take preset 0).
 int32_t SceneTexturePreset(int texture);
+constexpr int32_t kLandscapeTexturePreset = 6;
+int32_t WorldTexturePreset(int texture);
 
 // What the steps do that reaches beyond the content slots. The game's table calls the real
 // loaders; tests put recording fakes in place.

@@ -30,6 +30,7 @@ constexpr int kLeafMeshLayerCount = 5;
 
 constexpr int kQuadTreeDepth = 5;
 constexpr int kQuadTreeLeafCount = 1024;
+static_assert(kQuadTreeLeafCount == 1 << (2 * kQuadTreeDepth));   // each level splits in four
 constexpr float kTrackHalfSize = 1500.0f;
 
 constexpr int kTrackInstanceListCount = 16;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "career/car_ratings.h"
@@ -245,68 +247,64 @@ void CSampleCar::ApplyCarTuning()
     DiffLockCoast = Record->DiffCoast;
 }
 
-void CSampleCar::TakeStepCopies()
+namespace {
+
+// One copied value: an assignment, or element by element for the per-wheel arrays.
+template <typename T>
+void CopyValue(T& to, const T& from)
 {
-    StepPose = Pose;
-    StepLinearVelocity = LinearVelocity;
-    StepForwardAxis = ForwardAxis;
-    StepLimiterLevel = LimiterLevel;
-    StepBlowOffLevel = BlowOffLevel;
-    for (int i = 0; i < kCarWheelCount; ++i) {
-        StepWheelDrop[i] = WheelDrop[i];
-        StepWheelRotation[i] = WheelRotation[i];
-        TrackHeadStep[i] = TrackHead[i];
-        StepWheelMountsWorld[i] = WheelMountsWorld[i];
-    }
-    StepEmitterPoints[4] = EmitterPoints[4];
-    StepEmitterPoints[5] = EmitterPoints[5];
-    StepSteerAngleLeft = SteerAngleLeft;
-    StepSteerAngleRight = SteerAngleRight;
-    StepReverseLight = ReverseLight;
-    StepRunningLight = RunningLight;
-    StepBrakeLight = BrakeLight;
-    StepEngineLoad = EngineLoad;
-    StepEngineSoundLoad = EngineSoundLoad;
-    StepGear = Gear;
-    StepSpeed = Speed;
-    StepEngineSpeedShown = EngineSpeedShown;
-    StepRpmSmoothed = RpmSmoothed;
-    StepThrottle = Throttle;
-    StepBrake = Brake;
-    StepHandbrake = Handbrake;
-    StepSteering = Steering;
+    to = from;
 }
 
-// The order of the snapshot's table: pose, velocity, forward axis, limiter, blow-off, then the
-// per-wheel values wheel by wheel.
+template <typename T, size_t N>
+void CopyValue(T (&to)[N], const T (&from)[N])
+{
+    std::copy(std::begin(from), std::end(from), to);
+}
+
+// Every value the world step hands to the drawing, as (live value, step copy, render copy), in
+// the order of the snapshot's table: pose, velocity, forward axis, limiter, blow-off, the
+// per-wheel values, then the rest. Of the emitter points only the front (4) and rear (5) points
+// are copied. Both copies walk this one list, so they always take the same values.
+template <typename Copy>
+void ForEachCopiedValue(CSampleCar& car, Copy copy)
+{
+    copy(car.Pose, car.StepPose, car.RenderPose);
+    copy(car.LinearVelocity, car.StepLinearVelocity, car.RenderLinearVelocity);
+    copy(car.ForwardAxis, car.StepForwardAxis, car.RenderForwardAxis);
+    copy(car.LimiterLevel, car.StepLimiterLevel, car.RenderLimiterLevel);
+    copy(car.BlowOffLevel, car.StepBlowOffLevel, car.RenderBlowOffLevel);
+    copy(car.WheelDrop, car.StepWheelDrop, car.RenderWheelDrop);
+    copy(car.WheelRotation, car.StepWheelRotation, car.RenderWheelRotation);
+    copy(car.TrackHead, car.TrackHeadStep, car.TrackHeadRender);
+    copy(car.WheelMountsWorld, car.StepWheelMountsWorld, car.RenderWheelMountsWorld);
+    copy(car.EmitterPoints[4], car.StepEmitterPoints[4], car.RenderEmitterPoints[4]);
+    copy(car.EmitterPoints[5], car.StepEmitterPoints[5], car.RenderEmitterPoints[5]);
+    copy(car.SteerAngleLeft, car.StepSteerAngleLeft, car.RenderSteerAngleLeft);
+    copy(car.SteerAngleRight, car.StepSteerAngleRight, car.RenderSteerAngleRight);
+    copy(car.ReverseLight, car.StepReverseLight, car.RenderReverseLight);
+    copy(car.RunningLight, car.StepRunningLight, car.RenderRunningLight);
+    copy(car.BrakeLight, car.StepBrakeLight, car.RenderBrakeLight);
+    copy(car.EngineLoad, car.StepEngineLoad, car.RenderEngineLoad);
+    copy(car.EngineSoundLoad, car.StepEngineSoundLoad, car.RenderEngineSoundLoad);
+    copy(car.Gear, car.StepGear, car.RenderGear);
+    copy(car.Speed, car.StepSpeed, car.RenderSpeed);
+    copy(car.EngineSpeedShown, car.StepEngineSpeedShown, car.RenderEngineSpeedShown);
+    copy(car.RpmSmoothed, car.StepRpmSmoothed, car.RenderRpmSmoothed);
+    copy(car.Throttle, car.StepThrottle, car.RenderThrottle);
+    copy(car.Brake, car.StepBrake, car.RenderBrake);
+    copy(car.Handbrake, car.StepHandbrake, car.RenderHandbrake);
+    copy(car.Steering, car.StepSteering, car.RenderSteering);
+}
+
+} // namespace
+
+void CSampleCar::TakeStepCopies()
+{
+    ForEachCopiedValue(*this, [](const auto& live, auto& step, auto&) { CopyValue(step, live); });
+}
+
 void CSampleCar::TakeRenderCopies()
 {
-    RenderPose = StepPose;
-    RenderLinearVelocity = StepLinearVelocity;
-    RenderForwardAxis = StepForwardAxis;
-    RenderLimiterLevel = StepLimiterLevel;
-    RenderBlowOffLevel = StepBlowOffLevel;
-    for (int i = 0; i < kCarWheelCount; ++i) {
-        RenderWheelDrop[i] = StepWheelDrop[i];
-        RenderWheelRotation[i] = StepWheelRotation[i];
-        TrackHeadRender[i] = TrackHeadStep[i];
-        RenderWheelMountsWorld[i] = StepWheelMountsWorld[i];
-    }
-    RenderEmitterPoints[4] = StepEmitterPoints[4];
-    RenderEmitterPoints[5] = StepEmitterPoints[5];
-    RenderSteerAngleLeft = StepSteerAngleLeft;
-    RenderSteerAngleRight = StepSteerAngleRight;
-    RenderReverseLight = StepReverseLight;
-    RenderRunningLight = StepRunningLight;
-    RenderBrakeLight = StepBrakeLight;
-    RenderEngineLoad = StepEngineLoad;
-    RenderEngineSoundLoad = StepEngineSoundLoad;
-    RenderGear = StepGear;
-    RenderSpeed = StepSpeed;
-    RenderEngineSpeedShown = StepEngineSpeedShown;
-    RenderRpmSmoothed = StepRpmSmoothed;
-    RenderThrottle = StepThrottle;
-    RenderBrake = StepBrake;
-    RenderHandbrake = StepHandbrake;
-    RenderSteering = StepSteering;
+    ForEachCopiedValue(*this, [](const auto&, const auto& step, auto& render) { CopyValue(render, step); });
 }

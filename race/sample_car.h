@@ -69,7 +69,8 @@ public:
     CSampleCar& operator=(const CSampleCar&) = delete;
 
     // Worker, at the very end of a world step: the live values the drawing reads into the step
-    // copies. Main thread, in the frame snapshot: the step copies into the render copies.
+    // copies. Main thread, in the frame snapshot: the step copies into the render copies. Both
+    // walk one list of the copied values (sample_car.cpp), where a new copied value goes.
     void TakeStepCopies();
     void TakeRenderCopies();
 

@@ -27,7 +27,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string baseDir = argv[1];
-    const bool ok = BuildContentFolders(baseDir) && BuildCareerContent(baseDir) && BuildAudioContent(baseDir) &&
+    const bool ok = BuildContentFolders(baseDir) && BuildShaderContent(baseDir) && BuildCareerContent(baseDir) &&
+                    BuildAudioContent(baseDir) &&
                     BuildTextureContent(baseDir) && BuildObjectContent(baseDir) && BuildTireCurveContent(baseDir) &&
                     BuildFontContent(baseDir) && BuildInterfaceTextureContent(baseDir) && BuildMenuSceneContent(baseDir) &&
                     BuildTrackContent(baseDir) &&

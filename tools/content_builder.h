@@ -29,5 +29,8 @@ bool BuildMusicContent(const std::string& baseDir);
 // base/cars: every catalogue model's body, glass, shadow, collision and points models and paint
 // pictures, the 40 wheel sets and the vinyl pictures of the default cars.
 bool BuildCarContent(const std::string& baseDir);
+// base/shaders: the GLSL programs with the shared GLSL of base/shaders/shared/ spliced in
+// (tools/shader_content.h), and the shared folder removed.
+bool BuildShaderContent(const std::string& baseDir);
 // TelemetryData.txt beside base/, in the game folder: the motion datagram's port and layout.
 bool BuildTelemetryNote(const std::string& baseDir);

@@ -22,26 +22,10 @@ varying vec4 ShadowCoord;
 varying vec4 ClipNow;
 varying vec4 ClipBefore;
 
-float SunShadow(vec2 screen)
-{
-#ifdef SUN_SHADOWS_OFF
-    return 1.0;   // with shadows off the map is cleared: everything is lit
-#else
-    if (ShadowCoord.w <= 0.0)
-        return 1.0;
-    vec3 projected = ShadowCoord.xyz / ShadowCoord.w;
-    if (any(lessThan(projected.xy, vec2(0.0))) || any(greaterThan(projected.xy, vec2(1.0))))
-        return 1.0;
-    float angle = texture3D(decal2, vec3(screen * DistortShadowTexel.xy, 0.5)).g * 6.2831853;
-    vec2 along = vec2(cos(angle), sin(angle)) * 1.5 * DistortShadowTexel.zw;
-    vec2 across = vec2(-along.y, along.x);
-    float lit = shadow2D(decal1, projected + vec3(along, 0.0)).r;
-    lit += shadow2D(decal1, projected - vec3(along, 0.0)).r;
-    lit += shadow2D(decal1, projected + vec3(across, 0.0)).r;
-    lit += shadow2D(decal1, projected - vec3(across, 0.0)).r;
-    return lit * 0.25;
-#endif
-}
+#define SUN_SHADOW_MAP decal1
+#define SUN_SHADOW_NOISE decal2
+#define SUN_SHADOW_NOISE_LAYER 0.5
+#include "SunShadow.glsl"
 
 // The light map brightens up to twice, so its mid grey leaves the floor as painted.
 vec4 SurfaceColour()

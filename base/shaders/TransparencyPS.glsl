@@ -16,23 +16,11 @@ varying vec4 ShadowCoord;
 varying vec4 ClipNow;
 varying vec4 ClipBefore;
 
-float SunShadow(vec2 screen)
-{
-#ifdef SUN_SHADOWS_OFF
-    return 1.0;   // with shadows off the map is cleared: everything is lit
-#else
-    if (ShadowCoord.w <= 0.0)
-        return 1.0;
-    vec3 projected = ShadowCoord.xyz / ShadowCoord.w;
-    if (any(lessThan(projected.xy, vec2(0.0))) || any(greaterThan(projected.xy, vec2(1.0))))
-        return 1.0;
-    vec2 jitter = (texture3D(decal3, vec3(screen * DistortShadowTexel.xy, 0.75)).gb - 0.5) * 2.0;
-    vec2 offset = jitter * DistortShadowTexel.zw;
-    float lit = shadow2D(decal2, projected + vec3(offset, 0.0)).r;
-    lit += shadow2D(decal2, projected - vec3(offset, 0.0)).r;
-    return lit * 0.5;
-#endif
-}
+#define SUN_SHADOW_MAP decal2
+#define SUN_SHADOW_NOISE decal3
+#define SUN_SHADOW_NOISE_LAYER 0.75
+#define SUN_SHADOW_TWO_TAPS
+#include "SunShadow.glsl"
 
 void main()
 {

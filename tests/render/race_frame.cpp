@@ -72,11 +72,11 @@ void LoadFrameTextures()
     }
     for (int k = 0; k < kLandscapeTextureCount; ++k) {
         std::snprintf(path, sizeof path, "base/tracks/0/landscape0%d.tga", k);
-        LandscapeTextures[k].Load(path, 6, true);
+        LandscapeTextures[k].Load(path, kLandscapeTexturePreset, true);
     }
     for (int k = 0; k < kWorldTextureCount; ++k) {
         std::snprintf(path, sizeof path, "base/tracks/0/world0%d.tga", k);
-        WorldTextures[k].Load(path, k == 0 ? 8 : k == 1 ? 4 : 3, true);
+        WorldTextures[k].Load(path, WorldTexturePreset(k), true);
     }
 }
 
