@@ -33,7 +33,7 @@ int main(int argc, char** argv)
                     BuildFontContent(baseDir) && BuildInterfaceTextureContent(baseDir) && BuildMenuSceneContent(baseDir) &&
                     BuildTrackContent(baseDir) &&
                     BuildServicesContent(baseDir) && BuildMusicContent(baseDir) && BuildCarContent(baseDir) &&
-                    BuildVinylPictureContent(baseDir);
+                    BuildVinylPictureContent(baseDir) &&
                     BuildTelemetryNote(baseDir);
     return ok ? 0 : 1;
 }
