@@ -24,8 +24,6 @@ float GhostConnectTimer = 0.0f;
 
 namespace {
 
-constexpr int32_t kWebRequestChampionshipSearch = 22;
-
 CSteamLeaderboards* TrackBoard()
 {
     const int t = CurrentSession.TrackIndex;
@@ -233,7 +231,7 @@ void RunGhostConnectSteps()
     if (state == kWebRequestIdle && ScreenFade.load(std::memory_order_relaxed) >= 0.95f &&
         screen == TargetScreen.load(std::memory_order_relaxed) &&
         LoadStage.load(std::memory_order_acquire) == LoadMenuReady) {
-        WebRequestState.store(kWebRequestChampionshipSearch, std::memory_order_release);
+        WebRequestState.store(WebChampionshipSearch, std::memory_order_release);
         return;
     }
     const bool failed = state == kWebRequestFailed || state == kWebRequestNoCode;

@@ -127,10 +127,6 @@ void TraceResults(const RaceSession& session, const int order[], int count)
     }
 }
 
-constexpr int32_t kEventPointsRequest = 18;
-constexpr int32_t kChampionshipRecordRequest = 43;
-constexpr int32_t kEventResultsScreen = 36;   // asked for after an event; no block draws it yet
-
 // The race music fades out and the menu music comes back.
 void LeaveResults(int sound)
 {
@@ -165,11 +161,11 @@ void LeaveFinishing(RaceSession& session)
     // The event's points and the championship record go to the web server once its slot is
     // idle; the screen moves on at once either way.
     case GameModeEvent:
-        PostWebRequestWhenIdle(kEventPointsRequest);
-        TargetScreen.store(kEventResultsScreen, std::memory_order_release);
+        PostWebRequestWhenIdle(WebEventAddPoints);
+        TargetScreen.store(ScreenEventResults, std::memory_order_release);
         break;
     case GameModeChampionship:
-        PostWebRequestWhenIdle(kChampionshipRecordRequest);
+        PostWebRequestWhenIdle(WebChampionshipUpload);
         ShowDirect(ScreenRaceResults);
         break;
     default:
