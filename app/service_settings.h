@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/run_state.h"
+
 constexpr const char* kServiceSettingsPath = "base/services.ini";
 
 extern std::string CreditsPagePrefix;
@@ -36,12 +38,6 @@ extern double PlatformTestLoss;
 
 // The player's KESTRAVIN/services.ini when there is one, else base/services.ini.
 std::string ServiceSettingsPath();
-extern std::string WebServerAddress;
-extern uint16_t UdpLocalPort;
-extern uint16_t UdpServerPort;
-extern std::string WebServerHost;
-extern uint16_t WebServerPort;
-extern std::string WebSigningSalt;
 
 constexpr uint16_t kDefaultUdpPort = 27345;
 constexpr uint16_t kDefaultWebPort = 80;

@@ -8,20 +8,19 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/music.h"
-#include "app/trace.h"
-#include "app/worker_thread.h"
+#include "app/hand_off_state.h"
 #include "career/profile_file.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "foundation/game_random.h"
+#include "foundation/trace_line.h"
 #include "input/driving_controls.h"
 #include "online/platform/platform_objects.h"
 #include "race/drift_judge.h"
 #include "race/intro_camera.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 namespace {
 

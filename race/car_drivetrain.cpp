@@ -11,7 +11,7 @@
 #include "race/physics_math.h"
 #include "race/sample_car.h"
 #include "race/tire_curves.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 namespace {
 

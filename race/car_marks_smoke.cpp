@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/command_line.h"
+#include "app/run_state.h"
 #include "career/settings_file.h"
 #include "content/track_points.h"
 #include "foundation/game_random.h"

@@ -114,6 +114,9 @@ void CSampleCar::ComputeWheelForces(int wheel, const WheelHit& hit, float dt)
         contact.ForwardDirection = contact.SideDirection.cross(n).getNormalized();
     }
     const PxVec3& forward = contact.ForwardDirection;
+    WheelVectors[wheel] = hit.Hit ? hit.Position : WheelMountsWorld[wheel];
+    WheelVectors[kCarWheelCount + wheel] = contact.SideDirection;
+    WheelVectors[2 * kCarWheelCount + wheel] = forward;
     const PxVec3 sideUnit = ProjectionAxis(contact.SideDirection), forwardUnit = ProjectionAxis(forward);
     contact.GroundSideways = ProjectOntoAxis(v, sideUnit);
     contact.GroundAlong = ProjectOntoAxis(v, forwardUnit);

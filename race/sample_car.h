@@ -130,6 +130,10 @@ public:
 
     DynamicsStep Work;
     WheelContact Contacts[kCarWheelCount];
+    // Per wheel w, as its last sub-step left them: [w] where the tyre touches (the mount point
+    // in the air), [4 + w] and [8 + w] the side and forward directions of its tyre frame (zero
+    // in the air). Only the wheels' debug drawing reads them.
+    PxVec3 WheelVectors[3 * kCarWheelCount];
     PxVec3 CentreOfMassOffset;                  // as the kit keeps it, world orientation
 
     // Body and pose

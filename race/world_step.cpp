@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "input/driving_controls.h"
@@ -20,7 +20,7 @@
 #include "race/test_lift.h"
 #include "render/pass_views.h"
 #include "render/render_targets.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 int32_t PhysicsSubsteps = 0;
 int32_t WorkerCarLod[kMaxRacers] = {-1, -1, -1, -1, -1};

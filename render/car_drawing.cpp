@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/frame_snapshot.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"
@@ -89,14 +89,19 @@ int DrawLevel(int carLod)
 
 BoundCarProgram BeginCarPass(int pass)
 {
+    return LowQualityEffects ? BeginCarPassWith(pass, ProgramObjectsLS, kObjectsLSUniformSet)
+                             : BeginCarPassWith(pass, ProgramObjects, kObjectsUniformSet);
+}
+
+BoundCarProgram BeginCarPassWith(int pass, ShaderProgramId program, int uniformSet)
+{
     if (pass == 0) {
         if (!PhotoMode)
             ExhaustShakePhase += kShakeRate * static_cast<float>(RenderFrameTime);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
-    const ShaderProgramId program = LowQualityEffects ? ProgramObjectsLS : ProgramObjects;
     glUseProgramObjectARB(ShaderPrograms[program].Program);
-    SetShaderUniforms(LowQualityEffects ? 18 : 0);
+    SetShaderUniforms(uniformSet);
     // The model calls write "emissive" and the wheels "matr" through the renderer's locations:
     // point them at the program bound here.
     const BoundCarProgram before = {EmissiveUniform, MatrUniform};
@@ -119,10 +124,11 @@ BoundCarProgram BeginCarPass(int pass)
     return before;
 }
 
-void EndCarPass(const BoundCarProgram& before)
+void TurnOffCarPassUnits()
 {
     glActiveTexture(GL_TEXTURE4);
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_3D);
     glActiveTexture(GL_TEXTURE3);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
@@ -133,8 +139,14 @@ void EndCarPass(const BoundCarProgram& before)
     glDisable(GL_TEXTURE_3D);
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_CUBE_MAP);
+    glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
+}
+
+void EndCarPass(const BoundCarProgram& before)
+{
+    TurnOffCarPassUnits();
     glUseProgramObjectARB(0);
     EmissiveUniform = before.Emissive;
     MatrUniform = before.Matr;

@@ -3,8 +3,8 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/clock_state.h"
+#include "app/snapshot_state.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"
@@ -29,7 +29,7 @@
 #include "render/sky_and_reflections.h"
 #include "render/sun_glare.h"
 #include "screens/part_pickers.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 uint32_t ShowroomPicturesDrawn = 0;
 
@@ -160,9 +160,11 @@ void BindUnit4(GLuint texture)
 }
 
 // The car's shell, exhaust pipe and lamps (opaque) or its glass and lamp lenses, tail lamps lit.
+// The showroom car is the one the player looks at closely: the full car program whatever the
+// shader quality, at the detail level the renderer last chose.
 void DrawShowroomCar(int pass, bool carShown)
 {
-    const BoundCarProgram before = BeginCarPass(pass);
+    const BoundCarProgram before = BeginCarPassWith(pass, ProgramObjects, kObjectsUniformSet);
     if (!Multisampled())
         glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);   // the showroom keeps no velocity image
     else
@@ -320,7 +322,6 @@ void DrawGarageScene()
         ComposeCarPaint(0, ActiveCar);
     RenderShowroomShadow();
     const bool carShown = !IsEmptyCarSlot(ActiveCar);
-    CarModelLod = 0;
 
     ViewDistance = kShowroomViewDistance;
     SetupProjection(ScreenWidth, ScreenHeightCopy);

@@ -1,6 +1,6 @@
 #include "render/post_passes.h"
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "career/settings_file.h"
 #include "input/photo_camera.h"
 #include "render/projection.h"

@@ -3,14 +3,14 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "race/race_records.h"
 #include "render/billboards.h"
 #include "render/car_drawing.h"
 #include "render/render_targets.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 std::atomic<uint8_t> CubeMapDirty{1};
 Matrix4 MirrorMatrices[2];

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/clocks.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
 #include "career/car_record.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
@@ -66,11 +66,6 @@ bool Settled(uint8_t key, uint32_t terms)
     return KeyAccepted(key, kNeedNoBox | terms);
 }
 
-void GoTo(int32_t screen)
-{
-    TargetScreen.store(screen, std::memory_order_release);
-}
-
 void Unavailable()
 {
     MessageBoxHover = 0;
@@ -100,12 +95,9 @@ void FillLocalRacer(RacerRecord& racer)
 
 void BackToHubCard(int column)
 {
-    GoTo(ScreenCompetitions);
-    LobbySearchCooldown = 0.0f;
-    EntrySelectPending = 1;
-    EntryColumn = column;
-    EntryRow = 1;
     EntryScroll = 0;
+    RequestScreenAt(ScreenCompetitions, 1, column);
+    LobbySearchCooldown = 0.0f;
     PlayNavigationSound(4);
 }
 
@@ -136,7 +128,7 @@ void RunSetupRowSteps()
 
 void RequestRaceLoad()
 {
-    GoTo(ScreenRaceLoading);
+    RequestScreen(ScreenRaceLoading);
     LoadStage.store(LoadRaceRequested, std::memory_order_release);
     WakeWaiters();
 }
@@ -279,7 +271,7 @@ void DrawCompetitionsHub()
             // The kind of race travels in the entry pair, without selecting it on 401.
             EntryColumn = SelectedColumn;
             EntryRow = 1;
-            GoTo(ScreenSelectTrack);
+            RequestScreen(ScreenSelectTrack);
             PlayNavigationSound(2);
         } else if (SelectedColumn == 0) {
             if (StartLobbySearch())
@@ -293,7 +285,7 @@ void DrawCompetitionsHub()
         }
     }
     if (Settled(kKeyEscape, action)) {
-        GoTo(ScreenMainMenu);
+        RequestScreen(ScreenMainMenu);
         PlayNavigationSound(4);
     }
     BeginBoxShrink();
@@ -356,10 +348,7 @@ int SelectedTrack()
 
 void BackToLobby()
 {
-    GoTo(ScreenOnlineLobby);
-    EntryColumn = 1;
-    EntryRow = 2;
-    EntrySelectPending = 1;
+    RequestScreenAt(ScreenOnlineLobby, 2, 1);
 }
 
 } // namespace
@@ -378,10 +367,10 @@ void DrawTrackSelection()
                     SetUpGhostMatch(track);
                 SetMaskedInt(&ListPosition, 0);
                 SlideOffsetC = 0.0f;
-                GoTo(EntryColumn == 2 ? ScreenOfflinePractice : ScreenGhostMatch);
+                RequestScreen(EntryColumn == 2 ? ScreenOfflinePractice : ScreenGhostMatch);
             } else {
                 SetUpOnlineCompetition(track);
-                GoTo(ScreenCreateCompetition);
+                RequestScreen(ScreenCreateCompetition);
             }
             PlayNavigationSound(2);
         }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/window_procedure.h"
+#include "app/key_state.h"
 #include "career/settings_file.h"
 #include "input/binding_capture.h"
 #include "input/control_codes.h"

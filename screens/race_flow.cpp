@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/clock_state.h"
 #include "app/music.h"
-#include "app/trace.h"
+#include "app/snapshot_state.h"
 #include "app/worker_thread.h"
 #include "audio/interface_sounds.h"
 #include "career/car_record.h"
@@ -19,6 +18,7 @@
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "foundation/number_text.h"
+#include "foundation/trace_line.h"
 #include "input/driving_controls.h"
 #include "input/photo_camera.h"
 #include "online/online_race.h"
@@ -521,10 +521,7 @@ void ReleaseRacePayout(RaceSession& session)
     if (session.GameMode == GameModeGhostMatch) {
         TargetScreen.store(ScreenCompetitionResults, std::memory_order_release);
     } else if (session.GameMode == GameModeOnlineCompetition) {
-        EntryColumn = 2;
-        EntryRow = 5;
-        EntrySelectPending = 1;
-        TargetScreen.store(ScreenOnlineLobby, std::memory_order_release);
+        RequestScreenAt(ScreenOnlineLobby, 5, 2);
         if (MusicVolume > 0.0f)
             MusicState.store(MusicRaceBFadeOut, std::memory_order_release);
         if (SteamLobby) {

@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/clocks.h"
-#include "app/main_loop.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
 #include "career/car_record.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
@@ -89,11 +88,6 @@ float ItemHighlight2[kItemRows][kItemColumns] = {};
 int32_t BindingsEdit[30] = {};
 
 namespace {
-
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
 
 int32_t Shown()
 {
@@ -199,9 +193,9 @@ void DrawLoadingBarLine()
 {
     float alpha = LoadingBarAlpha.load(std::memory_order_relaxed);
     if (LoadUnderWay()) {
-        alpha = std::min(alpha + 0.03f * Dt(), 1.0f);
+        alpha = std::min(alpha + 0.03f * FrameTimeFloat(), 1.0f);
     } else {
-        alpha -= 0.01f * Dt();
+        alpha -= 0.01f * FrameTimeFloat();
         if (alpha < 0.0f) {
             alpha = 0.0f;
             LoadingProgress = 0.0f;
@@ -328,7 +322,7 @@ void RunShowroomStep()
     CheckCarReload(0, ActiveCar);
     if (LoadStage.load(std::memory_order_acquire) != LoadMenuReady)
         return;
-    SceneBlackout = std::max(SceneBlackout - 0.015f * Dt(), 0.0f);
+    SceneBlackout = std::max(SceneBlackout - 0.015f * FrameTimeFloat(), 0.0f);
     if (!ReusesShowroomPicture() || PaintDirty.load(std::memory_order_acquire))
         DrawGarageScene();
 }
@@ -481,7 +475,7 @@ void EndMenu3DPassStep()
 
 void RunMenuSceneFadeStep()
 {
-    const float step = (HidesProfileBar(Shown()) ? -0.03f : 0.03f) * Dt();
+    const float step = (HidesProfileBar(Shown()) ? -0.03f : 0.03f) * FrameTimeFloat();
     MenuSceneFade = std::clamp(MenuSceneFade + step, 0.0f, 1.0f);
 }
 

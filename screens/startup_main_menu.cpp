@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/clocks.h"
-#include "app/command_line.h"
-#include "app/platform_identity.h"
-#include "app/window_procedure.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
+#include "app/key_state.h"
+#include "app/run_state.h"
 #include "audio/interface_sounds.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
@@ -45,11 +44,6 @@ float GlowClock = 0.0f;
 float MenuChatCursorPhase = 0.0f;
 
 namespace {
-
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
 
 // The version board's look-up has answered once it found the board or its call is over.
 bool VersionLookupAnswered()
@@ -130,7 +124,7 @@ void DrawStartupBackground()
 
 void DrawStartupGlow()
 {
-    GlowClock += 0.0125f * Dt();
+    GlowClock += 0.0125f * FrameTimeFloat();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     BindBaseTexture(2);
     glColor4f(ColorWhite[0], ColorWhite[1], ColorWhite[2], 0.35f);
@@ -166,8 +160,8 @@ void DrawStartupTexts()
 void DrawStartupBar()
 {
     const bool loaded = LoadStage.load(std::memory_order_acquire) == LoadMenuReady;
-    const float alpha = std::clamp(StartupBarAlpha.load(std::memory_order_relaxed) + (loaded ? -0.02f : 0.02f) * Dt(),
-                                   0.0f, 1.0f);
+    const float step = (loaded ? -0.02f : 0.02f) * FrameTimeFloat();
+    const float alpha = std::clamp(StartupBarAlpha.load(std::memory_order_relaxed) + step, 0.0f, 1.0f);
     StartupBarAlpha.store(alpha, std::memory_order_relaxed);
     DrawLoadingBar(0.0f, OrthoBottom + 3.0f, alpha);
     PrintText(OrthoRight - 10.0f, OrthoTop - 17.0f, 2, 1.0f, 2, 0.6f, false, 2, "Version %1i Build %1i",
@@ -206,7 +200,8 @@ bool LeaveStartupScreen()
 
 bool DrawStartupScreen()
 {
-    MenuLoadTimer.store(MenuLoadTimer.load(std::memory_order_relaxed) + 0.01f * Dt(), std::memory_order_relaxed);
+    MenuLoadTimer.store(MenuLoadTimer.load(std::memory_order_relaxed) + 0.01f * FrameTimeFloat(),
+                        std::memory_order_relaxed);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -274,10 +269,8 @@ void OpenCard()
         EntryRow = 0;
         break;
     case 2:
-        TargetScreen.store(ScreenGarage, std::memory_order_release);
-        EntrySelectPending = 1;
-        EntryColumn = EntryRow = 0;
         EntryScroll = PlayerProfile.CurrentCar;
+        RequestScreenAt(ScreenGarage, 0, 0);
         break;
     case 10: AskUnavailable(); return;
     case 11: TargetScreen.store(ScreenModification, std::memory_order_release); break;
@@ -285,10 +278,8 @@ void OpenCard()
     case 20: OpenCarView(); break;
     case 21:
         OpenProfileForm(false);
-        TargetScreen.store(ScreenProfile, std::memory_order_release);
-        EntrySelectPending = 1;
-        EntryColumn = EntryRow = 0;
         EntryScroll = FormAvatar;
+        RequestScreenAt(ScreenProfile, 0, 0);
         break;
     case 30:
         if (SteamFriends())
@@ -384,7 +375,7 @@ void DrawTypedChat()
 {
     if (!SteamLobby)
         return;
-    MenuChatCursorPhase += 0.1f * Dt();
+    MenuChatCursorPhase += 0.1f * FrameTimeFloat();
     const ChatWrap wrap = ChatLinesWithCaret(SteamLobby->ChatInput, MenuChatCursorPhase);
     BeginCardLift(200.0f, -149.999f, ItemHighlight[3][2]);
     PrintText(-95.0f, 7.0f, 0, FadeEase, 2, 0.85f, false, 0, "%s", wrap.Line1);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/window_procedure.h"
+#include "app/key_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "input/driving_controls.h"

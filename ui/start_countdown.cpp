@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "render/text_printing.h"

@@ -1,7 +1,7 @@
 #include "online/platform/service_notices.h"
 
 #include "career/settings_file.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/message_box_catalogue.h"
 
 void ServiceNotices::OnServiceNotice(PlatformServiceNotice_t* notice)

@@ -8,16 +8,16 @@
 #include <cstring>
 #include <string>
 
-#include "app/trace.h"
 #include "audio/interface_sounds.h"
 #include "career/car_catalogue.h"
 #include "career/car_record_check.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "foundation/trace_line.h"
 #include "online/online_race.h"
 #include "race/race_records.h"
 #include "render/text_printing.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/message_box_catalogue.h"
 
 namespace {
@@ -81,10 +81,7 @@ void PlayIfSounding(SoundSource& sound)
 
 void OpenLobbyScreen()
 {
-    TargetScreen.store(ScreenOnlineLobby, std::memory_order_release);
-    EntryColumn = 2;
-    EntryRow = 5;
-    EntrySelectPending = 1;
+    RequestScreenAt(ScreenOnlineLobby, 5, 2);
 }
 
 bool IsLocalPlayer(CSteamID id)

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "app/clocks.h"
-#include "app/main_loop.h"
-#include "app/service_settings.h"
+#include "app/hand_off_state.h"
+#include "app/run_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "foundation/md5.h"
@@ -18,7 +18,7 @@
 #include "online/web/event_requests.h"
 #include "online/web/record_transfers.h"
 #include "platform/net.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/message_box_catalogue.h"
 
 std::atomic<int32_t> WebRequestState{kWebRequestIdle};

@@ -167,7 +167,8 @@ TEST_F(OptionsEndToEnd, AnAppliedResolutionOpensTheNextStart)
     ASSERT_TRUE(OpenOptionsFromMainMenu()) << Output;
     Key("Return");
     ASSERT_TRUE(WaitForLine("screen 4")) << Output;
-    for (const char* key : {"Down", "Right", "Return", "Escape"})
+    // The helper's 854 × 480 window is the smallest size offered: LEFT wraps to the largest.
+    for (const char* key : {"Down", "Left", "Return", "Escape"})
         Key(key);
     ASSERT_TRUE(WaitForLine("screen 3")) << Output;
     Key("Escape");

@@ -15,6 +15,7 @@
 #include "career/settings_file.h"
 #include "content/car_loading.h"
 #include "content/loading_steps.h"
+#include "render/car_drawing.h"
 #include "render/car_paint.h"
 #include "render/garage_scene.h"
 #include "app/frame_snapshot.h"
@@ -204,6 +205,63 @@ TEST_F(GarageSceneGl, LowQualityLeavesTheBlurTargetAloneAndAnEmptySlotStillRunsE
     const SceneImage empty = ReadTarget(RenderTargetTextures[1]);
     EXPECT_LT(CentreRedness(empty), withCar - 30.0f) << "no car is drawn";
     ExpectBackOnTheWindow();
+}
+
+// The composed showroom picture, before its post pass, with the clocks stopped so that the car,
+// the camera and the sway stand still between frames.
+SceneImage StillShowroomPicture()
+{
+    const double frameTime = FrameTime, frameSeconds = FrameSecondsClamped;
+    FrameTime = 0.0;
+    FrameSecondsClamped = 0.0;
+    DrawGarageScene();
+    FrameTime = frameTime;
+    FrameSecondsClamped = frameSeconds;
+    return ReadTarget(RenderTargetTextures[0]);
+}
+
+int DifferingPixels(const SceneImage& a, const SceneImage& b)
+{
+    int differing = 0;
+    for (size_t i = 0; i + 2 < a.Rgb.size() && i + 2 < b.Rgb.size(); i += 3)
+        differing += std::abs(a.Rgb[i] - b.Rgb[i]) + std::abs(a.Rgb[i + 1] - b.Rgb[i + 1]) +
+                         std::abs(a.Rgb[i + 2] - b.Rgb[i + 2]) > 12;
+    return differing;
+}
+
+// The player looks at the showroom car up close: the shader setting changes the menus' cards and
+// blur, never how the car itself is drawn.
+TEST_F(GarageSceneGl, TheShowroomCarLooksTheSameWithLowQualityShaders)
+{
+    StartRenderer(0);
+    for (int frame = 0; frame < 3; ++frame)
+        DrawGarageScene();   // the car settles
+    const SceneImage high = StillShowroomPicture();
+    const SceneImage highAgain = StillShowroomPicture();
+    LowQualityEffects = 1;
+    const SceneImage low = StillShowroomPicture();
+    LowQualityEffects = 0;
+    ASSERT_GT(CentreRedness(high), 40.0f) << "the red default car fills the middle";
+    EXPECT_LT(DifferingPixels(high, highAgain), 20) << "the still frames repeat";
+    EXPECT_LT(DifferingPixels(high, low), 20);
+}
+
+// The showroom draws the detail level the renderer chose last, in its shadow and on screen.
+TEST_F(GarageSceneGl, TheShowroomDrawsTheCarAtTheChosenDetailLevel)
+{
+    StartRenderer(0);
+    DrawGarageScene();
+    const float withCar = CentreRedness(ReadTarget(RenderTargetTextures[1]));
+    Model* const body = CarModels[0][1][0];
+    CarModels[0][1][0] = nullptr;   // level 1 without its body: nothing of the car is drawn
+    CarModelLod = 1;
+    DrawGarageScene();
+    const float withoutBody = CentreRedness(ReadTarget(RenderTargetTextures[1]));
+    const int levelAfter = CarModelLod;
+    CarModels[0][1][0] = body;
+    CarModelLod = 0;
+    EXPECT_EQ(levelAfter, 1);
+    EXPECT_LT(withoutBody, withCar - 30.0f);
 }
 
 TEST_F(GarageSceneGl, AColourChangeShowsInTheVeryNextFrame)
