@@ -128,7 +128,7 @@ void TraceResults(const RaceSession& session, const int order[], int count)
 }
 
 // The race music fades out and the menu music comes back.
-void LeaveResults(int sound)
+void LeaveResults(NavigationSound sound)
 {
     if (MusicVolume > 0.0f)
         MusicState.store(MusicRaceBFadeOut, std::memory_order_release);
@@ -319,11 +319,11 @@ void RunPauseMenuKeys()
         case 12: ChatVisible = !ChatVisible; break;
         default: break;
         }
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
     if (KeyAccepted(kKeyEscape, action)) {
         TargetScreen.store(ScreenRace, std::memory_order_release);
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
 }
 
@@ -564,18 +564,18 @@ void RunCompetitionResultsKeys()
     ItemMap map;
     map.SetLive(0, 0);
     if (KeyAccepted(kKeyLeft, kNeedNoBox | kNeedNoWebRequest))
-        PlayNavigationSound(1);
+        PlayNavigationSound(NavigationSoundMoved);
     if (KeyAccepted(kKeyRight, kNeedNoBox | kNeedNoWebRequest))
-        PlayNavigationSound(1);
+        PlayNavigationSound(NavigationSoundMoved);
     if (KeyAccepted(kKeyUp, kNeedNoBox))
         StepUp(map);
     if (KeyAccepted(kKeyDown, kNeedNoBox))
         Drop(map, true);
     const uint32_t action = kNeedNoBox | kNeedLoaded;
     if (SelectedColumn == 0 && KeyAccepted(kKeyEnter, action))
-        LeaveResults(2);
+        LeaveResults(NavigationSoundClick);
     if (KeyAccepted(kKeyEscape, action))
-        LeaveResults(4);
+        LeaveResults(NavigationSoundMoney);
 }
 
 namespace {
