@@ -56,11 +56,11 @@ void RunCarViewKeys()
 void RunCarViewBKeys()
 {
     if (KeyAccepted(kKeyEnter, kNeedLoaded)) {
-        LeaveCarView(501, 3, NavigationSoundClick);
+        LeaveCarView(ScreenTestSessionEnd, 3, NavigationSoundClick);
         PlayNavigationSound(NavigationSoundAccept);
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded))
-        LeaveCarView(501, 3, NavigationSoundMoney);
+        LeaveCarView(ScreenTestSessionEnd, 3, NavigationSoundMoney);
 }
 
 void RunCarViewOverlayKeys()

@@ -347,7 +347,7 @@ ItemMap RowsMap(int rows)
 
 void FailField(const char* russian, const char* english)
 {
-    WebRequestState.store(400, std::memory_order_release);
+    WebRequestState.store(kWebRequestFailed, std::memory_order_release);
     StatusText = Language == 0 ? Cp1251Text(russian) : english;
 }
 
@@ -358,12 +358,12 @@ bool RunFormStateTimer(float failedSeconds)
     if (state != 400 && state != 200 && state != 777)
         return false;
     AccountStateTimer += 0.01f * FrameTimeFloat();
-    if (AccountStateTimer <= (state == 777 ? 1.0f : failedSeconds))
+    if (AccountStateTimer <= (state == kWebRequestDone ? 1.0f : failedSeconds))
         return false;
     AccountStateTimer = 0.0f;
     StatusText = nullptr;
-    WebRequestState.store(0, std::memory_order_release);
-    return state == 777;
+    WebRequestState.store(kWebRequestIdle, std::memory_order_release);
+    return state == kWebRequestDone;
 }
 
 struct FormTexts {
@@ -418,12 +418,12 @@ void RunUserAgreementKeys()
             SetMaskedInt(&ListPosition, avatar);
             SlideOffsetC = static_cast<float>(avatar);
         } else {
-            RequestScreenAt(23, 1, 0);
+            RequestScreenAt(ScreenAccountMenu, 1, 0);
         }
         PlayNavigationSound(NavigationSoundClick);
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded)) {
-        RequestScreenAt(23, 1, 0);
+        RequestScreenAt(ScreenAccountMenu, 1, 0);
         PlayNavigationSound(NavigationSoundMoney);
     }
 }
@@ -476,7 +476,8 @@ void RunRegistrationKeys()
                 FailField("ПАРОЛЬ НЕ МОЖЕТ БЫТЬ КОРОЧЕ 4 СИМВОЛОВ", "PASSWORD CAN NOT BE LESS THAN 4 CHARACTERS");
             if (strnlen(LoginName, sizeof LoginName) < 4)
                 FailField("ИМЯ ИГРОКА НЕ МОЖЕТ БЫТЬ КОРОЧЕ 4 СИМВОЛОВ", "PLAYER NAME CAN NOT BE LESS THAN 4 CHARACTERS");
-            PlayNavigationSound(WebRequestState.load(std::memory_order_acquire) != 0 ? NavigationSoundError : NavigationSoundClick);
+            const bool refused = WebRequestState.load(std::memory_order_acquire) != kWebRequestIdle;   // a field failed
+            PlayNavigationSound(refused ? NavigationSoundError : NavigationSoundClick);
         }
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded | kNeedNoBox)) {
@@ -484,7 +485,7 @@ void RunRegistrationKeys()
         PlayNavigationSound(NavigationSoundMoney);
     }
     if (RunFormStateTimer(3.0f)) {
-        TargetScreen.store(22, std::memory_order_release);
+        TargetScreen.store(ScreenRegistered, std::memory_order_release);
         PlayNavigationSound(NavigationSoundMoney);
     }
     if (SelectedRow == 0)
@@ -529,16 +530,18 @@ void RunProfileReminderKeys()
         } else {
             if (strnlen(LoginName, sizeof LoginName) < 4)
                 FailField("ИМЯ ИГРОКА НЕ МОЖЕТ БЫТЬ КОРОЧЕ 4 СИМВОЛОВ", "PLAYER NAME CAN NOT BE LESS THAN 4 CHARACTERS");
-            PlayNavigationSound(WebRequestState.load(std::memory_order_acquire) != 0 ? NavigationSoundError : NavigationSoundClick);
+            const bool refused = WebRequestState.load(std::memory_order_acquire) != kWebRequestIdle;   // a field failed
+            PlayNavigationSound(refused ? NavigationSoundError : NavigationSoundClick);
         }
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded | kNeedNoBox)) {
-        RequestScreenAt(23, 2, 0);
+        RequestScreenAt(ScreenAccountMenu, 2, 0);
         PlayNavigationSound(NavigationSoundMoney);
     }
-    const bool waitsForBox = WebRequestState.load(std::memory_order_acquire) == 777 && MessageBoxRequest != 0;
+    const bool done = WebRequestState.load(std::memory_order_acquire) == kWebRequestDone;
+    const bool waitsForBox = done && MessageBoxRequest != 0;
     if (!waitsForBox && RunFormStateTimer(2.0f)) {
-        RequestScreenAt(23, 2, 0);
+        RequestScreenAt(ScreenAccountMenu, 2, 0);
         PlayNavigationSound(NavigationSoundMoney);
     }
     if (SelectedRow == 0)
@@ -565,11 +568,11 @@ void RunQuitPanelKeys()
     const ItemMap map = RowsMap(2);
     RunFormArrows(map, true, 0);
     if (KeyAccepted(kKeyEnter, kNeedLoaded)) {
-        TargetScreen.store(SelectedRow == 0 ? ScreenQuit : 23, std::memory_order_release);
+        TargetScreen.store(SelectedRow == 0 ? ScreenQuit : ScreenAccountMenu, std::memory_order_release);
         PlayNavigationSound(NavigationSoundClick);
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded)) {
-        TargetScreen.store(23, std::memory_order_release);
+        TargetScreen.store(ScreenAccountMenu, std::memory_order_release);
         PlayNavigationSound(NavigationSoundMoney);
     }
 }

@@ -24,17 +24,17 @@
 namespace {
 
 const UpgradeScreen kUpgrades[] = {
-    {63, EngineUpgrade, 6, "ENGINE", "ДВИГАТЕЛЬ", "ENGINE", "ДВИГАТЕЛЬ", "UPGRADES", "УЛУЧШЕНИЯ", 0,
+    {ScreenEngineUpgrades, EngineUpgrade, 6, "ENGINE", "ДВИГАТЕЛЬ", "ENGINE", "ДВИГАТЕЛЬ", "UPGRADES", "УЛУЧШЕНИЯ", 0,
      {0, 1, 2, 4, 5, 7}, UpgradeNoteKind::Power, 0.0f},
-    {64, SuspensionUpgrade, 4, "SUSPENSION", "ПОДВЕСКА", "SUSPENSION", "ПОДВЕСКА", "UPGRADES", "УЛУЧШЕНИЯ", 1,
-     {0, 1, 4, 7}, UpgradeNoteKind::RideHeight, 0.075f},
-    {65, SteeringUpgrade, 4, "STEERING", "РУЛЕВОЕ", "STEERING", "РУЛЕВОЕ", "UPGRADES", "УЛУЧШЕНИЯ", 2,
-     {0, 1, 4, 7}, UpgradeNoteKind::SteeringAngle, 0.06f},
-    {66, WeightReduction, 4, "WEIGHT", "ВЕС", "WEIGHT", "ОБЛЕГЧЕНИЕ", "REDUCTION", "КУЗОВА", -1,
+    {ScreenSuspensionUpgrades, SuspensionUpgrade, 4, "SUSPENSION", "ПОДВЕСКА", "SUSPENSION", "ПОДВЕСКА", "UPGRADES",
+     "УЛУЧШЕНИЯ", 1, {0, 1, 4, 7}, UpgradeNoteKind::RideHeight, 0.075f},
+    {ScreenSteeringUpgrades, SteeringUpgrade, 4, "STEERING", "РУЛЕВОЕ", "STEERING", "РУЛЕВОЕ", "UPGRADES", "УЛУЧШЕНИЯ",
+     2, {0, 1, 4, 7}, UpgradeNoteKind::SteeringAngle, 0.06f},
+    {ScreenWeightReduction, WeightReduction, 4, "WEIGHT", "ВЕС", "WEIGHT", "ОБЛЕГЧЕНИЕ", "REDUCTION", "КУЗОВА", -1,
      {}, UpgradeNoteKind::Mass, 0.0f},
-    {67, ClutchTransmission, 4, "CLUTCH", "СЦЕПЛЕНИЕ", "CLUTCH & TRANSMISSION", "СЦЕПЛЕНИЕ И ТРАНСМИССИЯ",
-     "UPGRADES", "УЛУЧШЕНИЯ", 3, {0, 2, 4, 7}, UpgradeNoteKind::ShiftTime, 0.05f},
-    {68, BodyStiffness, 5, "STIFFNESS", "ЖЕСТКОСТЬ", "BODY STIFFNESS", "ЖЕСТКОСТЬ КУЗОВА", "UPGRADES",
+    {ScreenClutchUpgrades, ClutchTransmission, 4, "CLUTCH", "СЦЕПЛЕНИЕ", "CLUTCH & TRANSMISSION",
+     "СЦЕПЛЕНИЕ И ТРАНСМИССИЯ", "UPGRADES", "УЛУЧШЕНИЯ", 3, {0, 2, 4, 7}, UpgradeNoteKind::ShiftTime, 0.05f},
+    {ScreenBodyStiffness, BodyStiffness, 5, "STIFFNESS", "ЖЕСТКОСТЬ", "BODY STIFFNESS", "ЖЕСТКОСТЬ КУЗОВА", "UPGRADES",
      "УЛУЧШЕНИЯ", 4, {0, 2, 4, 5, 7}, UpgradeNoteKind::Stiffness, 0.04f},
 };
 

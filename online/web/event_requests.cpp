@@ -77,7 +77,8 @@ bool BuildEventRequest(int32_t kind, WebRequest& request)
     case WebEventSearch:
     case WebChampionshipSearch: {
         const WebQueryParam params[] = {{"version", version, true}, {"steamid", SteamIdText, true}};
-        request.Text = SignedQueryRequest(kind == WebEventSearch ? "event_search.php" : "championship_search.php", params, 2);
+        const char* script = kind == WebEventSearch ? "event_search.php" : "championship_search.php";
+        request.Text = SignedQueryRequest(script, params, 2);
         break;
     }
     case WebEventAddPoints: {

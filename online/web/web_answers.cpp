@@ -240,7 +240,9 @@ void HandleWebDownloadAnswer(int32_t kind)
     switch (kind) {
     case WebProfileUpload: PublishWebOutcome(kWebRequestDone, "PROFILE SAVED", "ПРОФИЛЬ СОХРАНЕН", WebSoundNone); break;
     case WebRealLineUpload:
-    case WebChampionshipUpload: PublishWebOutcome(kWebRequestDone, "RECORD UPLOADED", "ЗАПИСЬ ЗАГРУЖЕНА", WebSoundNone); break;
+    case WebChampionshipUpload:
+        PublishWebOutcome(kWebRequestDone, "RECORD UPLOADED", "ЗАПИСЬ ЗАГРУЖЕНА", WebSoundNone);
+        break;
     case WebRealLineDownload:
     case WebChampionshipDownload: StoreDownloadedRecord(kind, body, bodyLength); break;
     case WebProfileDownload:

@@ -173,7 +173,7 @@ int32_t Exchange(const void* request, size_t size, ByteBuffer& answer)
 bool IsDownloadOrUploadKind(int32_t kind)
 {
     return kind == WebProfileUpload || kind == WebProfileDownload || kind == WebProfileDownloadByName ||
-           (kind >= WebRealLineDownload && kind <= 49);
+           (kind >= WebRealLineDownload && kind <= kWebLastKind);
 }
 
 void ConvertFailure(int32_t low)
@@ -354,7 +354,7 @@ void RunWebClientPass()
     int32_t kind = PostKeptRequest();
     if (kind == 0)
         kind = WebRequestState.load(std::memory_order_acquire);
-    if (kind < 1 || kind > 49)
+    if (kind < WebLogin || kind > kWebLastKind)
         return;
     WebRequest request;
     if (!BuildWebRequest(kind, request)) {

@@ -43,6 +43,9 @@ enum WebRequestKind : int32_t {
     WebChampionshipDownload = 42,   // a championship record
     WebChampionshipUpload = 43,     // championship_upload.php
 };
+// Every state from 1 to this is a kind waiting; from the record download on, each is a raw
+// download or an upload.
+constexpr int32_t kWebLastKind = 49;
 
 constexpr int32_t kWebRequestIdle = 0;
 constexpr int32_t kWebRequestBusy = 100;
