@@ -6,7 +6,6 @@
 
 #include "app/command_line.h"
 #include "app/trace.h"
-#include "audio/car_sounds.h"
 #include "audio/interface_sounds.h"
 #include "app/frame.h"
 #include "app/frame_pacing.h"
@@ -24,6 +23,7 @@
 #include "online/platform/platform_objects.h"
 #include "platform/window.h"
 #include "platform/window_messages.h"
+#include "race/race_car_sounds.h"
 #include "race/race_records.h"
 #include "race/test_lift.h"
 #include "screens/screen_driver.h"

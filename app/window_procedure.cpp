@@ -1,9 +1,9 @@
 #include "app/window_procedure.h"
-#include "audio/car_sounds.h"
 
 #include "career/settings_file.h"
 #include "input/input_device.h"
 #include "platform/window.h"
+#include "race/race_car_sounds.h"
 #include "render/projection.h"
 #include "screens/screen_driver.h"
 

@@ -1,8 +1,5 @@
 #include "audio/car_sounds.h"
 
-#include "foundation/geometry.h"
-#include "race/sample_car.h"
-
 const char* const CarSoundFiles[kCarSoundCount] = {
     "base/sound/s_b.sbs",          "base/sound/s_c.sbs",          "base/sound/s_s.sbs",
     "base/sound/skid_asphalt.sbs", "base/sound/skid_grass.sbs",   "base/sound/roll_asphalt.sbs",
@@ -11,25 +8,16 @@ const char* const CarSoundFiles[kCarSoundCount] = {
 
 namespace {
 
-// The count comes from the lobby; it never reaches past the five cars.
-int CarsInUse()
+// Stops the engine set and the horn, and pauses or stops the loops.
+void HaltCar(CarAudio& car, EngineSetSize set, void (SoundSource::*loopAction)())
 {
-    return ClampInt(CurrentSession.RacerCount, 0, kMaxRacers);
-}
-
-// Stops the engine set and the horn of every car in the race, and pauses or stops the loops.
-void HaltCars(void (SoundSource::*loopAction)())
-{
-    for (int car = 0; car < CarsInUse(); ++car) {
-        CarAudio& audio = Cars[car].Audio();
-        if (car == 0)
-            audio.EngineSound.StopEngineSound();
-        else
-            audio.EngineSound.StopEngineSoundReduced();
-        for (int slot = 0; slot < kCarLoopingSounds; ++slot)
-            (audio.CarSounds[slot].*loopAction)();
-        audio.CarSounds[CarSoundHorn].Stop();
-    }
+    if (set == FullEngineSet)
+        car.EngineSound.StopEngineSound();
+    else
+        car.EngineSound.StopEngineSoundReduced();
+    for (int slot = 0; slot < kCarLoopingSounds; ++slot)
+        (car.CarSounds[slot].*loopAction)();
+    car.CarSounds[CarSoundHorn].Stop();
 }
 
 }  // namespace
@@ -47,20 +35,18 @@ void LoadCarSounds(CarAudio& car)
     car.CarSounds[CarSoundHorn].Load(CarSoundFiles[CarSoundHorn], 1);
 }
 
-void PauseCarSounds()
+void PauseCarAudio(CarAudio& car, EngineSetSize set)
 {
-    HaltCars(&SoundSource::Pause);
+    HaltCar(car, set, &SoundSource::Pause);
 }
 
-void ResumeCarSounds()
+void ResumeCarAudio(CarAudio& car)
 {
-    for (int car = 0; car < CarsInUse(); ++car) {
-        for (int slot = 0; slot < kCarLoopingSounds; ++slot)
-            Cars[car].Audio().CarSounds[slot].Play();
-    }
+    for (int slot = 0; slot < kCarLoopingSounds; ++slot)
+        car.CarSounds[slot].Play();
 }
 
-void ResetCarSounds()
+void ResetCarAudio(CarAudio& car, EngineSetSize set)
 {
-    HaltCars(&SoundSource::Stop);
+    HaltCar(car, set, &SoundSource::Stop);
 }

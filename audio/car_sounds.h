@@ -1,6 +1,6 @@
 // The sounds each car carries besides its engine: tyre and roll loops, the gear change and
 // the horn, together with its engine sound set, and the operations that pause, resume and
-// stop every car's sounds together.
+// stop one car's sounds.
 #pragma once
 
 #include "audio/engine_sound.h"
@@ -31,12 +31,15 @@ struct CarAudio {
     SoundSource CarSounds[kCarSoundCount];
 };
 
-
 // Loads the nine car sounds for a car being set up: the seven loops start silent (gain 0)
 // and keep running; the gear sound and the horn wait to be played.
 void LoadCarSounds(CarAudio& car);
 
-// Each acts on the cars of the session's racers, 0 .. RacerCount - 1.
-void PauseCarSounds();    // engine stopped, loops paused, horn stopped
-void ResumeCarSounds();   // loops go on from where they were paused; the mixer restarts the engine
-void ResetCarSounds();    // engine, loops and horn stopped
+// Which engine sound set a car carries: the full one (the player's car) or the reduced one.
+enum EngineSetSize { FullEngineSet, ReducedEngineSet };
+
+// Each acts on one car's sounds; the race's PauseCarSounds, ResumeCarSounds and ResetCarSounds
+// (race/race_car_sounds.h) run them over the session's cars.
+void PauseCarAudio(CarAudio& car, EngineSetSize set);   // engine stopped, loops paused, horn stopped
+void ResumeCarAudio(CarAudio& car);   // loops go on from where they were paused; the mixer restarts the engine
+void ResetCarAudio(CarAudio& car, EngineSetSize set);   // engine, loops and horn stopped

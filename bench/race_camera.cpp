@@ -11,6 +11,7 @@
 #include "audio/sound_device.h"
 #include "career/settings_file.h"
 #include "race/race_camera.h"
+#include "race/race_car_sounds.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
 #include "screens/screen_driver.h"

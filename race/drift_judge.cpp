@@ -1,7 +1,5 @@
 #include "race/drift_judge.h"
 
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,16 +9,13 @@
 #include "app/snapshot_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
-#include "content/loading_steps.h"
 #include "foundation/geometry.h"
 #include "foundation/number_text.h"
-#include "input/driving_controls.h"
 #include "race/clipping_points.h"
 #include "race/physics_world.h"
 #include "race/race_camera.h"
 #include "race/physics_math.h"
 #include "race/sample_car.h"
-#include "render/text_printing.h"
 
 MaskedInt MoneyMultiplier = {};
 MaskedInt DriftPoints = {kIntegerMask};
@@ -52,6 +47,11 @@ const DriftGrade DriftGrades[kDriftGradeCount] = {
     {20000.0f, "DRIFT KING!!!"},    {25000.0f, "DRIFT LEGEND!!!"},
 };
 
+float PendingDriftPoints()
+{
+    return static_cast<float>(static_cast<double>(GetMaskedInt2(&DriftPoints))) / 100.0f;
+}
+
 namespace {
 
 constexpr double kMinSlip = 0.3, kMaxSlip = 1.6;
@@ -59,7 +59,6 @@ constexpr float kMinDriftSpeed = 20.0f;
 constexpr float kClipReach = 8.0f;
 constexpr double kClipRearmSeconds = 30.0;
 constexpr double kClipNoticeSeconds = 5.0;
-constexpr float kPi = 3.14159265358979f;
 
 // The whole points last handed to the local racers' CurrentDriftPoints. The finish on the
 // worker takes that word by exchange; the judge changes it only from this value, so a drift the
@@ -73,12 +72,6 @@ void PlayIfAudible(SoundSource& sound)
 {
     if (SoundVolume > 0.0f)
         sound.Play();
-}
-
-// The drift's points in whole points, narrowed to single precision before the division.
-float PendingPoints()
-{
-    return static_cast<float>(static_cast<double>(GetMaskedInt2(&DriftPoints))) / 100.0f;
 }
 
 void SetDriftPoints(uint32_t hundredths) { SetSharedMaskedInt(DriftPoints, static_cast<int32_t>(hundredths)); }
@@ -159,7 +152,7 @@ void UpdateCombo(double e)
 
 void AnnounceGrades()
 {
-    const float p = PendingPoints();
+    const float p = PendingDriftPoints();
     for (int row = 0; row < kDriftGradeCount; ++row) {
         const float threshold = DriftGrades[row].Threshold;
         if (p > threshold && DriftGradeLevel < threshold) {
@@ -192,7 +185,7 @@ bool TakeDriftFromRacers()
     ForEachLocalRacer([&](RacerRecord& racer) {
         anyLocal = true;
         if (ReplaceSharedMaskedInt(racer.CurrentDriftPoints, DriftPointsHandedOver, 0)) {
-            AddSharedMaskedInt(racer.TotalPoints, static_cast<int32_t>(TruncateToLowWord(PendingPoints())));
+            AddSharedMaskedInt(racer.TotalPoints, static_cast<int32_t>(TruncateToLowWord(PendingDriftPoints())));
             taken = true;
         }
     });
@@ -213,7 +206,7 @@ void PayDriftMoney(float p)
 
 void BankDrift()
 {
-    const float p = PendingPoints();
+    const float p = PendingDriftPoints();
     const bool taken = TakeDriftFromRacers();
     if (taken) {
         RaiseSharedMaskedInt(CurrentSession.BestClipCount, GetMaskedInt(&DriftClipCount));
@@ -251,7 +244,7 @@ void HandDriftPointsOver()
 {
     if (CurrentSession.RaceFinished.load(std::memory_order_acquire))
         return;
-    const int32_t whole = static_cast<int32_t>(TruncateToLowWord(PendingPoints()));
+    const int32_t whole = static_cast<int32_t>(TruncateToLowWord(PendingDriftPoints()));
     ForEachLocalRacer([whole](RacerRecord& racer) {
         ReplaceSharedMaskedInt(racer.CurrentDriftPoints, DriftPointsHandedOver, whole);
     });
@@ -266,79 +259,6 @@ void RunDownPanelTimers()
     DriftGradeTimer = RunDown(DriftGradeTimer, 0.0075);
     for (float& flash : DriftComboFlash)
         flash = RunDown(flash, 0.025);
-}
-
-void SetPointsText(uint32_t points)
-{
-    FormatThousands(points);
-    std::snprintf(DriftPointsText, sizeof DriftPointsText, "+%s PTS", NumberText);
-}
-
-// A text printed twice to pop: with its shadow at alpha t, then without, at t² and growing as
-// t runs down.
-void PrintPopping(float y, int style, float t, int font, float size, float growth, const char* text)
-{
-    const float t2 = t * t;
-    PrintText(0.0f, y, style, t, font, size, true, 1, "%s", text);
-    PrintText(0.0f, y, style, t2, font, size + growth * (1.0f - t2), false, 1, "%s", text);
-}
-
-void DrawComboQuad(float cx, float cy, float half, float u0, float u1, const float colour[3], float alpha)
-{
-    glColor4f(colour[0], colour[1], colour[2], alpha);
-    glBegin(GL_QUADS);
-    glTexCoord2f(u0, 0.0f), glVertex2f(cx - half, cy - half);
-    glTexCoord2f(u1, 0.0f), glVertex2f(cx + half, cy - half);
-    glTexCoord2f(u1, 1.0f), glVertex2f(cx + half, cy + half);
-    glTexCoord2f(u0, 1.0f), glVertex2f(cx - half, cy + half);
-    glEnd();
-}
-
-void DrawComboBoxes()
-{
-    glBindTexture(GL_TEXTURE_2D, BaseTextures[kComboBoxTexture].GlName);
-    for (int n = 0; n < kComboBoxes; ++n) {
-        const float cx = 20.0f * n - 40.0f, cy = 220.0f;
-        DrawComboQuad(cx, cy, 10.0f, 0.0f, 0.5f, ColorWhite, 0.5f);
-        if (DriftCombo < n)
-            continue;
-        const float f2 = DriftComboFlash[n] * DriftComboFlash[n];
-        DrawComboQuad(cx, cy, 10.0f, 0.5f, 1.0f, ColorAccent, 1.0f);
-        DrawComboQuad(cx, cy, 10.0f + 7.5f * (1.0f - f2), 0.5f, 1.0f, ColorAccent, f2);
-    }
-}
-
-void DrawMoneyLines()
-{
-    FormatMoney(static_cast<uint32_t>(GetSharedMaskedInt(CurrentSession.SessionMoney)), 0);
-    PrintText(OrthoLeft + 41.0f, OrthoTop - 125.0f, 1, 1.0f, 1, 1.0f, false, 0, "%s", MoneyText);
-    const float m = DriftMoneyTextTimer;
-    const float t = ClampUnit(1.25f * m);
-    float x = OrthoLeft + 90.0f, alpha = std::min(8.0f * m, 1.0f);
-    if (t >= 0.5f) {
-        const float s = std::sqrt(std::sin(3.14f * t));
-        x = OrthoLeft + 290.0f - 200.0f * s;
-        alpha = s;
-    }
-    PrintText(x, OrthoTop - 125.0f, 1, alpha, 1, 1.0f, false, 0, "%s", DriftMoneyText);
-}
-
-void DrawGradeMessage(float g)
-{
-    switch (DriftGradeMessage) {
-    case DriftMessagePointNotActive: {
-        char line[64];
-        std::snprintf(line, sizeof line, "WILL BE ACTIVATED IN %1i SEC!", DriftReactivationSeconds());
-        PrintPopping(80.0f, 1, g, 2, 1.0f, 0.25f, "POINT NOT ACTIVE!");
-        PrintPopping(65.0f, 1, g, 2, 1.0f, 0.25f, line);
-        break;
-    }
-    case DriftMessageFailed: PrintPopping(70.0f, 4, g, 1, 2.0f, 0.65f, "DRIFT FAILED!"); break;
-    default:
-        if (DriftGradeMessage >= DriftMessageFirstGrade && DriftGradeMessage < DriftMessageFirstGrade + kDriftGradeCount)
-            PrintPopping(70.0f, 1, g, 1, 2.0f, 0.65f, DriftGrades[DriftGradeMessage - DriftMessageFirstGrade].Text);
-        break;
-    }
 }
 
 } // namespace
@@ -368,37 +288,13 @@ void JudgeDriftFrame(double e, float speed)
         ScoreDriftingFrame(e, speed);
     } else {
         DriftTextScale = ClampFloat(DriftTextScale - static_cast<float>(0.01 * RenderFrameTime), 1.0f, 1.25f);
-        if (DriftBankDelay <= 0.0f && PendingPoints() > 0.0f)
+        if (DriftBankDelay <= 0.0f && PendingDriftPoints() > 0.0f)
             BankDrift();
     }
-    if (DriftFailed.exchange(0, std::memory_order_acq_rel) && PendingPoints() > 0.0f)
+    if (DriftFailed.exchange(0, std::memory_order_acq_rel) && PendingDriftPoints() > 0.0f)
         VoidDrift();
     HandDriftPointsOver();
     RunDownPanelTimers();
-}
-
-void DrawDriftPanel()
-{
-    glPushMatrix();
-    glTranslatef(0.0f, 120.0f - 140.0f * DriftPanelSlide, 0.0f);
-    const float k = ClipBannerTimer;
-    if (k > 0.0f) {
-        PrintPopping(150.0f, 1, k, 1, 1.5f, 0.5f, "CLIPPING POINT!");
-        SetPointsText(TruncateToLowWord(ClipBonus / 100.0f));
-        PrintPopping(130.0f, 1, k, 3, 1.5f, 0.5f, DriftPointsText);
-    }
-    const uint32_t points = TruncateToLowWord(PendingPoints());
-    if (points > 0) {
-        SetPointsText(points);
-        const float b = DriftBankDelay;
-        const float shake = 3.0f * (1.0f - b);
-        const float root = std::sqrt(b);
-        TextBackgroundOnce = 1;
-        PrintText(shake * std::sin(root * 40.0f * kPi), 190.0f + shake * std::sin(root * 30.0f * kPi), 0,
-                  DriftPanelSlide, 3, 1.5f * DriftTextScale, false, 1, "%s", DriftPointsText);
-    }
-    DrawComboBoxes();
-    glPopMatrix();
 }
 
 void FadeDriftTexts()
@@ -407,35 +303,10 @@ void FadeDriftTexts()
     DriftMoneyTextTimer = RunDown(DriftMoneyTextTimer, 0.01);
 }
 
-void DrawDriftMessages()
-{
-    const float k = DriftBankedTextTimer;
-    const float s = DriftTextScale;
-    TextBackgroundOnce = 1;
-    PrintText(400.0f - 400.0f * k, 190.0f, 0, k * k, 3, 0.7f * s * (0.75f * k + 0.25f), false, 1, "%s",
-              DriftPointsText);
-    if (CurrentSession.GameMode != GameModeOfflinePractice)
-        DrawMoneyLines();
-    const float g = DriftGradeTimer;
-    if (DriftGradeMessage == DriftMessageFailed) {
-        TextBackgroundOnce = 1;
-        PrintText(0.0f, 190.0f + 100.0f * (1.0f - g), 1, ClampUnit(g * g), 2, s, false, 1, "%s", DriftPointsText);
-    }
-    if (g > 0.0f)
-        DrawGradeMessage(g);
-}
-
-void UpdateDriftScore()
+void JudgePlayerDrift()
 {
     const CSampleCar& car = Cars[0];
     const double slip = ComputeSignedAngle(ToVector3(car.RenderForwardAxis), ToVector3(car.RenderLinearVelocity));
     const float speed = car.RenderLinearVelocity.magnitude();
     JudgeDriftFrame(DriftValue(slip, speed), speed);
-    const bool shown = HudVisible && CameraCar == 0;
-    if (shown)
-        DrawDriftPanel();
-    FadeDriftTexts();
-    if (shown)
-        DrawDriftMessages();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }

@@ -1,7 +1,8 @@
 // The drift judge: once per drawn race frame it decides whether the player's car is drifting,
 // grows the drift's points, pays clipping-point bonuses, announces grades, banks a finished
-// drift into the racer's total and the session money, voids a drift that ends in a crash or a
-// recovery, and draws the drift panel. Main thread only, from the render copies of the frame.
+// drift into the racer's total and the session money, and voids a drift that ends in a crash or
+// a recovery. The HUD's drift panel (ui/drift_panel.h) runs it and draws its state. Main thread
+// only, from the render copies of the frame.
 #pragma once
 #include <cstdint>
 
@@ -12,7 +13,6 @@ extern MaskedInt MoneyMultiplier;
 
 constexpr int kComboBoxes = 5;
 constexpr int kDriftTextBytes = 128;
-constexpr int kComboBoxTexture = 40;           // tex40: an empty box on the left, a filled one on the right
 
 // The current drift, masked: points in hundredths (unsigned), clipping points, top km/h. The
 // finish on the worker reads them, so they are written as shared words.
@@ -48,18 +48,17 @@ struct DriftGrade {
 constexpr int kDriftGradeCount = 11;
 extern const DriftGrade DriftGrades[kDriftGradeCount];   // message 2 + row
 
-// Called by the HUD once per race frame while the race is not finished and photo mode is off,
-// with the interface projection set and the model-view at its origin.
-void UpdateDriftScore();
-
-// The judge's parts, in the order UpdateDriftScore runs them.
+// The judge's parts. Each race frame the HUD's UpdateDriftScore runs JudgePlayerDrift, draws the
+// panel, runs FadeDriftTexts and draws the messages.
 // The drift value of a slip angle (radians) and speed (units per second): 0 outside
 // 0.3..1.6 rad or below 20 units/s, else |slip| + 0.015 × speed.
 double DriftValue(double slip, float speed);
-void JudgeDriftFrame(double driftValue, float speed);   // scoring, banking, failure, timers (no GL)
-void DrawDriftPanel();
-void FadeDriftTexts();
-void DrawDriftMessages();
+void JudgeDriftFrame(double driftValue, float speed);   // scoring, banking, failure, timers
+void JudgePlayerDrift();   // JudgeDriftFrame on the drift value of car 0's render copies
+void FadeDriftTexts();     // runs down the banked-points and money texts' timers
+
+// The current drift's points in whole points.
+float PendingDriftPoints();
 
 // The whole seconds the "WILL BE ACTIVATED IN" line shows.
 int DriftReactivationSeconds();

@@ -7,7 +7,6 @@
 
 #include "app/clock_state.h"
 #include "app/music.h"
-#include "audio/car_sounds.h"
 #include "career/car_record.h"
 #include "career/money.h"
 #include "career/profile_file.h"
@@ -18,6 +17,7 @@
 #include "online/platform/steam_lobby.h"
 #include "online/platform/steam_stats.h"
 #include "online/web/web_client.h"
+#include "race/race_car_sounds.h"
 #include "race/race_records.h"
 #include "render/showroom_camera.h"
 #include "screens/profile_forms.h"

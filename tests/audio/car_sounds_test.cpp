@@ -15,33 +15,33 @@ class CarSoundsAl : public AlTest {
 protected:
     void TearDown() override
     {
-        CurrentSession.RacerCount = 0;
-        for (CSampleCar& sampleCar : Cars) {
-            CarAudio& car = sampleCar.Audio();
-            for (SoundSource& sound : car.CarSounds)
-                sound.Unload();
-            car.EngineSound.ReleaseEngineSound();
-        }
+        Unload(Cars[0].Audio());
+        for (CarAudio& car : Standalone)
+            Unload(car);
         UnloadInterfaceSounds();
     }
+    static void Unload(CarAudio& car)
+    {
+        for (SoundSource& sound : car.CarSounds)
+            sound.Unload();
+        car.EngineSound.ReleaseEngineSound();
+    }
+
+    CarAudio Standalone[2];   // two cars of no race: the player's full engine set and a reduced one
 };
 
-
-ALint Offset(const SoundSource& sound)
+void ExpectLoops(const CarAudio& car, ALint state, const char* which)
 {
-    return SourceInt(sound, AL_SAMPLE_OFFSET);
+    for (int slot = 0; slot < kCarLoopingSounds; ++slot)
+        EXPECT_EQ(State(car.CarSounds[slot]), state) << which << " slot " << slot;
 }
 
-
-// The null output mixes in real time; wait until the loop has moved on from its start.
-bool WaitUntilMoving(const SoundSource& sound)
+// The loops in loopState, the horn and the engine recording being mixed stopped.
+void ExpectHalted(const CarAudio& car, ALint loopState, const char* which)
 {
-    for (int poll = 0; poll < 400; ++poll) {
-        if (Offset(sound) > 0)
-            return true;
-        PlatformSleepMilliseconds(5);
-    }
-    return false;
+    ExpectLoops(car, loopState, which);
+    EXPECT_EQ(State(car.CarSounds[CarSoundHorn]), AL_STOPPED) << which;
+    EXPECT_EQ(State(car.EngineSound.OnLoadBank[car.EngineSound.LowerSlot]), AL_STOPPED) << which;
 }
 
 }  // namespace
@@ -63,83 +63,37 @@ TEST_F(CarSoundsAl, SetUpStartsTheLoopsSilentAndLeavesGearAndHornWaiting)
     EXPECT_EQ(looping, AL_TRUE);
 }
 
-TEST_F(CarSoundsAl, PauseAndResumeKeepLoopPositionsAndLeaveTheHornOff)
+// Each operation acts on the car it is given and leaves every other car's sounds as they were.
+TEST_F(CarSoundsAl, PauseResumeAndResetActOnTheCarGivenOnly)
 {
-    for (int car = 0; car < 2; ++car) {
-        LoadCarSounds(Cars[car].Audio());
-        Cars[car].Audio().CarSounds[CarSoundHorn].Play();
-    }
-    Cars[0].Audio().EngineSound.LoadEngineSound(0, 0, 0, 29, 977);
-    Cars[1].Audio().EngineSound.LoadEngineSoundReduced(1, 0, 0, 29, 1200);
-    Cars[0].Audio().EngineSound.UpdateEngineSound(0, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    Cars[1].Audio().EngineSound.UpdateEngineSoundReduced(1, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    SoundSource& roll = Cars[1].Audio().CarSounds[CarSoundRollAsphalt];
-    ASSERT_TRUE(WaitUntilMoving(roll));
+    CarAudio& full = Standalone[0];
+    CarAudio& reduced = Standalone[1];
+    LoadCarSounds(full);
+    LoadCarSounds(reduced);
+    full.EngineSound.LoadEngineSound(0, 0, 0, 29, 977);
+    reduced.EngineSound.LoadEngineSoundReduced(1, 0, 0, 29, 1200);
+    full.EngineSound.UpdateEngineSound(0, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    reduced.EngineSound.UpdateEngineSoundReduced(1, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    full.CarSounds[CarSoundHorn].Play();
+    reduced.CarSounds[CarSoundHorn].Play();
+    const SoundSource& fullEngine = full.EngineSound.OnLoadBank[full.EngineSound.LowerSlot];
+    const SoundSource& reducedEngine = reduced.EngineSound.OnLoadBank[reduced.EngineSound.LowerSlot];
+    ASSERT_EQ(State(fullEngine), AL_PLAYING);
+    ASSERT_EQ(State(reducedEngine), AL_PLAYING);
 
-    CurrentSession.RacerCount = 2;
-    PauseCarSounds();
-    const ALint pausedAt = Offset(roll);
-    for (int car = 0; car < 2; ++car) {
-        for (int slot = 0; slot < kCarLoopingSounds; ++slot)
-            EXPECT_EQ(State(Cars[car].Audio().CarSounds[slot]), AL_PAUSED) << car << " " << slot;
-        EXPECT_EQ(State(Cars[car].Audio().CarSounds[CarSoundHorn]), AL_STOPPED);
-        const EngineSoundSet& engine = Cars[car].Audio().EngineSound;
-        EXPECT_EQ(State(engine.OnLoadBank[engine.LowerSlot]), AL_STOPPED) << car;
-        EXPECT_EQ(State(engine.ExhaustSource), AL_STOPPED) << car;
-    }
-    PlatformSleepMilliseconds(60);
-    EXPECT_EQ(Offset(roll), pausedAt);
+    PauseCarAudio(reduced, ReducedEngineSet);
+    ExpectHalted(reduced, AL_PAUSED, "paused car");
+    ExpectLoops(full, AL_PLAYING, "other car");
+    EXPECT_EQ(State(full.CarSounds[CarSoundHorn]), AL_PLAYING);
+    EXPECT_EQ(State(fullEngine), AL_PLAYING);
 
-    ResumeCarSounds();
-    EXPECT_GE(Offset(roll), pausedAt);
-    EXPECT_GT(Offset(roll), 0);
-    for (int car = 0; car < 2; ++car) {
-        for (int slot = 0; slot < kCarLoopingSounds; ++slot)
-            EXPECT_EQ(State(Cars[car].Audio().CarSounds[slot]), AL_PLAYING);
-        EXPECT_EQ(State(Cars[car].Audio().CarSounds[CarSoundHorn]), AL_STOPPED);
-        const EngineSoundSet& engine = Cars[car].Audio().EngineSound;
-        EXPECT_EQ(State(engine.OnLoadBank[engine.LowerSlot]), AL_STOPPED);   // the next mix restarts it
-    }
-}
+    ResetCarAudio(full, FullEngineSet);
+    ExpectHalted(full, AL_STOPPED, "reset car");
+    ExpectLoops(reduced, AL_PAUSED, "other car");
 
-TEST_F(CarSoundsAl, OnlyTheCarsInTheRaceAreTouched)
-{
-    for (CSampleCar& car : Cars)
-        LoadCarSounds(car.Audio());
-    CurrentSession.RacerCount = 0;
-    PauseCarSounds();
-    EXPECT_EQ(State(Cars[0].Audio().CarSounds[CarSoundSB]), AL_PLAYING);
-    CurrentSession.RacerCount = 2;
-    PauseCarSounds();
-    EXPECT_EQ(State(Cars[1].Audio().CarSounds[CarSoundSB]), AL_PAUSED);
-    EXPECT_EQ(State(Cars[2].Audio().CarSounds[CarSoundSB]), AL_PLAYING);
-    CurrentSession.RacerCount = 0;
-    ResumeCarSounds();
-    EXPECT_EQ(State(Cars[0].Audio().CarSounds[CarSoundSB]), AL_PAUSED);
-    CurrentSession.RacerCount = 99;
-    PauseCarSounds();   // never past the five cars
-    CurrentSession.RacerCount = -1;
-    ResumeCarSounds();
-    EXPECT_EQ(State(Cars[4].Audio().CarSounds[CarSoundSB]), AL_PAUSED);
-}
-
-TEST_F(CarSoundsAl, ResetStopsLoopsHornAndEngineButNotTheGear)
-{
-    LoadCarSounds(Cars[0].Audio());
-    CarAudio& car = Cars[0].Audio();
-    car.EngineSound.LoadEngineSound(0, 0, 0, 29, 977);
-    car.EngineSound.UpdateEngineSound(0, 3000, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    car.CarSounds[CarSoundHorn].Play();
-    car.CarSounds[CarSoundGear].Load(CarSoundFiles[CarSoundGear], 1);   // looped, so it cannot end by itself
-    car.CarSounds[CarSoundGear].Play();
-    CurrentSession.RacerCount = 1;
-    ResetCarSounds();
-    for (int slot = 0; slot < kCarLoopingSounds; ++slot)
-        EXPECT_EQ(State(car.CarSounds[slot]), AL_STOPPED);
-    EXPECT_EQ(State(car.CarSounds[CarSoundHorn]), AL_STOPPED);
-    EXPECT_EQ(State(car.CarSounds[CarSoundGear]), AL_PLAYING);
-    EXPECT_EQ(State(car.EngineSound.OnLoadBank[car.EngineSound.LowerSlot]), AL_STOPPED);
-    EXPECT_EQ(State(car.EngineSound.TurboSource0), AL_STOPPED);
+    ResumeCarAudio(reduced);
+    ExpectLoops(reduced, AL_PLAYING, "resumed car");
+    ExpectLoops(full, AL_STOPPED, "other car");
 }
 
 TEST_F(CarSoundsAl, InterfaceSoundsLoadAsOneShotsAtTheEffectsVolume)

@@ -123,7 +123,7 @@ TEST_F(GameEndToEnd, TerminationRightAfterTheStartEndsQuicklyWithoutAnUpdateNoti
 {
     GameProcess game;
     game.Start();
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(game.WaitUntilTerminationIsHeard()) << game.Output;
     ASSERT_EQ(kill(game.Game, SIGTERM), 0);
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output;
     EXPECT_EQ(game.Output.find("loading startup"), std::string::npos) << game.Output;

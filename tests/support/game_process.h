@@ -89,6 +89,22 @@ struct GameProcess {
         return ExitStatus;
     }
 
+    // Waits until the game catches the termination signal (its window layer's handler is in
+    // place), so that a test's SIGTERM asks the game to end rather than killing it outright, however
+    // slowly a busy machine starts the process. False once the game has ended or the time-out passed.
+    bool WaitUntilTerminationIsHeard()
+    {
+        const std::string status = "/proc/" + std::to_string(Game) + "/status";
+        return WaitFor([&] {
+            std::ifstream file(status);
+            std::string line;
+            while (std::getline(file, line))
+                if (line.rfind("SigCgt:", 0) == 0)
+                    return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+            return false;
+        });
+    }
+
     void Stop()
     {
         if (Game > 0) {
