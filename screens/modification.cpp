@@ -14,21 +14,21 @@
 #include "ui/message_box_catalogue.h"
 
 const HubTile HubTiles[kHubTileCount] = {
-    {0, 0, "", "ПОКРАСКА", "", "PAINT", -1, 83.333f, 33.333f, 51, -1},
-    {1, 0, "ДВИГАТЕЛЬ", "УЛУЧШЕНИЯ", "ENGINE", "UPGRADES", -102, 33.333f, 66.666f, 63, EngineUpgrade},
-    {2, 0, "ЗАМЕНА", "ДВИГАТЕЛЯ", "SWAP", "ENGINE", -1, -33.333f, 66.666f, 54, Engine},
-    {3, 0, "ВЫХЛОПНАЯ", "СИСТЕМА", "EXHAUST", "SYSTEM", -1, -83.333f, 33.333f, 55, ExhaustSystem},
-    {4, 0, "ТУРБО", "КОМПЛЕКТ", "TURBO", "KIT", -1, -116.666f, 33.333f, 56, TurboKit},
-    {5, 0, "ПЕРЕДНИЕ", "ДИСКИ", "FRONT", "WHEELS", -1, -150.0f, 33.333f, 58, FrontWheels},
-    {0, 1, "", "ВИНИЛЫ", "", "VINYLS", -1, 83.333f, 33.333f, 53, -1},
-    {1, 1, "", "ПОДВЕСКА", "", "SUSPENSION", -103, 0.0f, 133.333f, 64, SuspensionUpgrade},
-    {2, 1, "ЖЕСТКОСТЬ", "КУЗОВА", "BODY", "STIFFNESS", -106, -100.0f, 66.666f, 68, BodyStiffness},
-    {3, 1, "ЗАДНИЕ", "ДИСКИ", "REAR", "WHEELS", -1, -150.0f, 33.333f, 59, RearWheels},
-    {0, 2, "ОБЛЕГЧЕНИЕ", "КУЗОВА", "WEIGHT", "REDUCTION", -1, 83.333f, 33.333f, 66, WeightReduction},
-    {1, 2, "", "РУЛЕВОЕ", "", "STEERING", -104, 33.333f, 66.666f, 65, SteeringUpgrade},
-    {2, 2, "СЦЕПЛЕНИЕ", "И ТРАНСМИССИЯ", "CLUTCH", "& TRANSMISSION", -105, -66.666f, 133.333f, 67,
+    {0, 0, "", "ПОКРАСКА", "", "PAINT", -1, 83.333f, 33.333f, ScreenPaint, -1},
+    {1, 0, "ДВИГАТЕЛЬ", "УЛУЧШЕНИЯ", "ENGINE", "UPGRADES", -102, 33.333f, 66.666f, ScreenEngineUpgrades, EngineUpgrade},
+    {2, 0, "ЗАМЕНА", "ДВИГАТЕЛЯ", "SWAP", "ENGINE", -1, -33.333f, 66.666f, ScreenEngineSwap, Engine},
+    {3, 0, "ВЫХЛОПНАЯ", "СИСТЕМА", "EXHAUST", "SYSTEM", -1, -83.333f, 33.333f, ScreenExhaust, ExhaustSystem},
+    {4, 0, "ТУРБО", "КОМПЛЕКТ", "TURBO", "KIT", -1, -116.666f, 33.333f, ScreenTurboKit, TurboKit},
+    {5, 0, "ПЕРЕДНИЕ", "ДИСКИ", "FRONT", "WHEELS", -1, -150.0f, 33.333f, ScreenFrontWheels, FrontWheels},
+    {0, 1, "", "ВИНИЛЫ", "", "VINYLS", -1, 83.333f, 33.333f, ScreenVinylLayers, -1},
+    {1, 1, "", "ПОДВЕСКА", "", "SUSPENSION", -103, 0.0f, 133.333f, ScreenSuspensionUpgrades, SuspensionUpgrade},
+    {2, 1, "ЖЕСТКОСТЬ", "КУЗОВА", "BODY", "STIFFNESS", -106, -100.0f, 66.666f, ScreenBodyStiffness, BodyStiffness},
+    {3, 1, "ЗАДНИЕ", "ДИСКИ", "REAR", "WHEELS", -1, -150.0f, 33.333f, ScreenRearWheels, RearWheels},
+    {0, 2, "ОБЛЕГЧЕНИЕ", "КУЗОВА", "WEIGHT", "REDUCTION", -1, 83.333f, 33.333f, ScreenWeightReduction, WeightReduction},
+    {1, 2, "", "РУЛЕВОЕ", "", "STEERING", -104, 33.333f, 66.666f, ScreenSteeringUpgrades, SteeringUpgrade},
+    {2, 2, "СЦЕПЛЕНИЕ", "И ТРАНСМИССИЯ", "CLUTCH", "& TRANSMISSION", -105, -66.666f, 133.333f, ScreenClutchUpgrades,
      ClutchTransmission},
-    {3, 2, "", "ШИНЫ", "", "TIRES", -1, -150.0f, 33.333f, 52, Tires},
+    {3, 2, "", "ШИНЫ", "", "TIRES", -1, -150.0f, 33.333f, ScreenTires, Tires},
 };
 
 namespace {
@@ -71,7 +71,7 @@ void OpenTile(const HubTile& tile)
     if (tile.Screen == ScreenVinylLayers)
         SetUpVinylLayersScreen();
     RequestScreenAt(tile.Screen, 0, 0);
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ const HubTile* HubTileOf(int32_t screen)
     return nullptr;
 }
 
-void ReturnToHub(int32_t fromScreen, int sound)
+void ReturnToHub(int32_t fromScreen, NavigationSound sound)
 {
     const HubTile* tile = HubTileOf(fromScreen);
     RequestScreenAt(ScreenModification, tile ? tile->Row : 0, tile ? tile->Column : 0);
@@ -108,7 +108,7 @@ void RunModificationKeys()
             OpenTile(*tile);
     if (KeyAccepted(kKeyEscape, kNeedNoBox | kNeedLoaded)) {
         RequestScreenAt(ScreenMainMenu, 1, 1);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
 }
 

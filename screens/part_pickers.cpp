@@ -25,12 +25,12 @@
 namespace {
 
 const PartPickerScreen kPickers[] = {
-    {52, Tires, 8, "TIRES", "ШИНЫ", "YOUR TIRES", "ВАШИ ШИНЫ", 120.0f},
-    {54, Engine, 10, "SWAP ENGINE", "ЗАМЕНА ДВИГАТЕЛЯ", "ENGINE", "ДВИГАТЕЛЬ", 140.0f},
-    {55, ExhaustSystem, 10, "EXHAUST SYSTEM", "ВЫХЛОПНАЯ СИСТЕМА", "EXHAUST", "ВЫХЛОП", 140.0f},
-    {56, TurboKit, 3, "TURBO KIT", "ТУРБО КОМПЛЕКТ", "THE KIT", "КОМПЛЕКТ", 140.0f},
-    {58, FrontWheels, 40, "WHEELS", "ДИСКИ", "FRONT WHEELS", "ПЕРЕДНИЕ ДИСКИ", 140.0f},
-    {59, RearWheels, 40, "WHEELS", "ДИСКИ", "REAR WHEELS", "ЗАДНИЕ ДИСКИ", 140.0f},
+    {ScreenTires, Tires, 8, "TIRES", "ШИНЫ", "YOUR TIRES", "ВАШИ ШИНЫ", 120.0f},
+    {ScreenEngineSwap, Engine, 10, "SWAP ENGINE", "ЗАМЕНА ДВИГАТЕЛЯ", "ENGINE", "ДВИГАТЕЛЬ", 140.0f},
+    {ScreenExhaust, ExhaustSystem, 10, "EXHAUST SYSTEM", "ВЫХЛОПНАЯ СИСТЕМА", "EXHAUST", "ВЫХЛОП", 140.0f},
+    {ScreenTurboKit, TurboKit, 3, "TURBO KIT", "ТУРБО КОМПЛЕКТ", "THE KIT", "КОМПЛЕКТ", 140.0f},
+    {ScreenFrontWheels, FrontWheels, 40, "WHEELS", "ДИСКИ", "FRONT WHEELS", "ПЕРЕДНИЕ ДИСКИ", 140.0f},
+    {ScreenRearWheels, RearWheels, 40, "WHEELS", "ДИСКИ", "REAR WHEELS", "ЗАДНИЕ ДИСКИ", 140.0f},
 };
 
 const char* const kTireNames[8] = {"D SPORT", "GR 2400", "RAGE 800", "M FORMULA",
@@ -93,7 +93,7 @@ void Buy(const PartPickerScreen& picker)
     UnloadPreviewSound(picker.Slot);
     const int32_t row = Position();
     if (GetMaskedInt(&GarageCar().PartLevels[picker.Slot]) == GetMaskedInt(&ActiveCar.PartLevels[picker.Slot])) {
-        ReturnToHub(picker.Screen, 2);
+        ReturnToHub(picker.Screen, NavigationSoundClick);
         return;
     }
     OfferPurchase(GetMaskedInt2(&PartRowAt(picker.Slot, row).Price), row, picker.Screen, SelectedColumn);
@@ -103,7 +103,7 @@ void DropPreview(const PartPickerScreen& picker)
 {
     UnloadPreviewSound(picker.Slot);
     ActiveCar.PartLevels[picker.Slot] = GarageCar().PartLevels[picker.Slot];
-    ReturnToHub(picker.Screen, 4);
+    ReturnToHub(picker.Screen, NavigationSoundMoney);
 }
 
 struct CardNotes {

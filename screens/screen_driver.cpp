@@ -123,7 +123,7 @@ bool SkipsShowroom(int32_t screen)
 bool HidesProfileBar(int32_t screen)
 {
     return screen < 0 || (screen >= 1 && screen <= 9) || (screen >= 20 && screen <= 34) || screen == ScreenTuning ||
-           screen == ScreenPause || screen == 300 || screen == 500 || screen == ScreenCarView;
+           screen == ScreenPause || screen == ScreenReserved300 || screen == ScreenCarViewB || screen == ScreenCarView;
 }
 
 bool LoadUnderWay()
@@ -515,15 +515,15 @@ const ScreenBlock kScreenBlocks[] = {
     {ScreenEngineSwap, DrawPartPicker},
     {ScreenExhaust, DrawPartPicker},
     {ScreenTurboKit, DrawPartPicker},
-    {58, DrawPartPicker},   // front wheels
-    {59, DrawPartPicker},   // rear wheels
+    {ScreenFrontWheels, DrawPartPicker},
+    {ScreenRearWheels, DrawPartPicker},
     {ScreenTuning, DrawTuningScreen},
-    {63, DrawUpgradeScreen},   // engine
-    {64, DrawUpgradeScreen},   // suspension
-    {65, DrawUpgradeScreen},   // steering
-    {66, DrawUpgradeScreen},   // weight reduction
-    {67, DrawUpgradeScreen},   // clutch and transmission
-    {68, DrawUpgradeScreen},   // body stiffness
+    {ScreenEngineUpgrades, DrawUpgradeScreen},
+    {ScreenSuspensionUpgrades, DrawUpgradeScreen},
+    {ScreenSteeringUpgrades, DrawUpgradeScreen},
+    {ScreenWeightReduction, DrawUpgradeScreen},
+    {ScreenClutchUpgrades, DrawUpgradeScreen},
+    {ScreenBodyStiffness, DrawUpgradeScreen},
     {ScreenAchievements, DrawAchievements},
     {ScreenOptions, DrawOptionsHub},
     {ScreenGraphicsSettings, DrawGraphicsSettings},

@@ -115,7 +115,7 @@ void SwitchScreen()
     std::memset(ItemHighlight, 0, sizeof ItemHighlight);
     if (PayoutPending)
         BankSession();
-    WebRequestState.store(0, std::memory_order_release);
+    WebRequestState.store(kWebRequestIdle, std::memory_order_release);
     StatusText = nullptr;
     std::memset(PlayerProfile.AccountPassword, 0, sizeof PlayerProfile.AccountPassword);
     std::memset(LoginPassword, 0, sizeof LoginPassword);
@@ -130,7 +130,7 @@ void UpdateScreenFade()
     if (current == TargetScreen.load(std::memory_order_relaxed)) {
         fade = std::min(fade + 0.04f * FrameTimeFloat(), 1.0f);
         ScreenFade.store(fade, std::memory_order_release);
-        if (WebRequestState.load(std::memory_order_acquire) == 0 && current < 0 && fade >= 1.0f)
+        if (WebRequestState.load(std::memory_order_acquire) == kWebRequestIdle && current < 0 && fade >= 1.0f)
             ExitRequested = 1;
         return;
     }

@@ -24,17 +24,17 @@
 namespace {
 
 const UpgradeScreen kUpgrades[] = {
-    {63, EngineUpgrade, 6, "ENGINE", "ДВИГАТЕЛЬ", "ENGINE", "ДВИГАТЕЛЬ", "UPGRADES", "УЛУЧШЕНИЯ", 0,
+    {ScreenEngineUpgrades, EngineUpgrade, 6, "ENGINE", "ДВИГАТЕЛЬ", "ENGINE", "ДВИГАТЕЛЬ", "UPGRADES", "УЛУЧШЕНИЯ", 0,
      {0, 1, 2, 4, 5, 7}, UpgradeNoteKind::Power, 0.0f},
-    {64, SuspensionUpgrade, 4, "SUSPENSION", "ПОДВЕСКА", "SUSPENSION", "ПОДВЕСКА", "UPGRADES", "УЛУЧШЕНИЯ", 1,
-     {0, 1, 4, 7}, UpgradeNoteKind::RideHeight, 0.075f},
-    {65, SteeringUpgrade, 4, "STEERING", "РУЛЕВОЕ", "STEERING", "РУЛЕВОЕ", "UPGRADES", "УЛУЧШЕНИЯ", 2,
-     {0, 1, 4, 7}, UpgradeNoteKind::SteeringAngle, 0.06f},
-    {66, WeightReduction, 4, "WEIGHT", "ВЕС", "WEIGHT", "ОБЛЕГЧЕНИЕ", "REDUCTION", "КУЗОВА", -1,
+    {ScreenSuspensionUpgrades, SuspensionUpgrade, 4, "SUSPENSION", "ПОДВЕСКА", "SUSPENSION", "ПОДВЕСКА", "UPGRADES",
+     "УЛУЧШЕНИЯ", 1, {0, 1, 4, 7}, UpgradeNoteKind::RideHeight, 0.075f},
+    {ScreenSteeringUpgrades, SteeringUpgrade, 4, "STEERING", "РУЛЕВОЕ", "STEERING", "РУЛЕВОЕ", "UPGRADES", "УЛУЧШЕНИЯ",
+     2, {0, 1, 4, 7}, UpgradeNoteKind::SteeringAngle, 0.06f},
+    {ScreenWeightReduction, WeightReduction, 4, "WEIGHT", "ВЕС", "WEIGHT", "ОБЛЕГЧЕНИЕ", "REDUCTION", "КУЗОВА", -1,
      {}, UpgradeNoteKind::Mass, 0.0f},
-    {67, ClutchTransmission, 4, "CLUTCH", "СЦЕПЛЕНИЕ", "CLUTCH & TRANSMISSION", "СЦЕПЛЕНИЕ И ТРАНСМИССИЯ",
-     "UPGRADES", "УЛУЧШЕНИЯ", 3, {0, 2, 4, 7}, UpgradeNoteKind::ShiftTime, 0.05f},
-    {68, BodyStiffness, 5, "STIFFNESS", "ЖЕСТКОСТЬ", "BODY STIFFNESS", "ЖЕСТКОСТЬ КУЗОВА", "UPGRADES",
+    {ScreenClutchUpgrades, ClutchTransmission, 4, "CLUTCH", "СЦЕПЛЕНИЕ", "CLUTCH & TRANSMISSION",
+     "СЦЕПЛЕНИЕ И ТРАНСМИССИЯ", "UPGRADES", "УЛУЧШЕНИЯ", 3, {0, 2, 4, 7}, UpgradeNoteKind::ShiftTime, 0.05f},
+    {ScreenBodyStiffness, BodyStiffness, 5, "STIFFNESS", "ЖЕСТКОСТЬ", "BODY STIFFNESS", "ЖЕСТКОСТЬ КУЗОВА", "UPGRADES",
      "УЛУЧШЕНИЯ", 4, {0, 2, 4, 5, 7}, UpgradeNoteKind::Stiffness, 0.04f},
 };
 
@@ -96,17 +96,17 @@ void PressEnter(const UpgradeScreen& screen)
 {
     const int level = Position();
     switch (UpgradeActionFor(GarageCar(), ActiveCar, screen.Slot, level)) {
-    case UpgradeAction::BackToHub: ReturnToHub(screen.Screen, 2); return;
+    case UpgradeAction::BackToHub: ReturnToHub(screen.Screen, NavigationSoundClick); return;
     case UpgradeAction::InstallOwned:
         CopyCarRecord(GarageCar(), ActiveCar);
         SaveProfile();
-        PlayNavigationSound(4);
-        PlayNavigationSound(5);
+        PlayNavigationSound(NavigationSoundMoney);
+        PlayNavigationSound(NavigationSoundAccept);
         return;
     case UpgradeAction::Nothing: return;
     case UpgradeAction::Locked:
         AskBox(20);
-        PlayNavigationSound(3);
+        PlayNavigationSound(NavigationSoundError);
         return;
     case UpgradeAction::Buy: break;
     }
@@ -226,7 +226,7 @@ void RunUpgradeKeys(int32_t screenId)
         PressEnter(*screen);
     if (KeyAccepted(kKeyEscape, kNeedNoBox | kNeedLoaded)) {
         ActiveCar.PartLevels[screen->Slot] = GarageCar().PartLevels[screen->Slot];
-        ReturnToHub(screen->Screen, 4);
+        ReturnToHub(screen->Screen, NavigationSoundMoney);
     }
 }
 
