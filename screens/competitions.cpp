@@ -69,7 +69,7 @@ bool Settled(uint8_t key, uint32_t terms)
 void Unavailable()
 {
     MessageBoxHover = 0;
-    MessageBoxRequest = 10;
+    MessageBoxRequest = BoxUnavailable;
     PlayNavigationSound(3);
 }
 

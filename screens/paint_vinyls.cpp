@@ -91,7 +91,7 @@ void AskToBuy(int32_t price, int32_t returnScreen, int32_t entryColumn)
     SetMaskedInt(&PurchasePrice, price);
     if (GetMaskedInt2(&PlayerProfile.Money) < static_cast<uint32_t>(price)) {
         MessageBoxHover = 0;
-        MessageBoxRequest = 4;
+        MessageBoxRequest = BoxNotEnoughDollars;
         PlayNavigationSound(3);
         return;
     }
@@ -100,7 +100,7 @@ void AskToBuy(int32_t price, int32_t returnScreen, int32_t entryColumn)
     EntryColumn = entryColumn;
     EntryRow = 0;
     MessageBoxHover = 0;
-    MessageBoxRequest = 22;
+    MessageBoxRequest = BoxPurchase;
     PlayNavigationSound(2);
 }
 
@@ -431,7 +431,7 @@ void RunVinylLayersKeys()
     }
     if (SettledLoaded(kKeyEscape)) {
         MessageBoxHover = 0;
-        MessageBoxRequest = 36;
+        MessageBoxRequest = BoxUnboughtDesign;
         PlayNavigationSound(3);
     }
     NoticeId = 13;

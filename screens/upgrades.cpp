@@ -105,7 +105,7 @@ void PressEnter(const UpgradeScreen& screen)
         return;
     case UpgradeAction::Nothing: return;
     case UpgradeAction::Locked:
-        AskBox(20);
+        AskBox(BoxUpgradeLocked);
         PlayNavigationSound(3);
         return;
     case UpgradeAction::Buy: break;
