@@ -21,7 +21,7 @@
 
 namespace {
 
-void LeaveAchievements(int entryRow, int sound)
+void LeaveAchievements(int entryRow, NavigationSound sound)
 {
     RequestScreenAt(ScreenMainMenu, entryRow, 2);
     EntryScroll = 0;
@@ -45,11 +45,11 @@ void RunAchievementScroll()
     const int32_t position = GetMaskedInt(&ListPosition);
     const int32_t next = up ? position - 1 : position + 1;
     if (next < 0 || next > GetMaskedInt(&ListCount)) {
-        PlayNavigationSound(0);
+        PlayNavigationSound(NavigationSoundBlocked);
         return;
     }
     SetMaskedInt(&ListPosition, next);
-    PlayNavigationSound(1);
+    PlayNavigationSound(NavigationSoundMoved);
     if (SoundVolume > 0.0f)
         MenuSound7.Play();
 }
@@ -179,13 +179,13 @@ void RunAchievementsKeys()
 {
     RunAchievementScroll();
     if (KeyAccepted(kKeyUp, 0) || KeyAccepted(kKeyDown, 0))
-        PlayNavigationSound(0);   // the one-cell map refuses the move itself
+        PlayNavigationSound(NavigationSoundBlocked);   // the one-cell map refuses the move itself
     if (KeyAccepted(kKeyEnter, kNeedLoaded))
-        LeaveAchievements(1, 2);
+        LeaveAchievements(1, NavigationSoundClick);
     if (KeyAccepted(kKeyEscape, kNeedLoaded)) {
         const Profile& profile = PlayerProfile;
         CopyCarRecord(ActiveCar, profile.GarageCars[std::clamp(profile.CurrentCar, 0, kGarageSlots - 1)]);
-        LeaveAchievements(2, 4);
+        LeaveAchievements(2, NavigationSoundMoney);
     }
 }
 

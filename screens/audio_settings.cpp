@@ -60,7 +60,7 @@ void StepVolumeRow(int row, int direction, float dt)
     const bool hitsLimit = direction < 0 ? next <= 0.0f : next >= 1.0f;
     *volume = hitsLimit ? (direction < 0 ? 0.0f : 1.0f) : next;
     // Every interface sound needs SoundVolume above 0, so a silenced effects row plays nothing.
-    PlayNavigationSound(hitsLimit ? 0 : 1);
+    PlayNavigationSound(hitsLimit ? NavigationSoundBlocked : NavigationSoundMoved);
     if (row == 0)
         SetMenuSoundVolume();
     if (row == 2)
@@ -79,7 +79,7 @@ void RunAudioSettingsKeys()
     if (KeyAccepted(kKeyEnter, kNeedLoaded))
         ApplyGraphicsChoices();
     if (KeyAccepted(kKeyEscape, kNeedLoaded))
-        ReturnToOptionsHub(0, 1, 4);
+        ReturnToOptionsHub(0, 1, NavigationSoundMoney);
 }
 
 void DrawAudioSettings()

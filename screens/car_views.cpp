@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint8_t kKeySpace = 32;
 
-void LeaveCarView(int32_t screen, int entryRow, int sound)
+void LeaveCarView(int32_t screen, int entryRow, NavigationSound sound)
 {
     KeyLatch = 1;
     RequestScreenAt(screen, entryRow, 0);
@@ -48,19 +48,19 @@ void OpenCarView()
 void RunCarViewKeys()
 {
     if (KeyAccepted(kKeyEnter, kNeedLoaded))
-        LeaveCarView(ScreenMainMenu, 2, 2);
+        LeaveCarView(ScreenMainMenu, 2, NavigationSoundClick);
     if (KeyAccepted(kKeyEscape, kNeedLoaded))
-        LeaveCarView(ScreenMainMenu, 2, 4);
+        LeaveCarView(ScreenMainMenu, 2, NavigationSoundMoney);
 }
 
 void RunCarViewBKeys()
 {
     if (KeyAccepted(kKeyEnter, kNeedLoaded)) {
-        LeaveCarView(501, 3, 2);
-        PlayNavigationSound(5);
+        LeaveCarView(501, 3, NavigationSoundClick);
+        PlayNavigationSound(NavigationSoundAccept);
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded))
-        LeaveCarView(501, 3, 4);
+        LeaveCarView(501, 3, NavigationSoundMoney);
 }
 
 void RunCarViewOverlayKeys()

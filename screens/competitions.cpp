@@ -70,7 +70,7 @@ void Unavailable()
 {
     MessageBoxHover = 0;
     MessageBoxRequest = BoxUnavailable;
-    PlayNavigationSound(3);
+    PlayNavigationSound(NavigationSoundError);
 }
 
 void FillLocalRacer(RacerRecord& racer)
@@ -98,7 +98,7 @@ void BackToHubCard(int column)
     EntryScroll = 0;
     RequestScreenAt(ScreenCompetitions, 1, column);
     LobbySearchCooldown = 0.0f;
-    PlayNavigationSound(4);
+    PlayNavigationSound(NavigationSoundMoney);
 }
 
 ItemMap GridMap(int rows, int columns)
@@ -272,21 +272,21 @@ void DrawCompetitionsHub()
             EntryColumn = SelectedColumn;
             EntryRow = 1;
             RequestScreen(ScreenSelectTrack);
-            PlayNavigationSound(2);
+            PlayNavigationSound(NavigationSoundClick);
         } else if (SelectedColumn == 0) {
             if (StartLobbySearch())
-                PlayNavigationSound(2);
+                PlayNavigationSound(NavigationSoundClick);
         } else if (SelectedColumn == 1) {
             if (InvitationPending())
                 SteamLobby->JoinLobby(SteamLobby->InvitedLobbyId);
-            PlayNavigationSound(2);
+            PlayNavigationSound(NavigationSoundClick);
         } else {
             Unavailable();
         }
     }
     if (Settled(kKeyEscape, action)) {
         RequestScreen(ScreenMainMenu);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
     BeginBoxShrink();
     DrawScreenHeader(Cp1251Text("СОРЕВНОВАНИЯ"), Cp1251Text("НАЙТИ И УЧАСТВОВАТЬ"), Cp1251Text("ИЛИ СОЗДАТЬ НОВОЕ"),
@@ -372,7 +372,7 @@ void DrawTrackSelection()
                 SetUpOnlineCompetition(track);
                 RequestScreen(ScreenCreateCompetition);
             }
-            PlayNavigationSound(2);
+            PlayNavigationSound(NavigationSoundClick);
         }
     }
     if (Settled(kKeyEscape, action))
@@ -399,11 +399,11 @@ void DrawLobbyTrackSelection()
     if (Settled(kKeyEnter, action)) {
         if (SelectedTrack() < kChoosableTracks)
             ChooseLobbyTrack(SelectedTrack());
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
     if (Settled(kKeyEscape, action)) {
         BackToLobby();
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
     DrawTrackGrid();
 }
@@ -419,14 +419,14 @@ void DrawOfflinePractice()
             session.LightPreset = std::max(session.LightPreset - 1, 0);
         else
             session.SessionTime = PreviousSessionTime(session.SessionTime);
-        PlayNavigationSound(1);
+        PlayNavigationSound(NavigationSoundMoved);
     }
     if (SelectedRow < 2 && Settled(kKeyRight, kNeedNoWebRequest)) {
         if (SelectedRow == 0)
             session.LightPreset = std::min(session.LightPreset + 1, 4);
         else
             session.SessionTime = NextSessionTime(session.SessionTime);
-        PlayNavigationSound(1);
+        PlayNavigationSound(NavigationSoundMoved);
     }
     if (Settled(kKeyEnter, kNeedLoaded)) {
         if (SelectedRow < 2) {
@@ -434,7 +434,7 @@ void DrawOfflinePractice()
         } else {
             RequestRaceLoad();
         }
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
     if (Settled(kKeyEscape, kNeedLoaded))
         BackToHubCard(2);

@@ -137,7 +137,7 @@ void StepTuningRow(int row, int direction, float dt)
     const float next = value + static_cast<float>(direction) * RateOf(index) * dt;
     const bool beyond = direction < 0 ? next < range.Low : next > range.High;
     value = beyond ? (direction < 0 ? range.Low : range.High) : next;
-    PlayNavigationSound(beyond ? 0 : 1);
+    PlayNavigationSound(beyond ? NavigationSoundBlocked : NavigationSoundMoved);
 }
 
 std::string TuningValueText(int row)
@@ -204,9 +204,9 @@ void RunControllerSettingsKeys()
     if (OptionValuePress() != 0 && SelectedRow < kFirstTuningRow)
         ChangeControllerSwitch(SelectedRow);
     if (KeyAccepted(kKeyEnter, kNeedLoaded))
-        ReturnToOptionsHub(1, 2, 2);
+        ReturnToOptionsHub(1, 2, NavigationSoundClick);
     if (KeyAccepted(kKeyEscape, kNeedLoaded))
-        ReturnToOptionsHub(1, 2, 4);
+        ReturnToOptionsHub(1, 2, NavigationSoundMoney);
 }
 
 void DrawControllerSettings()

@@ -63,7 +63,7 @@ const ControlLabel kTransmissionTexts[] = {
 void CycleTransmission()
 {
     Transmission = Transmission >= 2 ? 0 : Transmission + 1;
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 } // namespace
@@ -102,13 +102,13 @@ void RunControlsSettingsKeys()
                 CycleTransmission();
             } else {
                 StartBindingCapture();
-                PlayNavigationSound(2);
+                PlayNavigationSound(NavigationSoundClick);
             }
         }
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded)) {
         BindingCaptureState = CaptureIdle;
-        ReturnToOptionsHub(1, 0, 4);
+        ReturnToOptionsHub(1, 0, NavigationSoundMoney);
     }
     if (BindingCaptureState != CaptureIdle) {
         NoticeId = 0;

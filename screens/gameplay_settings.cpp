@@ -83,7 +83,7 @@ void RunGameplaySettingsKeys()
     if (KeyAccepted(kKeyEnter, kNeedLoaded))
         ApplyGraphicsChoices();
     if (KeyAccepted(kKeyEscape, kNeedLoaded))
-        ReturnToOptionsHub(1, 1, 4);
+        ReturnToOptionsHub(1, 1, NavigationSoundMoney);
 }
 
 void DrawGameplaySettings()

@@ -71,12 +71,12 @@ ItemMap GarageMap()
     return map;
 }
 
-void TakeCarToMainMenu(int sound)
+void TakeCarToMainMenu(NavigationSound sound)
 {
     const int32_t slot = Position();
     if (slot < 0 || slot >= kGarageSlots || IsEmptyCarSlot(GarageSlot(slot))) {
         AskBox(BoxNoCar);
-        PlayNavigationSound(3);
+        PlayNavigationSound(NavigationSoundError);
         return;
     }
     PlayerProfile.CurrentCar = slot;
@@ -109,7 +109,7 @@ void GoToStore(int32_t store)
         RequestScreen(store);
     else
         AskBox(BoxCarWillBeReplaced);   // the bought car will replace the parked one
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 void SellHighlightedCar()
@@ -117,18 +117,18 @@ void SellHighlightedCar()
     const int32_t slot = PlayerProfile.CurrentCar;
     if (slot < 0 || slot >= kGarageSlots || IsEmptyCarSlot(GarageSlot(slot))) {
         AskBox(BoxNoCar);
-        PlayNavigationSound(3);
+        PlayNavigationSound(NavigationSoundError);
         return;
     }
     if (CountGarageCars() < 2) {
         AskBox(BoxOnlyCar);
-        PlayNavigationSound(3);
+        PlayNavigationSound(NavigationSoundError);
         return;
     }
     SetMaskedInt2(&PurchasePrice, static_cast<int32_t>(CarSalePrice(GarageSlot(slot))));
     SetMaskedInt(&PurchaseItem, slot);
     AskBox(BoxSellCar);
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 // The shown car follows the strip; the worker rebuilds the showroom physics with the next load.
@@ -167,7 +167,7 @@ void TakePremiumCar()
     CopyCarRecord(GarageSlot(CurrentSlot()), ActiveCar);
     SaveProfile();
     EnterGarage();
-    PlayNavigationSound(4);
+    PlayNavigationSound(NavigationSoundMoney);
 }
 
 void LeaveStore()
@@ -178,7 +178,7 @@ void LeaveStore()
     else
         CopyCarRecord(ActiveCar, parked);
     EnterGarage();
-    PlayNavigationSound(4);
+    PlayNavigationSound(NavigationSoundMoney);
 }
 
 // ---- Drawing ----
@@ -268,9 +268,9 @@ void RunStripArrows(int32_t last)
     DecayListItemAnims();
     RunListRow(true, kNeedNoBox);
     if (KeyAccepted(kKeyUp, kNeedNoBox))
-        PlayNavigationSound(0);
+        PlayNavigationSound(NavigationSoundBlocked);
     if (KeyAccepted(kKeyDown, kNeedNoBox))
-        PlayNavigationSound(0);
+        PlayNavigationSound(NavigationSoundBlocked);
 }
 
 bool ShownCarSettled()
@@ -286,7 +286,7 @@ bool OfferPurchase(uint32_t price, int32_t item, int32_t returnScreen, int32_t e
     case PurchaseCheck::Nothing: return false;
     case PurchaseCheck::NotEnoughMoney:
         AskBox(BoxNotEnoughDollars);
-        PlayNavigationSound(3);
+        PlayNavigationSound(NavigationSoundError);
         return false;
     case PurchaseCheck::Confirm: break;
     }
@@ -296,7 +296,7 @@ bool OfferPurchase(uint32_t price, int32_t item, int32_t returnScreen, int32_t e
     EntrySelectPending = 1;
     EntryColumn = entryColumn;
     EntryRow = 0;
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
     return true;
 }
 
@@ -323,14 +323,14 @@ void RunGarageKeys()
     if (KeyAccepted(kKeyUp, kNeedNoBox)) {
         const bool onButtons = SelectedRow == 1;
         SelectedRow = SelectedColumn = 0;
-        PlayNavigationSound(onButtons ? 1 : 0);
+        PlayNavigationSound(onButtons ? NavigationSoundMoved : NavigationSoundBlocked);
     }
     if (KeyAccepted(kKeyDown, kNeedNoBox))
         Drop(map, true);
     FollowStripWithActiveCar();
     if (KeyAccepted(kKeyEnter, kNeedNoBox | kNeedLoaded)) {
         if (SelectedRow == 0)
-            TakeCarToMainMenu(2);
+            TakeCarToMainMenu(NavigationSoundClick);
         else if (SelectedColumn == 0)
             GoToStore(ScreenPremiumCarStore);
         else if (SelectedColumn == 1)
@@ -339,7 +339,7 @@ void RunGarageKeys()
             SellHighlightedCar();
     }
     if (KeyAccepted(kKeyEscape, kNeedNoBox | kNeedLoaded | kNeedNoWebRequest))
-        TakeCarToMainMenu(4);
+        TakeCarToMainMenu(NavigationSoundMoney);
 }
 
 void DrawGarage()

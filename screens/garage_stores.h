@@ -4,11 +4,6 @@
 #pragma once
 #include <cstdint>
 
-enum GarageScreenId : int32_t {
-    ScreenStockCarStore = 75,
-    ScreenPremiumCarStore = 76,
-};
-
 // ---- The strip of cards the garage family shares ----
 
 // Every card's highlight falls by 0.075 per FrameTime unit.

@@ -24,8 +24,6 @@ float GhostConnectTimer = 0.0f;
 
 namespace {
 
-constexpr int32_t kWebRequestChampionshipSearch = 22;
-
 CSteamLeaderboards* TrackBoard()
 {
     const int t = CurrentSession.TrackIndex;
@@ -104,10 +102,10 @@ void StartGhostMatch(CSteamLeaderboards& board, RaceSession& session)
     board.EntryCount = 0;
     board.TraceChange();
     RequestRaceLoad();
-    PlayNavigationSound(4);
+    PlayNavigationSound(NavigationSoundMoney);
 }
 
-void LeaveGhostConnect(int sound)
+void LeaveGhostConnect(NavigationSound sound)
 {
     RequestScreenAt(ScreenCompetitions, 0, 1);
     LobbySearchCooldown = 0.0f;
@@ -146,7 +144,7 @@ void RunGhostMatchKeys()
             session.LightPreset = std::clamp(session.LightPreset + step, 0, 4);
         else
             session.CompetitorFilter = session.CompetitorFilter == 0 ? 1 : 0;
-        PlayNavigationSound(1);
+        PlayNavigationSound(NavigationSoundMoved);
     }
     if (Settled(kKeyEnter, kNeedLoaded)) {
         if (SelectedRow < 2) {
@@ -155,7 +153,7 @@ void RunGhostMatchKeys()
             board->BoardState = kBoardStateWanted;
             board->TraceChange();
         }
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
     if (Settled(kKeyEscape, kNeedLoaded))
         BackToHubCard(1);
@@ -223,7 +221,7 @@ void RunGhostConnectKeys()
         Drop(none, true);
     KeyAccepted(kKeyEnter, kNeedLoaded);   // only latches
     if (KeyAccepted(kKeyEscape, kNeedLoaded))
-        LeaveGhostConnect(4);
+        LeaveGhostConnect(NavigationSoundMoney);
 }
 
 void RunGhostConnectSteps()
@@ -233,7 +231,7 @@ void RunGhostConnectSteps()
     if (state == kWebRequestIdle && ScreenFade.load(std::memory_order_relaxed) >= 0.95f &&
         screen == TargetScreen.load(std::memory_order_relaxed) &&
         LoadStage.load(std::memory_order_acquire) == LoadMenuReady) {
-        WebRequestState.store(kWebRequestChampionshipSearch, std::memory_order_release);
+        WebRequestState.store(WebChampionshipSearch, std::memory_order_release);
         return;
     }
     const bool failed = state == kWebRequestFailed || state == kWebRequestNoCode;
@@ -246,7 +244,7 @@ void RunGhostConnectSteps()
     StatusText = nullptr;
     WebRequestState.store(kWebRequestIdle, std::memory_order_release);
     if (failed) {
-        LeaveGhostConnect(2);
+        LeaveGhostConnect(NavigationSoundClick);
         return;
     }
     RaceSession& session = CurrentSession;
@@ -256,7 +254,7 @@ void RunGhostConnectSteps()
         session.TrackIndex = kStageTracks[stage][1];
     }
     MarkGhostOpponents(session);
-    PlayNavigationSound(4);
+    PlayNavigationSound(NavigationSoundMoney);
     TargetScreen.store(ScreenGhostChampionship, std::memory_order_release);
 }
 

@@ -234,7 +234,7 @@ void RunGraphicsSettingsKeys()
     if (KeyAccepted(kKeyEnter, kNeedLoaded))
         ApplyGraphicsChoices();
     if (KeyAccepted(kKeyEscape, kNeedLoaded))
-        ReturnToOptionsHub(0, 0, 4);
+        ReturnToOptionsHub(0, 0, NavigationSoundMoney);
 }
 
 namespace {

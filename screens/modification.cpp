@@ -71,7 +71,7 @@ void OpenTile(const HubTile& tile)
     if (tile.Screen == ScreenVinylLayers)
         SetUpVinylLayersScreen();
     RequestScreenAt(tile.Screen, 0, 0);
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ const HubTile* HubTileOf(int32_t screen)
     return nullptr;
 }
 
-void ReturnToHub(int32_t fromScreen, int sound)
+void ReturnToHub(int32_t fromScreen, NavigationSound sound)
 {
     const HubTile* tile = HubTileOf(fromScreen);
     RequestScreenAt(ScreenModification, tile ? tile->Row : 0, tile ? tile->Column : 0);
@@ -108,7 +108,7 @@ void RunModificationKeys()
             OpenTile(*tile);
     if (KeyAccepted(kKeyEscape, kNeedNoBox | kNeedLoaded)) {
         RequestScreenAt(ScreenMainMenu, 1, 1);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/navigation.h"
+
 struct HubTile {
     int Row, Column;
     const char* RussianTitle;
@@ -25,7 +27,7 @@ const HubTile* HubTileAt(int row, int column);
 const HubTile* HubTileOf(int32_t screen);
 
 // Back to the hub on a screen's own tile, with the money sound (ESC) or the click (ENTER).
-void ReturnToHub(int32_t fromScreen, int sound);
+void ReturnToHub(int32_t fromScreen, NavigationSound sound);
 
 void RunModificationKeys();   // GL-free
 void DrawModificationHub();

@@ -53,7 +53,7 @@ bool ShownScreenTakesKeys()
     return screen == ScreenRace || ScreenFade.load(std::memory_order_acquire) >= 1.0f;
 }
 
-void PlayNavigationSound(int which)
+void PlayNavigationSound(NavigationSound which)
 {
     if (SoundVolume <= 0.0f)
         return;
@@ -65,12 +65,12 @@ namespace {
 
 void Moved()
 {
-    PlayNavigationSound(1);
+    PlayNavigationSound(NavigationSoundMoved);
 }
 
 void Refused()
 {
-    PlayNavigationSound(0);
+    PlayNavigationSound(NavigationSoundBlocked);
 }
 
 void StepTo(const ItemMap& map, int row, int column)

@@ -31,7 +31,17 @@ bool KeyHeldSettled(uint8_t key, uint32_t terms);
 // menus loaded, or an open box fully slid in; in a race, the race shown.
 bool ShownScreenTakesKeys();
 
-void PlayNavigationSound(int which);   // 0 move, 1 moved, 2 click, 3 error, 4 money, 5 accept
+// The interface sounds a menu key plays.
+enum NavigationSound : int32_t {
+    NavigationSoundBlocked = 0,   // a move that cannot go further, a value at its limit
+    NavigationSoundMoved = 1,     // the selection moved, a value stepped
+    NavigationSoundClick = 2,     // confirm or back
+    NavigationSoundError = 3,     // a refusal
+    NavigationSoundMoney = 4,     // a purchase, a race start, the way back with ESC
+    NavigationSoundAccept = 5,    // a purchase done, a binding caught, a web request that succeeded
+};
+
+void PlayNavigationSound(NavigationSound which);
 
 // The movements; each plays its sound.
 void StepLeft(const ItemMap& map);

@@ -63,7 +63,7 @@ void BackToHub(int row)
 {
     RequestScreenAt(ScreenCompetitions, row, 0);
     LobbySearchCooldown = 0.0f;
-    PlayNavigationSound(4);
+    PlayNavigationSound(NavigationSoundMoney);
 }
 
 void SetStatus(const char* russian, const char* english)
@@ -112,7 +112,7 @@ void RunLobbyArrows(const ItemMap& map)
                 moved = true;
             }
         }
-        PlayNavigationSound(moved ? 1 : 0);
+        PlayNavigationSound(moved ? NavigationSoundMoved : NavigationSoundBlocked);
     }
     if (Settled(kKeyRight, 0)) {
         bool moved = false;
@@ -124,16 +124,16 @@ void RunLobbyArrows(const ItemMap& map)
                 moved = true;
             }
         }
-        PlayNavigationSound(moved ? 1 : 0);
+        PlayNavigationSound(moved ? NavigationSoundMoved : NavigationSoundBlocked);
     }
     if (Settled(kKeyUp, 0)) {
         if (SelectedColumn != kMemberColumn) {
             StepUp(map);
         } else if (SelectedRow > kActionRow - LobbyMembers()) {
             --SelectedRow;
-            PlayNavigationSound(1);
+            PlayNavigationSound(NavigationSoundMoved);
         } else {
-            PlayNavigationSound(0);
+            PlayNavigationSound(NavigationSoundBlocked);
         }
     }
     if (Settled(kKeyDown, 0))
@@ -169,7 +169,7 @@ void RunLobbyEnter()
     } else if (cell == kActionRow * 10 + kMemberColumn) {
         ToggleLobbyReady();
     }
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 void RunLobbyChatTyping()
@@ -373,7 +373,7 @@ void RunLobbyNameField()
     if (c != kKeyBackspace && IsLobbyNameCharacter(c) &&
         MeasureTextWidth(2, 0.85f, "%s", name) > kLobbyNameWidthLimit) {
         CharTyped = 0;   // too wide: the character is taken and dropped
-        PlayNavigationSound(0);
+        PlayNavigationSound(NavigationSoundBlocked);
         return;
     }
     RunTextField(name, kLobbyNameBytes, IsLobbyNameCharacter);
@@ -392,21 +392,21 @@ void StepCreateSetting(int direction)
         break;
     default: return;
     }
-    PlayNavigationSound(1);
+    PlayNavigationSound(NavigationSoundMoved);
 }
 
 void CreateCompetition()
 {
     if (strnlen(SteamLobby->LobbyName, kLobbyNameBytes) < kMinimumLobbyName) {
         SetStatus("НАЗВАНИЕ НЕ МОЖЕТ БЫТЬ КОРОЧЕ 6 СИМВОЛОВ", "NAME CAN NOT BE LESS THAN 6 CHARACTERS");
-        PlayNavigationSound(3);
+        PlayNavigationSound(NavigationSoundError);
         return;
     }
     if (SteamLobby->CreationPending)
         return;   // one lobby per CREATE: the answer to the last one is still awaited
     SetStatus("СОЗДАНИЕ СОРЕВНОВАНИЯ", "CREATE COMPETITION");
     SteamLobby->CreateRaceLobby();
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 } // namespace
@@ -481,12 +481,12 @@ void RunCompetitionListKeys()
     CountListTimesDown();
     RunListRow(true, kNeedNoBox);
     if (Settled(kKeyUp, 0) || Settled(kKeyDown, 0))
-        PlayNavigationSound(0);
+        PlayNavigationSound(NavigationSoundBlocked);
     if (Settled(kKeyEnter, kNeedLoaded)) {
         const int at = GetMaskedInt(&ListPosition);
         if (at >= 0 && at < std::min(SteamLobby->LobbyListCount, kListTimeEntries))
             SteamLobby->JoinLobby(SteamLobby->LobbyList[at].LobbyId);
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
     if (Settled(kKeyEscape, kNeedLoaded))
         BackToHub(0);
@@ -537,7 +537,7 @@ void RunCreateCompetitionKeys()
             CreateCompetition();
         } else {
             SelectedRow = 5;
-            PlayNavigationSound(2);
+            PlayNavigationSound(NavigationSoundClick);
         }
     }
     if (Settled(kKeyEscape, kNeedLoaded))

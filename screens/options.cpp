@@ -56,7 +56,7 @@ void OpenOptionsCard()
     case 12: RequestPage(ScreenControllerOptions); break;
     default: return;
     }
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 } // namespace
@@ -70,7 +70,7 @@ void RunOptionsHubKeys()
         OpenOptionsCard();
     if (KeyAccepted(kKeyEscape, actionTerms)) {
         RequestScreenAt(ScreenMainMenu, 3, 1);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
 }
 
@@ -103,7 +103,7 @@ void DrawOptionsHub()
     EndBoxShrink();
 }
 
-void ReturnToOptionsHub(int entryRow, int entryColumn, int sound)
+void ReturnToOptionsHub(int entryRow, int entryColumn, NavigationSound sound)
 {
     RequestScreenAt(ScreenOptions, entryRow, entryColumn);
     PlayNavigationSound(sound);
@@ -113,7 +113,7 @@ void ApplyGraphicsChoices()
 {
     if (GraphicsChanged)
         GraphicsApplied = 1;
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 void KeepRestartNotice()
@@ -127,9 +127,9 @@ void RunOptionRowArrows(int lastRow, int lastColumn, uint32_t terms)
     auto step = [](bool possible, int32_t& value, int delta) {
         if (possible) {
             value += delta;
-            PlayNavigationSound(1);
+            PlayNavigationSound(NavigationSoundMoved);
         } else {
-            PlayNavigationSound(0);
+            PlayNavigationSound(NavigationSoundBlocked);
         }
     };
     if (KeyAccepted(kKeyUp, terms))
@@ -140,7 +140,7 @@ void RunOptionRowArrows(int lastRow, int lastColumn, uint32_t terms)
             step(true, SelectedRow, 1);
         } else {
             for (int column = SelectedColumn; column >= 0; --column)
-                PlayNavigationSound(0);
+                PlayNavigationSound(NavigationSoundBlocked);
         }
     }
     if (lastColumn == 0)
@@ -159,7 +159,7 @@ int OptionValuePress()
     else if (KeyAccepted(kKeyRight, 0))
         direction = 1;
     if (direction != 0)
-        PlayNavigationSound(1);
+        PlayNavigationSound(NavigationSoundMoved);
     return direction;
 }
 

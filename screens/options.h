@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/navigation.h"
+
 // A graphics choice changed since the GRAPHICS card was last entered from the hub.
 extern uint8_t GraphicsChanged;
 
@@ -12,7 +14,7 @@ void DrawOptionsHub();
 void RunOptionsHubKeys();
 
 // A page's way back to the hub, selecting the page's card; sound is a PlayNavigationSound choice.
-void ReturnToOptionsHub(int entryRow, int entryColumn, int sound);
+void ReturnToOptionsHub(int entryRow, int entryColumn, NavigationSound sound);
 // ENTER on the graphics, audio and gameplay pages: the pending choices are to be saved.
 void ApplyGraphicsChoices();
 // While the pending choices are to be saved, the restart notice runs on.

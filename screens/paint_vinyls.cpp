@@ -92,7 +92,7 @@ void AskToBuy(int32_t price, int32_t returnScreen, int32_t entryColumn)
     if (GetMaskedInt2(&PlayerProfile.Money) < static_cast<uint32_t>(price)) {
         MessageBoxHover = 0;
         MessageBoxRequest = BoxNotEnoughDollars;
-        PlayNavigationSound(3);
+        PlayNavigationSound(NavigationSoundError);
         return;
     }
     ReturnScreen = returnScreen;
@@ -101,7 +101,7 @@ void AskToBuy(int32_t price, int32_t returnScreen, int32_t entryColumn)
     EntryRow = 0;
     MessageBoxHover = 0;
     MessageBoxRequest = BoxPurchase;
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 float Clamped(float value, float low, float high)
@@ -141,13 +141,13 @@ void SwapLayerSlots(int a, int b)
 void StepUpToTheStrip()
 {
     if (SelectedRow <= 0) {
-        PlayNavigationSound(0);
+        PlayNavigationSound(NavigationSoundBlocked);
         return;
     }
     SelectedRow -= 1;
     if (SelectedRow == 0)
         SelectedColumn = 0;
-    PlayNavigationSound(1);
+    PlayNavigationSound(NavigationSoundMoved);
 }
 
 void FallListAnimations(int count)
@@ -285,7 +285,7 @@ bool TypeVinylText(uint8_t c)
         text[length] = static_cast<char>(c);
         text[length + 1] = 0;
     }
-    PlayNavigationSound(0);
+    PlayNavigationSound(NavigationSoundBlocked);
     MarkPaintDirty();
     return true;
 }
@@ -308,7 +308,7 @@ void RunPaintKeys()
     if (row >= 0 && row <= 3) {
         if (PressedDirection() != 0) {
             PaintZoneSelected[row] = PaintZoneSelected[row] ? 0 : 1;
-            PlayNavigationSound(1);
+            PlayNavigationSound(NavigationSoundMoved);
         }
     } else if (row >= 4 && row <= 6) {
         float* slider[3] = {&PaintHue, &PaintBrightness, &PaintSaturation};
@@ -329,10 +329,10 @@ void RunPaintKeys()
             PaintZoneSelected[row] = PaintZoneSelected[row] ? 0 : 1;
             if (row == 3)
                 SelectedRow = 4;
-            PlayNavigationSound(2);
+            PlayNavigationSound(NavigationSoundClick);
         } else if (row >= 4 && row <= 7) {
             SelectedRow = row + 1;
-            PlayNavigationSound(2);
+            PlayNavigationSound(NavigationSoundClick);
         } else if (row == 8) {
             AskToBuy(kPaintJobPrice, ScreenPaint, SelectedColumn);
         }
@@ -340,7 +340,7 @@ void RunPaintKeys()
     if (SettledLoaded(kKeyEscape)) {
         CopyCarRecord(ActiveCar, StoredCar());
         GoWithEntry(ScreenModification, 0, 0, EntryScroll);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
 }
 
@@ -427,12 +427,12 @@ void RunVinylLayersKeys()
             MarkPaintDirty();
         }
         if (SelectedRow * 10 + SelectedColumn != 22)
-            PlayNavigationSound(2);
+            PlayNavigationSound(NavigationSoundClick);
     }
     if (SettledLoaded(kKeyEscape)) {
         MessageBoxHover = 0;
         MessageBoxRequest = BoxUnboughtDesign;
-        PlayNavigationSound(3);
+        PlayNavigationSound(NavigationSoundError);
     }
     NoticeId = 13;
     NoticeTimer = 1.0f;
@@ -526,28 +526,28 @@ void RunVinylEditKeys()
     if (Settled(kKeyUp)) {
         if (row > 0) {
             SelectedRow = skip && row - 1 >= kEditHueRow && row - 1 <= 12 ? kGlassRow : row - 1;
-            PlayNavigationSound(1);
+            PlayNavigationSound(NavigationSoundMoved);
         } else {
-            PlayNavigationSound(0);
+            PlayNavigationSound(NavigationSoundBlocked);
         }
     }
     if (Settled(kKeyDown)) {
         if (row < kEditRows - 1) {
             SelectedRow = skip && row + 1 >= kEditHueRow && row + 1 <= 12 ? kEditMaterialRow : row + 1;
             SelectedColumn = 0;
-            PlayNavigationSound(1);
+            PlayNavigationSound(NavigationSoundMoved);
         } else {
-            PlayNavigationSound(0);
+            PlayNavigationSound(NavigationSoundBlocked);
         }
     }
     if (SelectedRow == 0 && SettledLoaded(kKeyEnter)) {
         const PickerEntry entry = PickerEntryForPicture(VinylCategory, VinylPictureIndex);
         GoWithEntry(ScreenVinylPicker, entry.Row, entry.Column, entry.Scroll);
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
     if (SettledLoaded(kKeyEscape)) {
         GoWithEntry(ScreenVinylLayers, 0, 0, SelectedLayer());
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
     layer.VinylCode = VinylCategory * 1000 + VinylPictureIndex;
     NoticeId = 13;
@@ -570,17 +570,17 @@ void RunVinylPickerKeys()
         if (Settled(kKeyLeft)) {
             if (SelectedColumn > 0) {
                 SelectedColumn -= 1;
-                PlayNavigationSound(1);
+                PlayNavigationSound(NavigationSoundMoved);
             } else {
-                PlayNavigationSound(0);
+                PlayNavigationSound(NavigationSoundBlocked);
             }
         }
         if (Settled(kKeyRight)) {
             if ((row - 1) * 8 + SelectedColumn < last && SelectedColumn < 7) {
                 SelectedColumn += 1;
-                PlayNavigationSound(1);
+                PlayNavigationSound(NavigationSoundMoved);
             } else {
-                PlayNavigationSound(0);
+                PlayNavigationSound(NavigationSoundBlocked);
             }
         }
     }
@@ -592,9 +592,9 @@ void RunVinylPickerKeys()
             SelectedRow += 1;
             if (!text && (SelectedRow - 1) * 8 + SelectedColumn > last)
                 SelectedColumn = last % 8;
-            PlayNavigationSound(1);
+            PlayNavigationSound(NavigationSoundMoved);
         } else {
-            PlayNavigationSound(0);
+            PlayNavigationSound(NavigationSoundBlocked);
         }
     }
     if (SettledLoaded(kKeyEnter)) {
@@ -604,11 +604,11 @@ void RunVinylPickerKeys()
             MarkPaintDirty();
         }
         GoWithEntry(ScreenVinylEdit, 0, 0, 0);
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
     if (SettledLoaded(kKeyEscape)) {
         GoWithEntry(ScreenVinylEdit, 0, 0, 0);
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
 }
 

@@ -93,7 +93,7 @@ void Buy(const PartPickerScreen& picker)
     UnloadPreviewSound(picker.Slot);
     const int32_t row = Position();
     if (GetMaskedInt(&GarageCar().PartLevels[picker.Slot]) == GetMaskedInt(&ActiveCar.PartLevels[picker.Slot])) {
-        ReturnToHub(picker.Screen, 2);
+        ReturnToHub(picker.Screen, NavigationSoundClick);
         return;
     }
     OfferPurchase(GetMaskedInt2(&PartRowAt(picker.Slot, row).Price), row, picker.Screen, SelectedColumn);
@@ -103,7 +103,7 @@ void DropPreview(const PartPickerScreen& picker)
 {
     UnloadPreviewSound(picker.Slot);
     ActiveCar.PartLevels[picker.Slot] = GarageCar().PartLevels[picker.Slot];
-    ReturnToHub(picker.Screen, 4);
+    ReturnToHub(picker.Screen, NavigationSoundMoney);
 }
 
 struct CardNotes {

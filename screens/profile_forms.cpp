@@ -46,7 +46,7 @@ void ConfirmProfile()
         StatusTextTimer = 0.0f;
         StatusText = Language == 0 ? Cp1251Text("ИМЯ ИГРОКА НЕ МОЖЕТ БЫТЬ КОРОЧЕ 4 СИМВОЛОВ")
                                    : "PLAYER NAME CAN NOT BE LESS THAN 4 CHARACTERS";
-        PlayNavigationSound(3);
+        PlayNavigationSound(NavigationSoundError);
         return;
     }
     std::memcpy(PlayerProfile.PlayerNickname, LoginName, sizeof LoginName);
@@ -61,7 +61,7 @@ void ConfirmProfile()
     if (SteamLobby)
         SteamLobby->SendGlobalChatText("[has updated profile]");
     TargetScreen.store(ScreenMainMenu, std::memory_order_release);
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 } // namespace
@@ -96,7 +96,7 @@ void RunProfileFormKeys()
     if (KeyAccepted(kKeyEnter, kNeedNoBox | kNeedLoaded)) {
         if (SelectedRow < 2) {
             SelectedRow += 1;
-            PlayNavigationSound(2);
+            PlayNavigationSound(NavigationSoundClick);
         } else {
             ConfirmProfile();
         }
@@ -249,17 +249,17 @@ void RunOnlinePlayersKeys()
     if (KeyAccepted(kKeyUp, kNeedNoBox)) {
         if (SelectedRow > 0) {
             SelectedRow -= 1;
-            PlayNavigationSound(1);
+            PlayNavigationSound(NavigationSoundMoved);
         } else {
-            PlayNavigationSound(0);
+            PlayNavigationSound(NavigationSoundBlocked);
         }
     }
     if (KeyAccepted(kKeyDown, kNeedNoBox)) {
         if (SelectedRow < shown - 1) {
             SelectedRow += 1;
-            PlayNavigationSound(1);
+            PlayNavigationSound(NavigationSoundMoved);
         } else {
-            PlayNavigationSound(0);
+            PlayNavigationSound(NavigationSoundBlocked);
         }
     }
     // An empty page keeps row 0 and opens nobody.
@@ -268,11 +268,11 @@ void RunOnlinePlayersKeys()
         const ChatMemberEntry& member = SteamLobby->ChatMembers[page * kPlayersPerPage + SelectedRow];
         if (SteamFriends())
             SteamFriends()->ActivateGameOverlayToUser("steamid", member.SteamId);
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
     if (KeyAccepted(kKeyEscape, kNeedNoBox | kNeedLoaded)) {
         RequestScreenAt(ScreenMainMenu, 1, 2);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
     NoticeId = 16;
     NoticeTimer = 1.0f;
@@ -420,11 +420,11 @@ void RunUserAgreementKeys()
         } else {
             RequestScreenAt(23, 1, 0);
         }
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded)) {
         RequestScreenAt(23, 1, 0);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
 }
 
@@ -468,7 +468,7 @@ void RunRegistrationKeys()
     if (KeyAccepted(kKeyEnter, kNeedLoaded | kNeedNoBox)) {
         if (SelectedRow < 3) {
             SelectedRow += 1;
-            PlayNavigationSound(2);
+            PlayNavigationSound(NavigationSoundClick);
         } else {
             if (strnlen(LoginEmail, sizeof LoginEmail) < 6)
                 FailField("АДРЕС ПОЧТЫ НЕ МОЖЕТ БЫТЬ КОРОЧЕ 6 СИМВОЛОВ", "EMAIL CAN NOT BE LESS THAN 6 CHARACTERS");
@@ -476,16 +476,16 @@ void RunRegistrationKeys()
                 FailField("ПАРОЛЬ НЕ МОЖЕТ БЫТЬ КОРОЧЕ 4 СИМВОЛОВ", "PASSWORD CAN NOT BE LESS THAN 4 CHARACTERS");
             if (strnlen(LoginName, sizeof LoginName) < 4)
                 FailField("ИМЯ ИГРОКА НЕ МОЖЕТ БЫТЬ КОРОЧЕ 4 СИМВОЛОВ", "PLAYER NAME CAN NOT BE LESS THAN 4 CHARACTERS");
-            PlayNavigationSound(WebRequestState.load(std::memory_order_acquire) != 0 ? 3 : 2);
+            PlayNavigationSound(WebRequestState.load(std::memory_order_acquire) != 0 ? NavigationSoundError : NavigationSoundClick);
         }
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded | kNeedNoBox)) {
         TargetScreen.store(ScreenUserAgreement, std::memory_order_release);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
     if (RunFormStateTimer(3.0f)) {
         TargetScreen.store(22, std::memory_order_release);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
     if (SelectedRow == 0)
         RunTextField(LoginName, kNameSize, IsNameCharacter);
@@ -525,21 +525,21 @@ void RunProfileReminderKeys()
     if (KeyAccepted(kKeyEnter, kNeedLoaded | kNeedNoBox)) {
         if (SelectedRow == 0) {
             SelectedRow = 1;
-            PlayNavigationSound(2);
+            PlayNavigationSound(NavigationSoundClick);
         } else {
             if (strnlen(LoginName, sizeof LoginName) < 4)
                 FailField("ИМЯ ИГРОКА НЕ МОЖЕТ БЫТЬ КОРОЧЕ 4 СИМВОЛОВ", "PLAYER NAME CAN NOT BE LESS THAN 4 CHARACTERS");
-            PlayNavigationSound(WebRequestState.load(std::memory_order_acquire) != 0 ? 3 : 2);
+            PlayNavigationSound(WebRequestState.load(std::memory_order_acquire) != 0 ? NavigationSoundError : NavigationSoundClick);
         }
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded | kNeedNoBox)) {
         RequestScreenAt(23, 2, 0);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
     const bool waitsForBox = WebRequestState.load(std::memory_order_acquire) == 777 && MessageBoxRequest != 0;
     if (!waitsForBox && RunFormStateTimer(2.0f)) {
         RequestScreenAt(23, 2, 0);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
     if (SelectedRow == 0)
         RunTextField(LoginName, kNameSize, IsNameCharacter);
@@ -566,11 +566,11 @@ void RunQuitPanelKeys()
     RunFormArrows(map, true, 0);
     if (KeyAccepted(kKeyEnter, kNeedLoaded)) {
         TargetScreen.store(SelectedRow == 0 ? ScreenQuit : 23, std::memory_order_release);
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
     if (KeyAccepted(kKeyEscape, kNeedLoaded)) {
         TargetScreen.store(23, std::memory_order_release);
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
 }
 

@@ -127,12 +127,8 @@ void TraceResults(const RaceSession& session, const int order[], int count)
     }
 }
 
-constexpr int32_t kEventPointsRequest = 18;
-constexpr int32_t kChampionshipRecordRequest = 43;
-constexpr int32_t kEventResultsScreen = 36;   // asked for after an event; no block draws it yet
-
 // The race music fades out and the menu music comes back.
-void LeaveResults(int sound)
+void LeaveResults(NavigationSound sound)
 {
     if (MusicVolume > 0.0f)
         MusicState.store(MusicRaceBFadeOut, std::memory_order_release);
@@ -165,11 +161,11 @@ void LeaveFinishing(RaceSession& session)
     // The event's points and the championship record go to the web server once its slot is
     // idle; the screen moves on at once either way.
     case GameModeEvent:
-        PostWebRequestWhenIdle(kEventPointsRequest);
-        TargetScreen.store(kEventResultsScreen, std::memory_order_release);
+        PostWebRequestWhenIdle(WebEventAddPoints);
+        TargetScreen.store(ScreenEventResults, std::memory_order_release);
         break;
     case GameModeChampionship:
-        PostWebRequestWhenIdle(kChampionshipRecordRequest);
+        PostWebRequestWhenIdle(WebChampionshipUpload);
         ShowDirect(ScreenRaceResults);
         break;
     default:
@@ -323,11 +319,11 @@ void RunPauseMenuKeys()
         case 12: ChatVisible = !ChatVisible; break;
         default: break;
         }
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
     if (KeyAccepted(kKeyEscape, action)) {
         TargetScreen.store(ScreenRace, std::memory_order_release);
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
 }
 
@@ -568,18 +564,18 @@ void RunCompetitionResultsKeys()
     ItemMap map;
     map.SetLive(0, 0);
     if (KeyAccepted(kKeyLeft, kNeedNoBox | kNeedNoWebRequest))
-        PlayNavigationSound(1);
+        PlayNavigationSound(NavigationSoundMoved);
     if (KeyAccepted(kKeyRight, kNeedNoBox | kNeedNoWebRequest))
-        PlayNavigationSound(1);
+        PlayNavigationSound(NavigationSoundMoved);
     if (KeyAccepted(kKeyUp, kNeedNoBox))
         StepUp(map);
     if (KeyAccepted(kKeyDown, kNeedNoBox))
         Drop(map, true);
     const uint32_t action = kNeedNoBox | kNeedLoaded;
     if (SelectedColumn == 0 && KeyAccepted(kKeyEnter, action))
-        LeaveResults(2);
+        LeaveResults(NavigationSoundClick);
     if (KeyAccepted(kKeyEscape, action))
-        LeaveResults(4);
+        LeaveResults(NavigationSoundMoney);
 }
 
 namespace {

@@ -7,7 +7,8 @@
 
 #include "foundation/masked_int.h"
 
-// Screen ids of CurrentScreen and TargetScreen.
+// Screen ids of CurrentScreen, TargetScreen and ReturnScreen. Negative ids quit after the fade.
+// The ids marked "no block" are asked for but draw nothing but the showroom and the overlay.
 enum MenuScreen : int32_t {
     ScreenQuitOpenWebPageB = -4,
     ScreenQuitOpenWebPage = -3,
@@ -20,9 +21,14 @@ enum MenuScreen : int32_t {
     ScreenControls = 6,
     ScreenGameplaySettings = 7,
     ScreenControllerOptions = 8,
+    ScreenNewCareer = 9,            // the career box's NEW CAREER; no block
+    ScreenCreditPurchase = 10,      // the credit boxes' BUY; no block
     ScreenMainMenu = 12,
     ScreenOnlinePlayers = 14,
+    ScreenLanguageChosen = 20,      // the language box's choice; no block
     ScreenProfile = 21,
+    ScreenRegistered = 22,          // where a registration the server took leads; no block
+    ScreenAccountMenu = 23,         // where the account forms go back to; no block
     ScreenUserAgreement = 25,
     ScreenRegistration = 26,
     ScreenQuitConfirm = 27,
@@ -31,6 +37,7 @@ enum MenuScreen : int32_t {
     ScreenRaceFinishing = 33,
     ScreenRaceResults = 34,
     ScreenCompetitionResults = 35,
+    ScreenEventResults = 36,        // asked for after an event; no block
     ScreenCompetitions = 40,
     ScreenOfflinePractice = 41,
     ScreenOnlineCompetitions = 43,
@@ -45,15 +52,27 @@ enum MenuScreen : int32_t {
     ScreenEngineSwap = 54,
     ScreenExhaust = 55,
     ScreenTurboKit = 56,
+    ScreenFrontWheels = 58,
+    ScreenRearWheels = 59,
     ScreenTuning = 61,
+    ScreenEngineUpgrades = 63,
+    ScreenSuspensionUpgrades = 64,
+    ScreenSteeringUpgrades = 65,
+    ScreenWeightReduction = 66,
+    ScreenClutchUpgrades = 67,
+    ScreenBodyStiffness = 68,
     ScreenGarage = 70,
     ScreenAchievements = 73,
+    ScreenStockCarStore = 75,
+    ScreenPremiumCarStore = 76,
     ScreenStartup = 100,
     ScreenPause = 101,
+    ScreenReserved300 = 300,        // asked for by no screen, has no block; hides the profile bar
     ScreenSelectTrack = 401,
-    ScreenCarViewB = 500,
     ScreenLobbySelectTrack = 402,
     ScreenGhostChampionship = 491,  // asked for by 49, has no block
+    ScreenCarViewB = 500,
+    ScreenTestSessionEnd = 501,     // where a test session and the second car view end; no block
     ScreenCarView = 502,
     ScreenVinylEdit = 531,
     ScreenVinylPicker = 532,

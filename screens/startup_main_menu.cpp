@@ -251,7 +251,7 @@ void AskUnavailable()
 {
     MessageBoxHover = 0;
     MessageBoxRequest = BoxUnavailable;
-    PlayNavigationSound(3);
+    PlayNavigationSound(NavigationSoundError);
 }
 
 void OpenCard()
@@ -292,7 +292,7 @@ void OpenCard()
         return;
     default: AskUnavailable(); return;
     }
-    PlayNavigationSound(2);
+    PlayNavigationSound(NavigationSoundClick);
 }
 
 } // namespace
@@ -314,7 +314,7 @@ void RunMainMenuKeys()
     if (KeyAccepted(kKeyEscape, actionTerms)) {
         MessageBoxRequest = BoxQuit;
         MessageBoxHover = 0;
-        PlayNavigationSound(4);
+        PlayNavigationSound(NavigationSoundMoney);
     }
 }
 

@@ -278,7 +278,7 @@ void ChangeSelectedValue(int direction)
     if (!row)
         return;
     const bool stopped = ChangeTuningValue(*row, ActiveCar, direction, FrameTime);
-    PlayNavigationSound(stopped ? 0 : 1);
+    PlayNavigationSound(stopped ? NavigationSoundBlocked : NavigationSoundMoved);
 }
 
 void DrawFrozenRacePicture()
@@ -442,18 +442,18 @@ void RunTuningKeys()
     RunListRow(SelectedRow == 0, kNeedNoBox);
     const int category = std::clamp(GetMaskedInt(&ListPosition), 0, kTuningCategoryCount - 1);
     if (KeyAccepted(kKeyUp, kNeedNoBox)) {
-        PlayNavigationSound(SelectedRow > 0 ? 1 : 0);
+        PlayNavigationSound(SelectedRow > 0 ? NavigationSoundMoved : NavigationSoundBlocked);
         SelectedRow = std::max(SelectedRow - 1, 0);
     }
     if (KeyAccepted(kKeyDown, kNeedNoBox)) {
         const bool below = SelectedRow < TuningCategories[category].LastRow;
-        PlayNavigationSound(below ? 1 : 0);
+        PlayNavigationSound(below ? NavigationSoundMoved : NavigationSoundBlocked);
         SelectedRow += below ? 1 : 0;
     }
     if (KeyAccepted(kKeyEnter, kNeedNoBox | kNeedLoaded) || KeyAccepted(kKeyEscape, kNeedNoBox | kNeedLoaded)) {
         MessageBoxRequest = BoxTuningApplied;
         MessageBoxHover = 0;
-        PlayNavigationSound(2);
+        PlayNavigationSound(NavigationSoundClick);
     }
 }
 

@@ -96,17 +96,17 @@ void PressEnter(const UpgradeScreen& screen)
 {
     const int level = Position();
     switch (UpgradeActionFor(GarageCar(), ActiveCar, screen.Slot, level)) {
-    case UpgradeAction::BackToHub: ReturnToHub(screen.Screen, 2); return;
+    case UpgradeAction::BackToHub: ReturnToHub(screen.Screen, NavigationSoundClick); return;
     case UpgradeAction::InstallOwned:
         CopyCarRecord(GarageCar(), ActiveCar);
         SaveProfile();
-        PlayNavigationSound(4);
-        PlayNavigationSound(5);
+        PlayNavigationSound(NavigationSoundMoney);
+        PlayNavigationSound(NavigationSoundAccept);
         return;
     case UpgradeAction::Nothing: return;
     case UpgradeAction::Locked:
         AskBox(BoxUpgradeLocked);
-        PlayNavigationSound(3);
+        PlayNavigationSound(NavigationSoundError);
         return;
     case UpgradeAction::Buy: break;
     }
@@ -226,7 +226,7 @@ void RunUpgradeKeys(int32_t screenId)
         PressEnter(*screen);
     if (KeyAccepted(kKeyEscape, kNeedNoBox | kNeedLoaded)) {
         ActiveCar.PartLevels[screen->Slot] = GarageCar().PartLevels[screen->Slot];
-        ReturnToHub(screen->Screen, 4);
+        ReturnToHub(screen->Screen, NavigationSoundMoney);
     }
 }
 

@@ -34,12 +34,12 @@ std::string PlayerNicknameText()
 bool BuildAccountRequest(int32_t kind, WebRequest& request)
 {
     switch (kind) {
-    case 1: {
+    case WebLogin: {
         const WebQueryParam params[] = {{"version", VersionText(), true}, {"steamid", SteamIdText, true}};
         request.Text = SignedQueryRequest("profile_login.php", params, 2);
         break;
     }
-    case 2: {
+    case WebLoginImport: {
         const WebQueryParam params[] = {{"version", VersionText(), true},
                                         {"steamid", SteamIdText, true},
                                         {"nickname", WebFieldText(LoginName, sizeof(LoginName)), true},
@@ -47,22 +47,22 @@ bool BuildAccountRequest(int32_t kind, WebRequest& request)
         request.Text = SignedQueryRequest("profile_login_import.php", params, 4);
         break;
     }
-    case 3: {
+    case WebProfileRename: {
         const WebQueryParam params[] = {{"version", VersionText(), true},
                                         {"steamid", SteamIdText, true},
                                         {"newname", WebFieldText(LoginName, sizeof(LoginName)), true}};
         request.Text = SignedQueryRequest("profile_rename.php", params, 3);
         break;
     }
-    case 6: {
+    case WebProfileUpload: {
         const WebQueryParam params[] = {{"version", VersionText(), true}, {"steamid", SteamIdText, true}};
         request.Unsafe = !BuildMultipartUpload("profile_upload.php", params, 2, &PlayerProfile, sizeof(PlayerProfile));
         return !request.Unsafe;
     }
-    case 7:
+    case WebProfileDownload:
         request.Unsafe = !BuildRawDownload("profiles/" + std::string(SteamIdText) + "_" + std::to_string(WebAccountId));
         return !request.Unsafe;
-    case 8:
+    case WebProfileDownloadByName:
         // Posted on its own, not chained from a login: no tokens of an older answer may reach
         // the career it downloads.
         ClearWebTokens();

@@ -61,17 +61,17 @@ bool BuildCarMarketRequest(int32_t kind, WebRequest& request)
     keys.reserve(kPartSlotCount + kMarketPaintValues);   // the keys' texts stay where they are
     const char* script = nullptr;
     switch (kind) {
-    case 25:
-    case 26: {
+    case WebCarAdd:
+    case WebCarRemove: {
         const CarRecord* car = SelectedGarageCar();
         if (car == nullptr)
             return false;
-        script = kind == 25 ? "car_add.php" : "car_remove.php";
+        script = kind == WebCarAdd ? "car_add.php" : "car_remove.php";
         params.push_back({"pic", std::to_string(PlayerProfile.ProfileAvatar), false});
         AddCarValues(*car, params, keys);
         break;
     }
-    case 27: script = "car_search.php"; break;
+    case WebCarSearch: script = "car_search.php"; break;
     default: return false;
     }
     request.Text = SignedQueryRequest(script, params.data(), static_cast<int>(params.size()));

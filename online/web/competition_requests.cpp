@@ -35,14 +35,14 @@ bool BuildCompetitionRequest(int32_t kind, WebRequest& request)
     const std::string account = Decimal(WebAccountId);
     const std::string nickname = PlayerNicknameText();
     switch (kind) {
-    case 10: {
+    case WebCompetitionSearch: {
         const WebQueryParam params[] = {{"command", "search", true}, {"version", version, true},
                                         {"id", account, true},       {"nickname", nickname, true},
                                         {"league", "0", true},       {"car_perf", "0", true}};
         request.Text = SignedQueryRequest("competition_search.php", params, 6);
         break;
     }
-    case 11: {
+    case WebCompetitionCreate: {
         const RacerRecord& racer = CurrentSession.Racers[0];
         const WebQueryParam params[] = {
             {"command", "create", true},
@@ -60,7 +60,7 @@ bool BuildCompetitionRequest(int32_t kind, WebRequest& request)
         request.Text = SignedQueryRequest("competition_create_2.php", params, 12);
         break;
     }
-    case 13: {
+    case WebCompetitionDelete: {
         const WebQueryParam params[] = {{"command", "delete", true},
                                         {"version", version, true},
                                         {"id", account, true},

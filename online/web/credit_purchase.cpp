@@ -88,13 +88,13 @@ bool BuildPurchaseRequest(int32_t kind, WebRequest& request)
 {
     const std::string version = std::to_string(GetMaskedInt(&VersionMajor));
     const std::string account = std::to_string(WebAccountId);
-    if (kind == 15) {
+    if (kind == WebSteamInit) {
         const WebQueryParam params[] = {{"version", version, true},
                                         {"id", account, true},
                                         {"steamid", SteamIdText, true},
                                         {"amount", std::to_string(PurchaseAmount), true}};
         request.Text = SignedQueryRequest("steam_init.php", params, 4);
-    } else if (kind == 16) {
+    } else if (kind == WebSteamFinalize) {
         const std::string order = KeptOrder();
         const WebQueryParam params[] = {
             {"version", version, true}, {"id", account, true}, {"orderid", order.empty() ? PurchaseOrderId : order, true}};
@@ -135,7 +135,7 @@ void AuthorizePurchase(uint32_t appId, uint64_t orderId, uint8_t authorized)
         // state the client posts it once the slot is idle.
         for (int32_t from : {kWebRequestPurchase, kWebRequestIdle}) {
             int32_t expected = from;
-            if (WebRequestState.compare_exchange_strong(expected, kWebRequestSteamFinalize, std::memory_order_acq_rel))
+            if (WebRequestState.compare_exchange_strong(expected, WebSteamFinalize, std::memory_order_acq_rel))
                 break;
         }
     } else if (authorized == 0) {
@@ -152,7 +152,7 @@ void PostPendingPurchase()
     // Over an idle slot, or over the failure the order's own last exchange left.
     auto postOver = [](int32_t from) {
         int32_t expected = from;
-        return WebRequestState.compare_exchange_strong(expected, kWebRequestSteamFinalize, std::memory_order_acq_rel);
+        return WebRequestState.compare_exchange_strong(expected, WebSteamFinalize, std::memory_order_acq_rel);
     };
     if ((OwnFailureShown && postOver(kWebRequestFailed)) || postOver(kWebRequestIdle))
         SinceLastPost = 0.0;

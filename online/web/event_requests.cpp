@@ -74,13 +74,13 @@ bool BuildEventRequest(int32_t kind, WebRequest& request)
     const std::string version = std::to_string(GetMaskedInt(&VersionMajor));
     const std::string account = std::to_string(WebAccountId);
     switch (kind) {
-    case 17:
-    case 22: {
+    case WebEventSearch:
+    case WebChampionshipSearch: {
         const WebQueryParam params[] = {{"version", version, true}, {"steamid", SteamIdText, true}};
-        request.Text = SignedQueryRequest(kind == 17 ? "event_search.php" : "championship_search.php", params, 2);
+        request.Text = SignedQueryRequest(kind == WebEventSearch ? "event_search.php" : "championship_search.php", params, 2);
         break;
     }
-    case 18: {
+    case WebEventAddPoints: {
         const RacerRecord& racer = CurrentSession.Racers[0];
         const WebQueryParam params[] = {
             {"version", version, true},
@@ -92,7 +92,7 @@ bool BuildEventRequest(int32_t kind, WebRequest& request)
         request.Text = SignedQueryRequest("event_addpts.php", params, 6);
         break;
     }
-    case 20: {
+    case WebRealLineSearch: {
         const WebQueryParam params[] = {{"version", version, true},
                                         {"id", account, true},
                                         {"nickname", PlayerNicknameText(), true},

@@ -38,7 +38,7 @@ void TakeReceivedRecord()
 std::string RecordName(int32_t kind, int racer)
 {
     const std::string k = std::to_string(racer);
-    if (kind == 42)
+    if (kind == WebChampionshipDownload)
         return std::to_string(ChampionshipStage) + "_" + k;
     return std::to_string(CurrentSession.WorldIndex) + "_" + std::to_string(CurrentSession.TrackIndex) + "_" + k;
 }
@@ -61,21 +61,21 @@ bool BuildRecordTransfer(int32_t kind, WebRequest& request)
     const std::string point = std::to_string(player.StartSlot);
     bool built = false;
     switch (kind) {
-    case 40:
-    case 42: {
+    case WebRealLineDownload:
+    case WebChampionshipDownload: {
         const int k = MissingRecordRacer();
-        built = BuildRawDownload(std::string(kind == 40 ? "uploads/" : "uploads/championship/") +
+        built = BuildRawDownload(std::string(kind == WebRealLineDownload ? "uploads/" : "uploads/championship/") +
                                  RecordName(kind, k < 0 ? 1 : k) + ".rp2");
         break;
     }
-    case 41: {
+    case WebRealLineUpload: {
         const WebQueryParam params[] = {{"version", version, true}, {"id", account, true}, {"league", "0", true},
                                         {"car_perf", "0", true},    {"world", world, true}, {"track", track, true},
                                         {"point", point, true}};
         built = BuildMultipartUpload("realline_upload.php", params, 7, &player, sizeof(RacerRecord));
         break;
     }
-    case 43: {
+    case WebChampionshipUpload: {
         const WebQueryParam params[] = {{"version", version, true},
                                         {"stage_num", std::to_string(ChampionshipStage), true},
                                         {"id", account, true},

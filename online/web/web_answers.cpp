@@ -50,17 +50,17 @@ const WebResultRow kWebResults[] = {
     {512, 400, "NEED SIGNING PROFILE TO NEW DEVICE. INSTRUCTION SENT VIA EMAIL",
      "ПИСЬМО ДЛЯ АКТИВАЦИИ ДОСТУПА С НОВОГО УСТРОЙСТВА ОТПРАВЛЕНО НА EMAIL", WebSoundError},
     {701, 777, "REGISTRATION REQUEST ACCEPTED", "ЗАЯВКА НА РЕГИСТРАЦИЮ ПРИНЯТА", WebSoundNone},
-    {702, 7, "PROFILE FOUND", "ПРОФИЛЬ НАЙДЕН", WebSoundNone},
+    {702, WebProfileDownload, "PROFILE FOUND", "ПРОФИЛЬ НАЙДЕН", WebSoundNone},
     {703, 777, "DATA IS SENT", "ДАННЫЕ ОТПРАВЛЕНЫ", WebSoundNone},
     {704, 777, "PROFILE IS DELETED", "ПРОФИЛЬ УДАЛЕН", WebSoundNone},
     {705, 777, "PROFILE IS CHANGED", "ПРОФИЛЬ ИЗМЕНЕН", WebSoundNone},
-    {706, 7, "PROFILE FOUND", "ПРОФИЛЬ НАЙДЕН", WebSoundNone},
+    {706, WebProfileDownload, "PROFILE FOUND", "ПРОФИЛЬ НАЙДЕН", WebSoundNone},
     {710, 777, "COMPETITIONS FOUND", "СОРЕВНОВАНИЯ НАЙДЕНЫ", WebSoundNone},
     {711, 777, "COMPETITION CREATED", "СОРЕВНОВАНИЕ СОЗДАНО", WebSoundNone},
     {712, 777, "COMPETITION DELETED", "СОРЕВНОВАНИЕ УДАЛЕНО", WebSoundNone},
     {715, 300, "CONFIRM THE TRANSACTION", "ПОДТВЕРДИТЕ ПЛАТЕЖ", WebSoundMoney},
     {716, 777, "SUCCESSFUL TRANSACTION", "УСПЕШНЫЙ ПЛАТЕЖ", WebSoundNone},
-    {720, 40, "COMPETITORS FOUND", "СОПЕРНИКИ НАЙДЕНЫ", WebSoundNone},
+    {720, WebRealLineDownload, "COMPETITORS FOUND", "СОПЕРНИКИ НАЙДЕНЫ", WebSoundNone},
     {721, 777, "YOU ARE THE FIRST PARTICIPANT", "ВЫ ПЕРВЫЙ УЧАСТНИК СОРЕВНОВАНИЯ", WebSoundNone},
     {731, 777, "CAR ADDED FOR SALE", "МАШИНА ВЫСТАВЛЕНА НА ПРОДАЖУ", WebSoundNone},
     {740, 777, "MESSAGE SENT", "СООБЩЕНИЕ ОТПРАВЛЕНО", WebSoundNone},
@@ -238,13 +238,13 @@ void HandleWebDownloadAnswer(int32_t kind)
     if (body == nullptr)
         return;   // stays busy: a connection problem
     switch (kind) {
-    case 6: PublishWebOutcome(kWebRequestDone, "PROFILE SAVED", "ПРОФИЛЬ СОХРАНЕН", WebSoundNone); break;
-    case 41:
-    case 43: PublishWebOutcome(kWebRequestDone, "RECORD UPLOADED", "ЗАПИСЬ ЗАГРУЖЕНА", WebSoundNone); break;
-    case 40:
-    case 42: StoreDownloadedRecord(kind, body, bodyLength); break;
-    case 7:
-    case 8:
+    case WebProfileUpload: PublishWebOutcome(kWebRequestDone, "PROFILE SAVED", "ПРОФИЛЬ СОХРАНЕН", WebSoundNone); break;
+    case WebRealLineUpload:
+    case WebChampionshipUpload: PublishWebOutcome(kWebRequestDone, "RECORD UPLOADED", "ЗАПИСЬ ЗАГРУЖЕНА", WebSoundNone); break;
+    case WebRealLineDownload:
+    case WebChampionshipDownload: StoreDownloadedRecord(kind, body, bodyLength); break;
+    case WebProfileDownload:
+    case WebProfileDownloadByName:
         TakeDownloadedProfile(WebDownloadAnswer->Data, static_cast<size_t>(WebDownloadAnswer->Length), body,
                               bodyLength);
         break;

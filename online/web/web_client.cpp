@@ -172,7 +172,8 @@ int32_t Exchange(const void* request, size_t size, ByteBuffer& answer)
 
 bool IsDownloadOrUploadKind(int32_t kind)
 {
-    return kind == 6 || kind == 7 || kind == 8 || (kind >= 40 && kind <= 49);
+    return kind == WebProfileUpload || kind == WebProfileDownload || kind == WebProfileDownloadByName ||
+           (kind >= WebRealLineDownload && kind <= 49);
 }
 
 void ConvertFailure(int32_t low)
@@ -266,28 +267,28 @@ bool BuildMultipartUpload(const char* script, const WebQueryParam* params, int c
 bool BuildWebRequest(int32_t kind, WebRequest& request)
 {
     switch (kind) {
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 7:
-    case 8: return BuildAccountRequest(kind, request);
-    case 10:
-    case 11:
-    case 13: return BuildCompetitionRequest(kind, request);
-    case 15:
-    case 16: return BuildPurchaseRequest(kind, request);
-    case 17:
-    case 18:
-    case 20:
-    case 22: return BuildEventRequest(kind, request);
-    case 25:
-    case 26:
-    case 27: return BuildCarMarketRequest(kind, request);
-    case 40:
-    case 41:
-    case 42:
-    case 43: return BuildRecordTransfer(kind, request);
+    case WebLogin:
+    case WebLoginImport:
+    case WebProfileRename:
+    case WebProfileUpload:
+    case WebProfileDownload:
+    case WebProfileDownloadByName: return BuildAccountRequest(kind, request);
+    case WebCompetitionSearch:
+    case WebCompetitionCreate:
+    case WebCompetitionDelete: return BuildCompetitionRequest(kind, request);
+    case WebSteamInit:
+    case WebSteamFinalize: return BuildPurchaseRequest(kind, request);
+    case WebEventSearch:
+    case WebEventAddPoints:
+    case WebRealLineSearch:
+    case WebChampionshipSearch: return BuildEventRequest(kind, request);
+    case WebCarAdd:
+    case WebCarRemove:
+    case WebCarSearch: return BuildCarMarketRequest(kind, request);
+    case WebRealLineDownload:
+    case WebRealLineUpload:
+    case WebChampionshipDownload:
+    case WebChampionshipUpload: return BuildRecordTransfer(kind, request);
     default: return false;
     }
 }
@@ -377,7 +378,7 @@ void RunWebClientPass()
     WebRequestState.store(cause, std::memory_order_release);
     if (cause == kWebRequestBusy)
         HandleWebTextAnswer(kind, reinterpret_cast<char*>(WebTextAnswer->Data));
-    if (kind == kWebRequestSteamFinalize)
+    if (kind == WebSteamFinalize)
         EndPurchaseExchange(WebRequestState.load(std::memory_order_acquire) < kWebRequestBusy ||
                             WebRequestState.load(std::memory_order_acquire) > kWebFailReceive);
     ConvertFailure(kWebRequestBusy + 1);

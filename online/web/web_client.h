@@ -17,8 +17,34 @@
 // its parameters first, then the kind (release).
 extern std::atomic<int32_t> WebRequestState;
 
+// The request kinds, each named for the server script it asks (kinds 7, 8, 40 and 42 are
+// downloads of the files the server keeps).
+enum WebRequestKind : int32_t {
+    WebLogin = 1,                   // profile_login.php, by the platform id
+    WebLoginImport = 2,             // profile_login_import.php, by name and password
+    WebProfileRename = 3,           // profile_rename.php
+    WebProfileUpload = 6,           // profile_upload.php
+    WebProfileDownload = 7,         // the profile of the platform id and account id
+    WebProfileDownloadByName = 8,   // the profile of the name and password
+    WebCompetitionSearch = 10,      // competition_search.php
+    WebCompetitionCreate = 11,      // competition_create_2.php
+    WebCompetitionDelete = 13,      // competition_delete.php
+    WebSteamInit = 15,              // steam_init.php
+    WebSteamFinalize = 16,          // steam_finalize.php
+    WebEventSearch = 17,            // event_search.php
+    WebEventAddPoints = 18,         // event_addpts.php
+    WebRealLineSearch = 20,         // realline_search.php
+    WebChampionshipSearch = 22,     // championship_search.php
+    WebCarAdd = 25,                 // car_add.php
+    WebCarRemove = 26,              // car_remove.php
+    WebCarSearch = 27,              // car_search.php
+    WebRealLineDownload = 40,       // a competitor's record
+    WebRealLineUpload = 41,         // realline_upload.php
+    WebChampionshipDownload = 42,   // a championship record
+    WebChampionshipUpload = 43,     // championship_upload.php
+};
+
 constexpr int32_t kWebRequestIdle = 0;
-constexpr int32_t kWebRequestSteamFinalize = 16;
 constexpr int32_t kWebRequestBusy = 100;
 // Transport failures, each turned into 400 within the pass that met it.
 constexpr int32_t kWebFailSocket = 102;

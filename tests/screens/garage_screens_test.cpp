@@ -254,7 +254,7 @@ TEST_F(GarageScreens, HubScansAndEveryScreenComesBackToItsTile)
         int Row, Column;
     };
     for (const Back& b : {Back{52, 3, 2}, Back{59, 3, 1}, Back{56, 4, 0}, Back{63, 1, 0}, Back{66, 0, 2}}) {
-        ReturnToHub(b.Screen, 4);
+        ReturnToHub(b.Screen, NavigationSoundMoney);
         EXPECT_EQ(EntryRow, b.Row) << b.Screen;
         EXPECT_EQ(EntryColumn, b.Column) << b.Screen;
     }
