@@ -33,12 +33,7 @@ void RecomputeSwappedEngine(CarRecord& record)
 
 bool IsUpgradeScreen(int32_t screen)
 {
-    return screen >= 63 && screen <= 68;
-}
-
-bool IsModificationScreen(int32_t screen)
-{
-    return screen >= 51 && screen <= 59;
+    return screen >= ScreenEngineUpgrades && screen <= ScreenBodyStiffness;
 }
 
 void KeepWhatIsBought(const PurchaseOrder& order)
@@ -49,7 +44,7 @@ void KeepWhatIsBought(const PurchaseOrder& order)
         CommitActiveCar();
     } else if (back == ScreenGarage) {
         PlayerProfile.LastGarageSlot += 1;
-    } else if (back == 75) {
+    } else if (back == ScreenStockCarStore) {
         CommitActiveCar();
     } else if (IsModificationScreen(back)) {
         CommitActiveCar();
@@ -61,6 +56,11 @@ void KeepWhatIsBought(const PurchaseOrder& order)
 }
 
 } // namespace
+
+bool IsModificationScreen(int32_t screen)
+{
+    return screen >= ScreenPaint && screen <= ScreenRearWheels;
+}
 
 bool BuyWithDollars(const PurchaseOrder& order)
 {

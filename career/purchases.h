@@ -17,6 +17,9 @@ struct PurchaseOrder {
     int32_t PartLevel;
 };
 
+// The screens of the modification menu that fit a part to ActiveCar before it is bought.
+bool IsModificationScreen(int32_t screen);
+
 // Takes the price from the player's dollars, keeps what is bought and saves the profile. A zero
 // price or one above the dollars is refused: false, nothing spent, nothing saved.
 bool BuyWithDollars(const PurchaseOrder& order);

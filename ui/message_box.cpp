@@ -73,12 +73,12 @@ void CloseAndResetRow()
 // on the rebuilt and repainted showroom car.
 void ShowWhatWasBought(int32_t back)
 {
-    if (back == 75) {
+    if (back == ScreenStockCarStore) {
         EntryScroll = PlayerProfile.CurrentCar;
         RequestScreenAt(ScreenGarage, 0, 0);
         ReturnScreen = ScreenGarage;
         Play(UiSoundMoney);
-    } else if (back >= 51 && back <= 59) {
+    } else if (IsModificationScreen(back)) {
         if (back == ScreenPaint || back == ScreenVinylLayers) {
             RequestScreenAt(ScreenModification, 0, back == ScreenPaint ? 0 : 1);
             ReturnScreen = ScreenModification;
@@ -128,7 +128,7 @@ void ChooseLanguage(int32_t language)
 
 bool IsCarStore(int32_t screen)
 {
-    return screen == 75 || screen == 76;
+    return screen == ScreenStockCarStore || screen == ScreenPremiumCarStore;
 }
 
 void AnswerQuitOrBuyCredits(int button)
@@ -139,7 +139,7 @@ void AnswerQuitOrBuyCredits(int button)
     } else if (button == 2) {
         Close();
         ReturnScreen = TargetScreen.load();
-        RequestScreen(10);
+        RequestScreen(ScreenCreditPurchase);
     } else {
         CloseAndResetRow();
     }
@@ -164,7 +164,7 @@ void AnswerResearchCar(int button)
 {
     if (button != 0) {
         CloseAndResetRow();
-    } else if (TargetScreen.load() == 75) {
+    } else if (TargetScreen.load() == ScreenStockCarStore) {
         RequestScreen(ReturnScreen);
         Play(UiSoundClick);
         Play(DriftBankedSound);
@@ -212,14 +212,14 @@ void PressButton(int box, int button)
         if (first) {
             Close();
             ReturnScreen = TargetScreen.load();
-            RequestScreen(10);
+            RequestScreen(ScreenCreditPurchase);
             return;
         }
         break;
     case BoxQuitOrBuyCredits: AnswerQuitOrBuyCredits(button); return;
     case BoxCareer:
         Close();
-        RequestScreen(first ? ScreenMainMenu : 9);
+        RequestScreen(first ? ScreenMainMenu : ScreenNewCareer);
         return;
     case BoxSellCar: first ? Close() : SellCar(); return;
     case BoxCarWillBeReplaced: AnswerCarWillBeReplaced(button); return;
@@ -245,7 +245,7 @@ void PressButton(int box, int button)
     case BoxLanguage:
         Close();
         ChooseLanguage(first ? 1 : 0);
-        RequestScreen(20);
+        RequestScreen(ScreenLanguageChosen);
         return;
     case BoxResearchCar: AnswerResearchCar(button); return;
     case BoxRacerProfile: Close(); return;
@@ -340,11 +340,11 @@ const char* InLanguage(const char* russianUtf8, const char* english)
 // Box 22 names what is bought; in Russian an upgrade takes the general title.
 const char* PurchaseTitle()
 {
-    if (ReturnScreen == 75 || ReturnScreen == 76)
+    if (IsCarStore(ReturnScreen))
         return InLanguage("КУПИТЬ МАШИНУ?", "BUY CAR?");
     if (ReturnScreen == ScreenGarage)
         return InLanguage("КУПИТЬ МЕСТО В ГАРАЖЕ?", "BUY PARKING PLACE?");
-    return ReturnScreen == 63 ? InLanguage("КУПИТЬ?", "BUY UPGRADE?") : InLanguage("КУПИТЬ?", "BUY?");
+    return ReturnScreen == ScreenEngineUpgrades ? InLanguage("КУПИТЬ?", "BUY UPGRADE?") : InLanguage("КУПИТЬ?", "BUY?");
 }
 
 // The title, with the amounts and choices some boxes format at draw time.

@@ -37,8 +37,8 @@ protected:
 
 TEST_F(PurchasesTest, APurchaseWithinTheDollarsTakesThemAndKeepsWhatIsBought)
 {
-    constexpr int kUpgradeScreen = 64;
-    constexpr int kCarStore = 75;
+    constexpr int kUpgradeScreen = ScreenSuspensionUpgrades;
+    constexpr int kCarStore = ScreenStockCarStore;
     struct Case {
         const char* Name;
         int32_t Screen;
