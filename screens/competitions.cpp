@@ -232,7 +232,7 @@ bool StartLobbySearch()
     }
     LobbySearchCooldown = 5.0f;
     StatusTextTimer = 0.0f;
-    StatusText = InLanguage(Cp1251Text("ПОИСК..."), "SEARCH...");
+    StatusText = InLanguage("ПОИСК...", "SEARCH...");
     return true;
 }
 

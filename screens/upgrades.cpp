@@ -40,7 +40,7 @@ const UpgradeScreen kUpgrades[] = {
 
 const char* Unit(const char* english, const char* russian)
 {
-    return Language == 0 ? Cp1251Text(russian) : english;
+    return InLanguage(russian, english);
 }
 
 int32_t Position()

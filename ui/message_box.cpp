@@ -332,11 +332,6 @@ void PrintBoxText(float x, float y, int font, float size, const char* text)
         PrintText(x, y, 0, 1.0f, font, size, false, 0, "%s", text);
 }
 
-const char* InLanguage(const char* russianUtf8, const char* english)
-{
-    return BoxTextInLanguage(BoxText{russianUtf8, english});
-}
-
 // Box 22 names what is bought; in Russian an upgrade takes the general title.
 const char* PurchaseTitle()
 {

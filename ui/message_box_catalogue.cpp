@@ -1,12 +1,8 @@
 #include "ui/message_box_catalogue.h"
 
 #include <cstdint>
-#include <map>
-#include <mutex>
-#include <string>
 
 #include "career/settings_file.h"
-#include "platform/code_page.h"
 
 namespace {
 
@@ -107,38 +103,12 @@ const MessageBoxEntry kBoxes[] = {
 
 } // namespace
 
-std::string Cp1251OfUtf8(const char* utf8)
-{
-    std::string out;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
-    for (size_t i = 0; bytes[i];) {
-        const uint32_t codePoint = NextUtf8CodePoint(bytes, &i);
-        const uint8_t converted = Cp1251OfCodePoint(codePoint);
-        out.push_back(static_cast<char>(converted ? converted : '?'));
-    }
-    return out;
-}
-
 const MessageBoxEntry* FindMessageBox(int id)
 {
     for (const MessageBoxEntry& entry : kBoxes)
         if (entry.Id == id)
             return &entry;
     return nullptr;
-}
-
-const char* Cp1251Text(const char* utf8)
-{
-    if (!utf8)
-        return nullptr;
-    // The web client thread sets status texts too; a converted text never moves once made.
-    static std::mutex guard;
-    const std::lock_guard<std::mutex> lock(guard);
-    static std::map<const char*, std::string> converted;
-    auto found = converted.find(utf8);
-    if (found == converted.end())
-        found = converted.emplace(utf8, Cp1251OfUtf8(utf8)).first;
-    return found->second.c_str();
 }
 
 const char* BoxTextInLanguage(const BoxText& text)

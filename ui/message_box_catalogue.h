@@ -2,7 +2,8 @@
 // here and turned into Windows-1251 once, when first asked for.
 #pragma once
 #include <cstdint>
-#include <string>
+
+#include "ui/language_text.h"
 
 constexpr int kBoxLines = 3;
 constexpr int kBoxButtons = 3;
@@ -61,9 +62,5 @@ struct MessageBoxEntry {
 
 // The entry of a box id, null for an id without a box.
 const MessageBoxEntry* FindMessageBox(int id);
-// A UTF-8 text in the code page the fonts draw, a character the page lacks as "?".
-std::string Cp1251OfUtf8(const char* utf8);
-// A UTF-8 text in the code page the fonts draw (kept for the run); null stays null.
-const char* Cp1251Text(const char* utf8);
 // The text of the current Language, in the code page the fonts draw.
 const char* BoxTextInLanguage(const BoxText& text);
