@@ -131,18 +131,27 @@ bool IsCarStore(int32_t screen)
     return screen == ScreenStockCarStore || screen == ScreenPremiumCarStore;
 }
 
+void OpenCreditPurchase()
+{
+    Close();
+    ReturnScreen = TargetScreen.load();
+    RequestScreen(ScreenCreditPurchase);
+}
+
+void QuitTheGame()
+{
+    Close();
+    RequestScreen(ScreenQuit);
+}
+
 void AnswerQuitOrBuyCredits(int button)
 {
-    if (button == 0) {
-        Close();
-        RequestScreen(ScreenQuit);
-    } else if (button == 2) {
-        Close();
-        ReturnScreen = TargetScreen.load();
-        RequestScreen(ScreenCreditPurchase);
-    } else {
+    if (button == 0)
+        QuitTheGame();
+    else if (button == 2)
+        OpenCreditPurchase();
+    else
         CloseAndResetRow();
-    }
 }
 
 void AnswerCarWillBeReplaced(int button)
@@ -202,20 +211,30 @@ void DropUnboughtDesign()
     Play(UiSoundMoney);
 }
 
+// The leftmost button of the boxes whose other buttons only close and reset the row; false for
+// a box without an answer of its own there.
+bool AnswerFirstButton(int box)
+{
+    switch (box) {
+    case BoxNotEnoughDollarsAndCredits: OpenCreditPurchase(); return true;
+    case BoxPurchase: ConfirmPurchase(); return true;
+    case BoxBuyCredits:
+        Close();
+        RequestScreen(ScreenQuitBuyCredits);
+        Play(UiSoundMoney);
+        return true;
+    case BoxQuit: QuitTheGame(); return true;
+    case BoxUnboughtDesign: DropUnboughtDesign(); return true;
+    default: return false;
+    }
+}
+
 // ENTER on button `button` (0 leftmost) of a box with a choice; a button without an answer of
 // its own closes the box and resets the row.
 void PressButton(int box, int button)
 {
     const bool first = button == 0;
     switch (box) {
-    case BoxNotEnoughDollarsAndCredits:
-        if (first) {
-            Close();
-            ReturnScreen = TargetScreen.load();
-            RequestScreen(ScreenCreditPurchase);
-            return;
-        }
-        break;
     case BoxQuitOrBuyCredits: AnswerQuitOrBuyCredits(button); return;
     case BoxCareer:
         Close();
@@ -228,20 +247,6 @@ void PressButton(int box, int button)
         if (!first)
             RequestScreen(ScreenQuitOpenWebPageB);
         return;
-    case BoxPurchase:
-        if (first) {
-            ConfirmPurchase();
-            return;
-        }
-        break;
-    case BoxBuyCredits:
-        if (first) {
-            Close();
-            RequestScreen(ScreenQuitBuyCredits);
-            Play(UiSoundMoney);
-            return;
-        }
-        break;
     case BoxLanguage:
         Close();
         ChooseLanguage(first ? 1 : 0);
@@ -250,22 +255,10 @@ void PressButton(int box, int button)
     case BoxResearchCar: AnswerResearchCar(button); return;
     case BoxRacerProfile: Close(); return;
     case BoxTuningApplied: AnswerTuningApplied(button); return;
-    case BoxQuit:
-        if (first) {
-            Close();
-            RequestScreen(ScreenQuit);
-            return;
-        }
-        break;
-    case BoxUnboughtDesign:
-        if (first) {
-            DropUnboughtDesign();
-            return;
-        }
-        break;
-    default: break;
+    default:
+        if (!first || !AnswerFirstButton(box))
+            CloseAndResetRow();
     }
-    CloseAndResetRow();
 }
 
 // Boxes whose YES path plays its own sounds.
