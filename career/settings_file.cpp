@@ -196,6 +196,7 @@ void ClampLoadedSettings()
     OtherCarQuality = std::clamp(OtherCarQuality, 0, 2);
     FeedbackDevice = std::clamp(FeedbackDevice, 0, kControllerSlots - 1);
     FeedbackType = std::clamp(FeedbackType, 0, 1);
+    LanguageSetting = std::clamp(LanguageSetting, 0, 1);   // Russian or English, never no text
     for (int i = 0; i < kControllerTuningCount; ++i) {
         const TuningDefault& range = kControllerTuningDefaults[i];
         ControllerTuning[i] = ClampFinite(ControllerTuning[i], range.Low, range.High, range.Value);

@@ -69,7 +69,7 @@ bool Settled(uint8_t key, uint32_t terms)
 void Unavailable()
 {
     MessageBoxHover = 0;
-    MessageBoxRequest = 10;
+    MessageBoxRequest = BoxUnavailable;
     PlayNavigationSound(NavigationSoundError);
 }
 
@@ -232,7 +232,7 @@ bool StartLobbySearch()
     }
     LobbySearchCooldown = 5.0f;
     StatusTextTimer = 0.0f;
-    StatusText = InLanguage(Cp1251Text("ПОИСК..."), "SEARCH...");
+    StatusText = InLanguage("ПОИСК...", "SEARCH...");
     return true;
 }
 

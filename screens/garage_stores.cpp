@@ -75,7 +75,7 @@ void TakeCarToMainMenu(NavigationSound sound)
 {
     const int32_t slot = Position();
     if (slot < 0 || slot >= kGarageSlots || IsEmptyCarSlot(GarageSlot(slot))) {
-        AskBox(19);
+        AskBox(BoxNoCar);
         PlayNavigationSound(NavigationSoundError);
         return;
     }
@@ -108,7 +108,7 @@ void GoToStore(int32_t store)
     if (IsEmptyCarSlot(GarageSlot(CurrentSlot())))
         RequestScreen(store);
     else
-        AskBox(16);   // the bought car will replace the parked one
+        AskBox(BoxCarWillBeReplaced);   // the bought car will replace the parked one
     PlayNavigationSound(NavigationSoundClick);
 }
 
@@ -116,18 +116,18 @@ void SellHighlightedCar()
 {
     const int32_t slot = PlayerProfile.CurrentCar;
     if (slot < 0 || slot >= kGarageSlots || IsEmptyCarSlot(GarageSlot(slot))) {
-        AskBox(19);
+        AskBox(BoxNoCar);
         PlayNavigationSound(NavigationSoundError);
         return;
     }
     if (CountGarageCars() < 2) {
-        AskBox(15);
+        AskBox(BoxOnlyCar);
         PlayNavigationSound(NavigationSoundError);
         return;
     }
     SetMaskedInt2(&PurchasePrice, static_cast<int32_t>(CarSalePrice(GarageSlot(slot))));
     SetMaskedInt(&PurchaseItem, slot);
-    AskBox(14);
+    AskBox(BoxSellCar);
     PlayNavigationSound(NavigationSoundClick);
 }
 
@@ -285,13 +285,13 @@ bool OfferPurchase(uint32_t price, int32_t item, int32_t returnScreen, int32_t e
     switch (CheckPurchase(price, GetMaskedInt2(&PlayerProfile.Money))) {
     case PurchaseCheck::Nothing: return false;
     case PurchaseCheck::NotEnoughMoney:
-        AskBox(4);
+        AskBox(BoxNotEnoughDollars);
         PlayNavigationSound(NavigationSoundError);
         return false;
     case PurchaseCheck::Confirm: break;
     }
     SetMaskedInt(&PurchaseItem, item);
-    AskBox(22);
+    AskBox(BoxPurchase);
     ReturnScreen = returnScreen;
     EntrySelectPending = 1;
     EntryColumn = entryColumn;

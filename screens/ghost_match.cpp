@@ -33,7 +33,7 @@ CSteamLeaderboards* TrackBoard()
 void ShowStatus(const char* russian, const char* english)
 {
     StatusTextTimer = 0.0f;
-    StatusText = InLanguage(Cp1251Text(russian), english);
+    StatusText = InLanguage(russian, english);
 }
 
 bool Settled(uint8_t key, uint32_t terms)

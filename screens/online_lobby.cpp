@@ -69,7 +69,7 @@ void BackToHub(int row)
 void SetStatus(const char* russian, const char* english)
 {
     StatusTextTimer = 0.0f;
-    StatusText = Language == 0 ? Cp1251Text(russian) : english;
+    StatusText = InLanguage(russian, english);
 }
 
 void DrawSelectionBand(float x0, float y0, float x1, float y1)

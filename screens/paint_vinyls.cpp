@@ -91,7 +91,7 @@ void AskToBuy(int32_t price, int32_t returnScreen, int32_t entryColumn)
     SetMaskedInt(&PurchasePrice, price);
     if (GetMaskedInt2(&PlayerProfile.Money) < static_cast<uint32_t>(price)) {
         MessageBoxHover = 0;
-        MessageBoxRequest = 4;
+        MessageBoxRequest = BoxNotEnoughDollars;
         PlayNavigationSound(NavigationSoundError);
         return;
     }
@@ -100,7 +100,7 @@ void AskToBuy(int32_t price, int32_t returnScreen, int32_t entryColumn)
     EntryColumn = entryColumn;
     EntryRow = 0;
     MessageBoxHover = 0;
-    MessageBoxRequest = 22;
+    MessageBoxRequest = BoxPurchase;
     PlayNavigationSound(NavigationSoundClick);
 }
 
@@ -431,7 +431,7 @@ void RunVinylLayersKeys()
     }
     if (SettledLoaded(kKeyEscape)) {
         MessageBoxHover = 0;
-        MessageBoxRequest = 36;
+        MessageBoxRequest = BoxUnboughtDesign;
         PlayNavigationSound(NavigationSoundError);
     }
     NoticeId = 13;
@@ -677,7 +677,7 @@ void DrawColourSliders(float x, float y, int firstRow, float hue, float brightne
         DrawFlatQuad(-45.0f, -1.0f, leftEnd, 0.0f, Shifted(ColorWhite, 0.0f), fade);
         DrawFlatQuad(rightStart, -1.0f, 55.0f, 0.0f, Shifted(ColorWhite, 0.0f), fade);
         DrawFlatQuad(knob - 4.0f, -4.0f, knob + 4.0f, 4.0f, Shifted(ColorWhite, 0.0f), fade);
-        PrintText(-98.0f, 0.0f, 0, fade, 1, 0.75f, false, 0, "%s", InLanguage(Cp1251Text(kRussian[i]), kEnglish[i]));
+        PrintText(-98.0f, 0.0f, 0, fade, 1, 0.75f, false, 0, "%s", InLanguage(kRussian[i], kEnglish[i]));
         PrintText(98.0f, 0.0f, 0, fade, 2, 0.75f, false, 2, "< > %s^", FormatFloat0(100.0f * v).c_str());
         glPopMatrix();
     }
@@ -759,7 +759,7 @@ void DrawLayerThumbnail(const VinylLayer& layer, int i)
         glColor4f(rgb[0], rgb[1], rgb[2], fade);
         DrawTexturedQuad(-40.0f, -50.0f, 40.0f, 30.0f, 0.0f, 1.0f, 0.0f, 1.0f);
     }
-    PrintText(0.0f, 45.0f, 0, fade, 1, 1.15f, false, 1, "%s %1i", Language == 0 ? Cp1251Text("СЛОЙ") : "LAYER", i + 1);
+    PrintText(0.0f, 45.0f, 0, fade, 1, 1.15f, false, 1, "%s %1i", InLanguage("СЛОЙ", "LAYER"), i + 1);
 }
 
 void DrawStripCard(int i, int n, float s)
@@ -780,9 +780,9 @@ void DrawStripCard(int i, int n, float s)
         DrawLayerThumbnail(ActiveCar.VinylLayers[i], i);
     } else {
         const float fade = FadeEase;
-        PrintText(0.0f, 12.0f, 0, fade, 1, 1.15f, false, 1, "%s", InLanguage(Cp1251Text("ДОБАВИТЬ"), "ADD"));
-        PrintText(0.0f, 0.0f, 0, fade, 3, 1.15f, false, 1, "%s", InLanguage(Cp1251Text("НОВЫЙ"), "NEW"));
-        PrintText(0.0f, -12.0f, 0, fade, 1, 1.15f, false, 1, "%s", InLanguage(Cp1251Text("СЛОЙ"), "LAYER"));
+        PrintText(0.0f, 12.0f, 0, fade, 1, 1.15f, false, 1, "%s", InLanguage("ДОБАВИТЬ", "ADD"));
+        PrintText(0.0f, 0.0f, 0, fade, 3, 1.15f, false, 1, "%s", InLanguage("НОВЫЙ", "NEW"));
+        PrintText(0.0f, -12.0f, 0, fade, 1, 1.15f, false, 1, "%s", InLanguage("СЛОЙ", "LAYER"));
     }
     EndCardFrame(x, y, a);
 }

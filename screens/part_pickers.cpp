@@ -127,7 +127,7 @@ void DrawPartCard(const PartPickerScreen& picker, int row)
     const float k = ListCardHighlight(row);
     const CardNotes notes = NotesOf(picker, row);
     if (row == GetMaskedInt(&GarageCar().PartLevels[picker.Slot]))
-        std::snprintf(MoneyText, sizeof MoneyText, "%s", Language == 0 ? Cp1251Text("УСТАНОВЛЕНО") : "INSTALLED");
+        std::snprintf(MoneyText, sizeof MoneyText, "%s", InLanguage("УСТАНОВЛЕНО", "INSTALLED"));
     else
         FormatMoney(GetMaskedInt2(&PartRowAt(picker.Slot, row).Price), 0);
     const PartCardName name = PartCardNameOf(picker.Slot, row);
@@ -156,7 +156,7 @@ CardNote PowerNote(const CarRecord& installed, int slot, int row)
     if (slot == ExhaustSystem || slot == TurboKit)
         return {};   // the ratings do not count the exhaust or the turbo kit
     const float delta = ComputeCarPower(WithPart(installed, slot, row)) - ComputeCarPower(installed);
-    return DifferenceNote(delta, 1.0f, "%1.0f", Language == 0 ? Cp1251Text(" ЛС") : " HP", true);
+    return DifferenceNote(delta, 1.0f, "%1.0f", InLanguage(" ЛС", " HP"), true);
 }
 
 CardNote MassNote(const CarRecord& installed, int slot, int row)
@@ -164,7 +164,7 @@ CardNote MassNote(const CarRecord& installed, int slot, int row)
     if (slot == ExhaustSystem || slot == TurboKit)
         return {};
     const float delta = ComputeCarMass(WithPart(installed, slot, row)) - ComputeCarMass(installed);
-    return DifferenceNote(delta, 1.0f, "%1.0f", Language == 0 ? Cp1251Text(" КГ") : " KG", false);
+    return DifferenceNote(delta, 1.0f, "%1.0f", InLanguage(" КГ", " KG"), false);
 }
 
 CardNote GripNote(int installedRow, int row)
@@ -176,7 +176,7 @@ CardNote GripNote(int installedRow, int row)
 CardNote WheelMassNote(int slot, int installedRow, int row)
 {
     const float delta = PartRowAt(slot, row).Factor1 - PartRowAt(slot, installedRow).Factor1;
-    return DifferenceNote(delta, 2.0f, "%1.0f", Language == 0 ? Cp1251Text(" КГ") : " KG", false);
+    return DifferenceNote(delta, 2.0f, "%1.0f", InLanguage(" КГ", " KG"), false);
 }
 
 const PartPickerScreen* PartPickerOf(int32_t screen)

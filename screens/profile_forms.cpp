@@ -44,8 +44,8 @@ void ConfirmProfile()
 {
     if (strnlen(LoginName, sizeof LoginName) < 4) {
         StatusTextTimer = 0.0f;
-        StatusText = Language == 0 ? Cp1251Text("ИМЯ ИГРОКА НЕ МОЖЕТ БЫТЬ КОРОЧЕ 4 СИМВОЛОВ")
-                                   : "PLAYER NAME CAN NOT BE LESS THAN 4 CHARACTERS";
+        StatusText = InLanguage("ИМЯ ИГРОКА НЕ МОЖЕТ БЫТЬ КОРОЧЕ 4 СИМВОЛОВ",
+                                "PLAYER NAME CAN NOT BE LESS THAN 4 CHARACTERS");
         PlayNavigationSound(NavigationSoundError);
         return;
     }
@@ -348,7 +348,7 @@ ItemMap RowsMap(int rows)
 void FailField(const char* russian, const char* english)
 {
     WebRequestState.store(kWebRequestFailed, std::memory_order_release);
-    StatusText = Language == 0 ? Cp1251Text(russian) : english;
+    StatusText = InLanguage(russian, english);
 }
 
 // A failed check's message goes after a while, and a finished request leaves the form.
@@ -455,7 +455,7 @@ void DrawUserAgreement()
     };
     for (int i = 0; i < 7; ++i)
         PrintText(-150.0f, 34.0f - 9.0f * static_cast<float>(i), 1, FadeEase, 2, 0.75f, false, 0, "%s",
-                  Language == 0 ? Cp1251Text(kRussian[i]) : kEnglish[i]);
+                  InLanguage(kRussian[i], kEnglish[i]));
     DrawMenuBar(0.0f, -35.0f, nullptr, Cp1251Text("ПРИНЯТЬ"), nullptr, "ACCEPT", ItemHighlight[0][0]);
     DrawMenuBar(0.0f, -50.0f, nullptr, Cp1251Text("НЕ ПРИНИМАТЬ"), nullptr, "NOT ACCEPT", ItemHighlight[1][0]);
     EndAccountForm();
@@ -554,8 +554,8 @@ void DrawProfileReminder()
     BeginAccountForm({"ДАННЫЕ ПРОФИЛЯ", "PROFILE DETAILS", {"НАПОМИНАНИЕ РЕГИСТРАЦИОННЫХ ДАННЫХ", nullptr, nullptr},
                       {"PROFILE REGISTRATION DETAILS REMINDER", nullptr, nullptr}, -7.5f});
     PrintText(-150.0f, 30.0f, 1, FadeEase, 2, 0.75f, false, 0, "%s",
-              Language == 0 ? Cp1251Text("ДАННЫЕ ПРОФИЛЯ БУДУТ ОТПРАВЛЕНЫ НА АДРЕС, УКАЗАННЫЙ ПРИ РЕГИСТРАЦИИ")
-                            : "PLAYER PROFILE DETAILS WILL BE SENT TO EMAIL SPECIFIED AT REGISTRATION");
+              InLanguage("ДАННЫЕ ПРОФИЛЯ БУДУТ ОТПРАВЛЕНЫ НА АДРЕС, УКАЗАННЫЙ ПРИ РЕГИСТРАЦИИ",
+                         "PLAYER PROFILE DETAILS WILL BE SENT TO EMAIL SPECIFIED AT REGISTRATION"));
     DrawMenuBar(0.0f, 15.0f, Cp1251Text("ВВЕДИТЕ ИМЯ ИГРОКА"), LoginName, "ENTER PLAYER NAME", LoginName,
                 ItemHighlight[0][0]);
     DrawMenuBar(0.0f, 0.0f, nullptr, Cp1251Text("ОТПРАВИТЬ"), nullptr, "SEND", ItemHighlight[1][0]);

@@ -214,7 +214,7 @@ void DrawPayout(RaceSession& session, int step, float p)
     if (place >= 1 && place <= 5)
         PrintText(step == 4 ? -s : 0.0f, 80.0f, 4, 1.0f, 3, 3.25f, true, 1, "%s", kPlaces[place - 1]);
     TextBackgroundOnce = 1;
-    PrintPlainText(step == 4 ? s : 0.0f, 51.0f, 1, 1.0f, 2, 1.4f, 0, InLanguage(Cp1251Text("ВЫПЛАТЫ"), "PAYOUTS"));
+    PrintPlainText(step == 4 ? s : 0.0f, 51.0f, 1, 1.0f, 2, 1.4f, 0, InLanguage("ВЫПЛАТЫ", "PAYOUTS"));
     TextBackgroundOnce = 0;
     if (step >= 5) {
         const int32_t change = GetSharedMaskedInt(session.ScoreChange);
@@ -233,16 +233,16 @@ void DrawResultsStep(RaceSession& session, int step, float p)
     switch (step) {
     case 1:
         std::snprintf(value, sizeof value, "%1i CLIPPING POINTS", GetSharedMaskedInt(session.BestClipCount));
-        DrawStatistic(p, value, Cp1251Text("КОНТРОЛЬНЫЕ ТОЧКИ"), "BEST DRIFT");
+        DrawStatistic(p, value, "КОНТРОЛЬНЫЕ ТОЧКИ", "BEST DRIFT");
         break;
     case 2:
         FormatThousands(static_cast<uint32_t>(GetSharedMaskedInt(session.BestDriftPoints)));
         std::snprintf(value, sizeof value, "%s PTS", NumberText);
-        DrawStatistic(p, value, Cp1251Text("ЛУЧШИЙ ДРИФТ"), "BEST DRIFT");
+        DrawStatistic(p, value, "ЛУЧШИЙ ДРИФТ", "BEST DRIFT");
         break;
     case 3:
         std::snprintf(value, sizeof value, "%1i KM/H", GetSharedMaskedInt(session.BestDriftSpeed));
-        DrawStatistic(p, value, Cp1251Text("МАКС. СКОРОСТЬ ДРИФТА"), "MAX DRIFT SPEED");
+        DrawStatistic(p, value, "МАКС. СКОРОСТЬ ДРИФТА", "MAX DRIFT SPEED");
         break;
     case 4: case 5: case 6: case 7:
         DrawPayout(session, step, p);

@@ -164,7 +164,7 @@ void DrawNoticeLine()
         return;
     for (const NoticeText& notice : kNotices)
         if (notice.Id == NoticeId) {
-            const char* text = Language == 0 ? Cp1251Text(notice.Russian) : notice.English;
+            const char* text = InLanguage(notice.Russian, notice.English);
             if (text)
                 PrintText(0.0f, -215.0f, 2, NoticeTimer, 2, 0.6f, false, 1, "%s", text);
         }
@@ -181,12 +181,12 @@ void DrawProfileBar()
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
     DrawTexturedQuad(-389.0f, 200.0f, -373.0f, 216.0f, avatar / 32.0f, (avatar + 1.0f) / 32.0f, 0.0f, 1.0f);
     PrintText(-370.0f, 208.0f, 2, alpha, 2, 1.15f, false, 0, "%.12s", PlayerProfile.PlayerNickname);
-    PrintText(-370.0f, 218.0f, 2, alpha, 3, 0.6f, false, 0, "%s", Language == 0 ? Cp1251Text("ПРОФИЛЬ") : "PROFILE");
+    PrintText(-370.0f, 218.0f, 2, alpha, 3, 0.6f, false, 0, "%s", InLanguage("ПРОФИЛЬ", "PROFILE"));
     PrintText(-10.0f, 208.0f, 4, alpha, 2, 1.15f, false, 0, "R%1i", GetMaskedInt(&PlayerProfile.ProfileScore));
-    PrintText(-10.0f, 218.0f, 2, alpha, 3, 0.6f, false, 0, "%s", Language == 0 ? Cp1251Text("РЕЙТИНГ") : "RATING");
+    PrintText(-10.0f, 218.0f, 2, alpha, 3, 0.6f, false, 0, "%s", InLanguage("РЕЙТИНГ", "RATING"));
     FormatMoney(GetMaskedInt2(&PlayerProfile.Money), 0);
     PrintText(250.0f, 208.0f, 2, alpha, 2, 1.15f, false, 0, "%s", MoneyText);
-    PrintText(250.0f, 218.0f, 2, alpha, 3, 0.6f, false, 0, "%s", Language == 0 ? Cp1251Text("ДОЛЛАРЫ") : "DOLLARS");
+    PrintText(250.0f, 218.0f, 2, alpha, 3, 0.6f, false, 0, "%s", InLanguage("ДОЛЛАРЫ", "DOLLARS"));
 }
 
 void DrawLoadingBarLine()

@@ -250,7 +250,7 @@ ItemMap MainMenuMap()
 void AskUnavailable()
 {
     MessageBoxHover = 0;
-    MessageBoxRequest = 10;
+    MessageBoxRequest = BoxUnavailable;
     PlayNavigationSound(NavigationSoundError);
 }
 
@@ -312,7 +312,7 @@ void RunMainMenuKeys()
     if (KeyAccepted(kKeyEnter, actionTerms))
         OpenCard();
     if (KeyAccepted(kKeyEscape, actionTerms)) {
-        MessageBoxRequest = 35;
+        MessageBoxRequest = BoxQuit;
         MessageBoxHover = 0;
         PlayNavigationSound(NavigationSoundMoney);
     }

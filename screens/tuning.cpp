@@ -451,7 +451,7 @@ void RunTuningKeys()
         SelectedRow += below ? 1 : 0;
     }
     if (KeyAccepted(kKeyEnter, kNeedNoBox | kNeedLoaded) || KeyAccepted(kKeyEscape, kNeedNoBox | kNeedLoaded)) {
-        MessageBoxRequest = 33;
+        MessageBoxRequest = BoxTuningApplied;
         MessageBoxHover = 0;
         PlayNavigationSound(NavigationSoundClick);
     }

@@ -40,7 +40,7 @@ const UpgradeScreen kUpgrades[] = {
 
 const char* Unit(const char* english, const char* russian)
 {
-    return Language == 0 ? Cp1251Text(russian) : english;
+    return InLanguage(russian, english);
 }
 
 int32_t Position()
@@ -105,7 +105,7 @@ void PressEnter(const UpgradeScreen& screen)
         return;
     case UpgradeAction::Nothing: return;
     case UpgradeAction::Locked:
-        AskBox(20);
+        AskBox(BoxUpgradeLocked);
         PlayNavigationSound(NavigationSoundError);
         return;
     case UpgradeAction::Buy: break;

@@ -9,6 +9,7 @@
 #include "foundation/number_text.h"
 #include "render/text_printing.h"
 #include "screens/screen_state.h"
+#include "ui/language_text.h"
 #include "ui/menu_cards.h"
 #include "ui/widget_quads.h"
 
@@ -37,13 +38,13 @@ const CarClassLook kClassLooks[] = {
 };
 const CarClassLook kUnknownClass = {"A", {0.5f, 0.5f, 0.5f}};
 
-// Russian texts in Windows-1251.
-constexpr const char* kRuInches = "%1i \xc4\xde\xc9\xcc\xce\xc2";                          // ДЮЙМОВ
-constexpr const char* kRuPerTonne = "%1.0f \xcb.\xd1./\xd2\xce\xcd\xcd\xd3";               // Л.С./ТОННУ
-constexpr const char* kRuPerKilopound = "%1.0f \xcb.\xd1./1000 \xd4\xd3\xcd\xd2\xce\xc2";  // Л.С./1000 ФУНТОВ
-constexpr const char* kRuHorsepower = "%1.0f \xcb.\xd1.";                                  // Л.С.
-constexpr const char* kRuKilograms = "%1.0f \xca\xc3";                                     // КГ
-constexpr const char* kRuPounds = "%1.0f \xd4\xd3\xcd\xd2\xce\xc2";                        // ФУНТОВ
+// The Russian figures' formats.
+constexpr const char* kRuInches = "%1i ДЮЙМОВ";
+constexpr const char* kRuPerTonne = "%1.0f Л.С./ТОННУ";
+constexpr const char* kRuPerKilopound = "%1.0f Л.С./1000 ФУНТОВ";
+constexpr const char* kRuHorsepower = "%1.0f Л.С.";
+constexpr const char* kRuKilograms = "%1.0f КГ";
+constexpr const char* kRuPounds = "%1.0f ФУНТОВ";
 
 struct CardLabel {
     const char* Russian;
@@ -51,19 +52,17 @@ struct CardLabel {
 };
 // Left and right column, top row first.
 const CardLabel kLeftLabels[3] = {
-    {"\xc4\xc2\xc8\xc3\xc0\xd2\xc5\xcb\xdc", "ENGINE"},                 // ДВИГАТЕЛЬ
-    {"\xc1\xc0\xc7\xc0", "WHEELBASE"},                                   // БАЗА
-    {"\xd1\xce\xce\xd2\xcd\xce\xd8\xc5\xcd\xc8\xc5", "RATIO"},           // СООТНОШЕНИЕ
+    {"ДВИГАТЕЛЬ", "ENGINE"},
+    {"БАЗА", "WHEELBASE"},
+    {"СООТНОШЕНИЕ", "RATIO"},
 };
 const CardLabel kRightLabels[3] = {
-    {"\xcc\xce\xd9\xcd\xce\xd1\xd2\xdc", "POWER"},                       // МОЩНОСТЬ
-    {"\xcc\xc0\xd1\xd1\xc0", "MASS"},                                    // МАССА
-    {"\xcc\xce\xc4\xc8\xd4\xc8\xca\xc0\xd6\xc8\xdf", "MODIFICATION"},    // МОДИФИКАЦИЯ
+    {"МОЩНОСТЬ", "POWER"},
+    {"МАССА", "MASS"},
+    {"МОДИФИКАЦИЯ", "MODIFICATION"},
 };
-constexpr CardLabel kGarageOffer = {"\xc7\xc0\xc1\xd0\xc0\xd2\xdc \xc2 \xc3\xc0\xd0\xc0\xc6",   // ЗАБРАТЬ В ГАРАЖ
-                                    "GET THIS IN GARAGE"};
-constexpr CardLabel kCarAndGarage = {"\xcc\xc0\xd8\xc8\xcd\xc0 & \xc3\xc0\xd0\xc0\xc6",        // МАШИНА & ГАРАЖ
-                                     "CAR & GARAGE"};
+constexpr CardLabel kGarageOffer = {"ЗАБРАТЬ В ГАРАЖ", "GET THIS IN GARAGE"};
+constexpr CardLabel kCarAndGarage = {"МАШИНА & ГАРАЖ", "CAR & GARAGE"};
 
 int Level(const CarRecord& record, int slot)
 {
@@ -132,17 +131,17 @@ CarInfoFigures ComposeCarInfoFigures(const CarRecord& record, int wheelbaseMm, f
     if (language != 0 && language != 1)
         return f;
     const bool russian = language == 0;
-    std::snprintf(f.Power, sizeof f.Power, russian ? kRuHorsepower : "%1.0f HP", power);
+    std::snprintf(f.Power, sizeof f.Power, russian ? Cp1251Text(kRuHorsepower) : "%1.0f HP", power);
     if (units == 0) {
         std::snprintf(f.Wheelbase, sizeof f.Wheelbase, "%1i MM", wheelbaseMm);
-        std::snprintf(f.Ratio, sizeof f.Ratio, russian ? kRuPerTonne : "%1.0f HP/TONS", power / (mass / 1000.0f));
-        std::snprintf(f.Mass, sizeof f.Mass, russian ? kRuKilograms : "%1.0f KG", mass);
+        std::snprintf(f.Ratio, sizeof f.Ratio, russian ? Cp1251Text(kRuPerTonne) : "%1.0f HP/TONS", power / (mass / 1000.0f));
+        std::snprintf(f.Mass, sizeof f.Mass, russian ? Cp1251Text(kRuKilograms) : "%1.0f KG", mass);
     } else {
         const int inches = static_cast<int>(static_cast<float>(wheelbaseMm) / 25.4f);
-        std::snprintf(f.Wheelbase, sizeof f.Wheelbase, russian ? kRuInches : "%1i INCHES", inches);
-        std::snprintf(f.Ratio, sizeof f.Ratio, russian ? kRuPerKilopound : "%1.0f HP/1000 LB",
+        std::snprintf(f.Wheelbase, sizeof f.Wheelbase, russian ? Cp1251Text(kRuInches) : "%1i INCHES", inches);
+        std::snprintf(f.Ratio, sizeof f.Ratio, russian ? Cp1251Text(kRuPerKilopound) : "%1.0f HP/1000 LB",
                       power / (mass / 0.45f / 1000.0f));
-        std::snprintf(f.Mass, sizeof f.Mass, russian ? kRuPounds : "%1.0f LB", mass / 0.45f);
+        std::snprintf(f.Mass, sizeof f.Mass, russian ? Cp1251Text(kRuPounds) : "%1.0f LB", mass / 0.45f);
     }
     return f;
 }

@@ -9,12 +9,12 @@
 #include "foundation/number_text.h"
 #include "race/race_records.h"
 #include "render/text_printing.h"
+#include "ui/language_text.h"
 #include "ui/race_standings.h"
 #include "ui/widget_quads.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979;
-constexpr const char* kRussianFinish = "\xd4\xc8\xcd\xc8\xd8";   // ФИНИШ
 } // namespace
 
 // The fourth root makes the way in start fast and end gently, the way out start gently and end
@@ -31,7 +31,7 @@ float FinishBannerOffset(double secondsSinceFinish)
 void DrawFinishBanner()
 {
     const float b = FinishBannerOffset(RenderFinishBannerTimer);
-    const char* word = InLanguage(kRussianFinish, "FINISH");
+    const char* word = InLanguage("ФИНИШ", "FINISH");
     if (word)
         PrintText(-b, 15.0f, 1, 1.0f, 3, 3.25f, true, 1, "%s", word);
     const int racers = std::clamp(CurrentSession.RacerCount, 0, kMaxRacers);

@@ -314,8 +314,8 @@ void DrawPictureCard(float x, float y, float w, float h, const char* russianTitl
     if (DrawPictureContent(plates, w, h, picture))
         DrawPictureGloss(plates, fade);
     DrawCardAccentStrip(plates, k);
-    const char* title = InLanguage(russianTitle, englishTitle);
-    const char* caption = InLanguage(russianCaption, englishCaption);
+    const char* title = PickLanguage(russianTitle, englishTitle);
+    const char* caption = PickLanguage(russianCaption, englishCaption);
     PrintPlainText(plates.OuterX - 5.0f, -plates.OuterY + 22.0f, 0, fade, 3, 1.15f, 2, title);
     PrintPlainText(plates.OuterX - 5.0f, -plates.OuterY + 9.0f, 0, fade, 1, 1.15f, 2, caption);
     EndCardFrame(x, y, k);

@@ -159,7 +159,7 @@ void DrawBar(const BarMeasures& m, float x, float y, const char* russianLabel, c
 {
     glTranslatef(x, y, 0.0f);
     DrawBarPlate(m, highlight);
-    PrintBarTexts(m, highlight, InLanguage(russianLabel, englishLabel), InLanguage(russianValue, englishValue));
+    PrintBarTexts(m, highlight, PickLanguage(russianLabel, englishLabel), PickLanguage(russianValue, englishValue));
     glTranslatef(-x, -y, 0.0f);
 }
 
@@ -176,7 +176,7 @@ void DrawSliderBar(const BarMeasures& m, float x, float y, const char* russianLa
     DrawFlatQuad(g.Knob - 1.25f, -4.0f, g.Knob + 1.25f, 4.0f, colour, FadeEase);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    PrintBarTexts(m, highlight, InLanguage(russianLabel, englishLabel), InLanguage(russianValue, englishValue));
+    PrintBarTexts(m, highlight, PickLanguage(russianLabel, englishLabel), PickLanguage(russianValue, englishValue));
     glTranslatef(-x, -y, 0.0f);
 }
 
@@ -278,8 +278,8 @@ void DrawAnimatedCaption(float x, float y, const char* russianLabel, const char*
                      row + 0.055625f + (b - c) / 16.0f);
     BindBaseTexture(kPlainWhiteTexture);
     DrawCaptionStrip(20.0f, 40.0f, highlight);
-    const char* label = InLanguage(russianLabel, englishLabel);
-    const char* value = InLanguage(russianValue, englishValue);
+    const char* label = PickLanguage(russianLabel, englishLabel);
+    const char* value = PickLanguage(russianValue, englishValue);
     if (value && *value)
         DrawCaptionStrip(5.0f, 20.0f, highlight);
     const int style = highlight > 0.5f ? 0 : 2;
@@ -331,7 +331,7 @@ void DrawMessageBoxButton(float x, float y, const char* russianCaption, const ch
     glEnd();
     DrawGradientQuad(-40.0f, -7.5f, 40.0f, 7.5f, Shifted(ColorAccent, -0.1f), highlight * fade,
                      Shifted(ColorAccent, 0.05f), highlight * fade);
-    PrintPlainText(0.0f, 0.0f, 0, fade, 3, 0.6f, 1, InLanguage(russianCaption, englishCaption));
+    PrintPlainText(0.0f, 0.0f, 0, fade, 3, 0.6f, 1, PickLanguage(russianCaption, englishCaption));
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glTranslatef(-x, -y, 0.0f);
 }

@@ -9,6 +9,7 @@
 #include "content/loading_steps.h"
 #include "render/text_printing.h"
 #include "screens/screen_state.h"
+#include "ui/language_text.h"
 #include "ui/menu_cards.h"
 #include "ui/widget_quads.h"
 
@@ -19,7 +20,6 @@ namespace {
 constexpr int kRingDotTexture = 13;
 constexpr float kTrackLeft = -55.0f;
 constexpr float kTrackRight = 65.0f;
-constexpr const char* kRussianLoading = "\xc7\xc0\xc3\xd0\xd3\xc7\xca\xc0";   // ЗАГРУЗКА
 
 struct RowTexts {
     const char* Label;
@@ -29,7 +29,7 @@ struct RowTexts {
 RowTexts TextsInLanguage(const char* russianLabel, const char* russianValue, const char* englishLabel,
                          const char* englishValue)
 {
-    return {InLanguage(russianLabel, englishLabel), InLanguage(russianValue, englishValue)};
+    return {PickLanguage(russianLabel, englishLabel), PickLanguage(russianValue, englishValue)};
 }
 
 void BeginRow(float x, float y, float offset, float k)
@@ -163,7 +163,7 @@ void DrawLoadingBar(float x, float y, float alpha)
                  alpha);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    PrintPlainText(OrthoLeft + 10.0f, 7.0f, 2, alpha, 2, 0.6f, 0, InLanguage(kRussianLoading, "LOADING"));
+    PrintPlainText(OrthoLeft + 10.0f, 7.0f, 2, alpha, 2, 0.6f, 0, InLanguage("ЗАГРУЗКА", "LOADING"));
     glTranslatef(-x, -y, 0.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }

@@ -11,10 +11,9 @@
 #include "app/hand_off_state.h"
 #include "app/key_state.h"
 #include "audio/interface_sounds.h"
-#include "career/car_catalogue.h"
 #include "career/car_record.h"
-#include "career/money.h"
 #include "career/profile_file.h"
+#include "career/purchases.h"
 #include "career/save_files.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
@@ -70,59 +69,32 @@ void CloseAndResetRow()
     SelectedRow = 0;
 }
 
-void CommitActiveCar()
+// After a purchase, the screens that show what was bought: a new car in the garage, a fitted part
+// on the rebuilt and repainted showroom car.
+void ShowWhatWasBought(int32_t back)
 {
-    CopyCarRecord(PlayerProfile.GarageCars[std::clamp(PlayerProfile.CurrentCar, 0, kGarageSlots - 1)], ActiveCar);
-}
-
-// The engine row's top speed, or otherwise for a row outside the table.
-float EngineBaseOf(const CarRecord& record, float otherwise)
-{
-    const int32_t engine = GetMaskedInt(&record.PartLevels[Engine]);
-    return engine >= 0 && engine < kEngineCount ? EngineSpecs[engine].MaxEngineSpeed : otherwise;
-}
-
-void RecomputeSwappedEngine(CarRecord& record)
-{
-    const float before = record.MaxEngineSpeed;
-    record.MaxEngineSpeed = EngineBaseOf(record, before);
-    if (before != 0.0f)
-        record.FinalDrive *= record.MaxEngineSpeed / before;
-    DeriveEngineTorque(record);
+    if (back == ScreenStockCarStore) {
+        EntryScroll = PlayerProfile.CurrentCar;
+        RequestScreenAt(ScreenGarage, 0, 0);
+        ReturnScreen = ScreenGarage;
+        Play(UiSoundMoney);
+    } else if (IsModificationScreen(back)) {
+        if (back == ScreenPaint || back == ScreenVinylLayers) {
+            RequestScreenAt(ScreenModification, 0, back == ScreenPaint ? 0 : 1);
+            ReturnScreen = ScreenModification;
+        } else if (back == ScreenEngineSwap) {
+            InitMenuPhysics();
+        }
+        PaintDirty.store(1, std::memory_order_release);
+    }
 }
 
 void ConfirmPurchase()
 {
-    const uint32_t price = GetMaskedInt2(&PurchasePrice);
-    const uint32_t money = GetMaskedInt2(&PlayerProfile.Money);
     const int32_t back = ReturnScreen;
-    if (price > 0 && price <= money) {
-        SetMaskedInt2(&PlayerProfile.Money, static_cast<int32_t>(money - price));
-        if (back >= 63 && back <= 68) {
-            MarkPartOwned(ActiveCar, SelectedCatalogItem, GetMaskedInt(&PurchaseItem));
-            CommitActiveCar();
-        } else if (back == ScreenGarage) {
-            PlayerProfile.LastGarageSlot += 1;
-        } else if (back == 75) {
-            CommitActiveCar();
-            EntryScroll = PlayerProfile.CurrentCar;
-            RequestScreenAt(ScreenGarage, 0, 0);
-            ReturnScreen = ScreenGarage;
-            Play(UiSoundMoney);
-        } else if (back >= 51 && back <= 59) {
-            CommitActiveCar();
-            if (back == 51 || back == 53) {
-                RequestScreenAt(ScreenModification, 0, back == 51 ? 0 : 1);
-                ReturnScreen = ScreenModification;
-            } else if (back == ScreenEngineSwap) {
-                RecomputeSwappedEngine(ActiveCar);
-                CommitActiveCar();
-                InitMenuPhysics();
-            }
-            PaintDirty.store(1, std::memory_order_release);
-        }
-        SaveProfile();
-    }
+    const PurchaseOrder order = {back, GetMaskedInt2(&PurchasePrice), SelectedCatalogItem, GetMaskedInt(&PurchaseItem)};
+    if (BuyWithDollars(order))
+        ShowWhatWasBought(back);
     RequestScreen(ReturnScreen);
     Play(UiSoundClick);
     Play(UiSoundAccept);
@@ -131,24 +103,12 @@ void ConfirmPurchase()
 
 void SellCar()
 {
-    const int32_t slot = std::clamp(GetMaskedInt(&ListPosition), 0, kGarageSlots - 1);
-    SetMaskedInt(&PlayerProfile.GarageCars[slot].ModelId, -1);
-    SetMaskedInt(&ActiveCar.ModelId, -1);
-    AddMoney(&PlayerProfile.Money, GetMaskedInt2(&PurchasePrice));
-    SaveProfile();
+    SellGarageCar(GetMaskedInt(&ListPosition), GetMaskedInt2(&PurchasePrice));
     RequestScreen(ScreenGarage);
     Close();
     SelectedColumn = SelectedRow = 0;
     Play(UiSoundClick);
     Play(UiSoundAccept);
-}
-
-void ResetTuning(CarRecord& record)
-{
-    record.MaxEngineSpeed = EngineBaseOf(record, record.MaxEngineSpeed);
-    ApplyDefaultGearing(record);
-    DeriveEngineTorque(record);
-    ApplyDefaultTuning(record);
 }
 
 // Tuning changed from the pause screen goes into the running car of the local racer; the race
@@ -166,39 +126,64 @@ void ChooseLanguage(int32_t language)
     Language = LanguageSetting = language;
 }
 
-// ENTER on button `button` of a box with a choice.
-void PressButton(int box, int button)
+bool IsCarStore(int32_t screen)
 {
-    switch (box * 10 + button) {
-    case 50: Close(); ReturnScreen = TargetScreen.load(); RequestScreen(10); break;
-    case 80: case 350: Close(); RequestScreen(ScreenQuit); break;
-    case 82: Close(); ReturnScreen = TargetScreen.load(); RequestScreen(10); break;
-    case 90: Close(); RequestScreen(ScreenMainMenu); break;
-    case 91: Close(); RequestScreen(9); break;
-    case 140: case 170: case 320: case 321: Close(); break;
-    case 141: SellCar(); break;
-    case 160:
-        if (ReturnScreen == 75 || ReturnScreen == 76) {
+    return screen == ScreenStockCarStore || screen == ScreenPremiumCarStore;
+}
+
+void OpenCreditPurchase()
+{
+    Close();
+    ReturnScreen = TargetScreen.load();
+    RequestScreen(ScreenCreditPurchase);
+}
+
+void QuitTheGame()
+{
+    Close();
+    RequestScreen(ScreenQuit);
+}
+
+void AnswerQuitOrBuyCredits(int button)
+{
+    if (button == 0)
+        QuitTheGame();
+    else if (button == 2)
+        OpenCreditPurchase();
+    else
+        CloseAndResetRow();
+}
+
+void AnswerCarWillBeReplaced(int button)
+{
+    if (button == 0) {
+        if (IsCarStore(ReturnScreen)) {
             Close();
             RequestScreen(ReturnScreen);
             EntryScroll = 0;
         }
-        break;
-    case 161: Close(); RequestScreen(ScreenGarage); EntryScroll = PlayerProfile.CurrentCar; break;
-    case 171: Close(); RequestScreen(ScreenQuitOpenWebPageB); break;
-    case 220: ConfirmPurchase(); break;
-    case 280: Close(); RequestScreen(ScreenQuitBuyCredits); Play(UiSoundMoney); break;
-    case 300: Close(); ChooseLanguage(1); RequestScreen(20); break;
-    case 301: Close(); ChooseLanguage(0); RequestScreen(20); break;
-    case 310:
-        if (TargetScreen.load() == 75) {
-            RequestScreen(ReturnScreen);
-            Play(UiSoundClick);
-            Play(DriftBankedSound);
-            Close();
-        }
-        break;
-    case 330:
+    } else {
+        Close();
+        RequestScreen(ScreenGarage);
+        EntryScroll = PlayerProfile.CurrentCar;
+    }
+}
+
+void AnswerResearchCar(int button)
+{
+    if (button != 0) {
+        CloseAndResetRow();
+    } else if (TargetScreen.load() == ScreenStockCarStore) {
+        RequestScreen(ReturnScreen);
+        Play(UiSoundClick);
+        Play(DriftBankedSound);
+        Close();
+    }
+}
+
+void AnswerTuningApplied(int button)
+{
+    if (button == 0) {
         CommitActiveCar();
         if (!PushTuningIntoTheRace())
             InitMenuPhysics();
@@ -206,31 +191,80 @@ void PressButton(int box, int button)
         RequestScreenAt(ReturnScreen, EntryRow, EntryColumn);   // the entry set as the box opened
         Play(UiSoundClick);
         Close();
-        break;
-    case 331:
-        ResetTuning(ActiveCar);
-        CommitActiveCar();
-        PushTuningIntoTheRace();
-        SaveProfile();
-        Play(UiSoundClick);
-        Play(DriftBankedSound);
+        return;
+    }
+    ResetTuning(ActiveCar);
+    CommitActiveCar();
+    PushTuningIntoTheRace();
+    SaveProfile();
+    Play(UiSoundClick);
+    Play(DriftBankedSound);
+    Close();
+}
+
+void DropUnboughtDesign()
+{
+    Close();
+    RevertActiveCar();
+    RequestScreenAt(ScreenModification, 0, 1);
+    PaintDirty.store(1, std::memory_order_release);
+    Play(UiSoundMoney);
+}
+
+// The leftmost button of the boxes whose other buttons only close and reset the row; false for
+// a box without an answer of its own there.
+bool AnswerFirstButton(int box)
+{
+    switch (box) {
+    case BoxNotEnoughDollarsAndCredits: OpenCreditPurchase(); return true;
+    case BoxPurchase: ConfirmPurchase(); return true;
+    case BoxBuyCredits:
         Close();
-        break;
-    case 360:
-        Close();
-        CopyCarRecord(ActiveCar, PlayerProfile.GarageCars[std::clamp(PlayerProfile.CurrentCar, 0, kGarageSlots - 1)]);
-        RequestScreenAt(ScreenModification, 0, 1);
-        PaintDirty.store(1, std::memory_order_release);
+        RequestScreen(ScreenQuitBuyCredits);
         Play(UiSoundMoney);
-        break;
-    default: CloseAndResetRow(); break;
+        return true;
+    case BoxQuit: QuitTheGame(); return true;
+    case BoxUnboughtDesign: DropUnboughtDesign(); return true;
+    default: return false;
+    }
+}
+
+// ENTER on button `button` (0 leftmost) of a box with a choice; a button without an answer of
+// its own closes the box and resets the row.
+void PressButton(int box, int button)
+{
+    const bool first = button == 0;
+    switch (box) {
+    case BoxQuitOrBuyCredits: AnswerQuitOrBuyCredits(button); return;
+    case BoxCareer:
+        Close();
+        RequestScreen(first ? ScreenMainMenu : ScreenNewCareer);
+        return;
+    case BoxSellCar: first ? Close() : SellCar(); return;
+    case BoxCarWillBeReplaced: AnswerCarWillBeReplaced(button); return;
+    case BoxResultsOnTheSite:
+        Close();
+        if (!first)
+            RequestScreen(ScreenQuitOpenWebPageB);
+        return;
+    case BoxLanguage:
+        Close();
+        ChooseLanguage(first ? 1 : 0);
+        RequestScreen(ScreenLanguageChosen);
+        return;
+    case BoxResearchCar: AnswerResearchCar(button); return;
+    case BoxRacerProfile: Close(); return;
+    case BoxTuningApplied: AnswerTuningApplied(button); return;
+    default:
+        if (!first || !AnswerFirstButton(box))
+            CloseAndResetRow();
     }
 }
 
 // Boxes whose YES path plays its own sounds.
 bool ClicksBeforeEnter(int box)
 {
-    return box != 22 && box != 31;
+    return box != BoxPurchase && box != BoxResearchCar;
 }
 
 bool BoxKey(uint8_t key)
@@ -248,13 +282,13 @@ void MoveSelection(const MessageBoxEntry& entry)
         return;
     if (BoxKey(kKeyRight) && MessageBoxHover < last) {
         MessageBoxHover += 1;
-        if (entry.Id == 30)
+        if (entry.Id == BoxLanguage)
             ChooseLanguage(0);
         Play(UiSoundMove2);
     }
     if (BoxKey(kKeyLeft) && MessageBoxHover > 0) {
         MessageBoxHover -= 1;
-        if (entry.Id == 30)
+        if (entry.Id == BoxLanguage)
             ChooseLanguage(1);
         Play(UiSoundMove2);
     }
@@ -271,14 +305,14 @@ void RunBoxKeys()
             Play(UiSoundClick);
         if (entry->ButtonCount > 1)
             PressButton(entry->Id, std::clamp(MessageBoxHover, 0, entry->ButtonCount - 1));
-        else if (entry->Id == 11)
+        else if (entry->Id == BoxNewVersion)
             Close(), RequestScreen(ScreenQuitOpenWebPage);
         else
             entry->OneButtonKind == 'A' ? CloseAndResetRow() : Close();
     }
     if (BoxKey(kKeyEscape)) {
         Play(UiSoundClick);
-        if (entry->Id == 11)
+        if (entry->Id == BoxNewVersion)
             Close(), RequestScreen(ScreenQuitOpenWebPage);
         else
             entry->OneButtonKind == 'B' ? Close() : CloseAndResetRow();
@@ -291,19 +325,14 @@ void PrintBoxText(float x, float y, int font, float size, const char* text)
         PrintText(x, y, 0, 1.0f, font, size, false, 0, "%s", text);
 }
 
-const char* InLanguage(const char* russianUtf8, const char* english)
-{
-    return BoxTextInLanguage(BoxText{russianUtf8, english});
-}
-
 // Box 22 names what is bought; in Russian an upgrade takes the general title.
 const char* PurchaseTitle()
 {
-    if (ReturnScreen == 75 || ReturnScreen == 76)
+    if (IsCarStore(ReturnScreen))
         return InLanguage("КУПИТЬ МАШИНУ?", "BUY CAR?");
     if (ReturnScreen == ScreenGarage)
         return InLanguage("КУПИТЬ МЕСТО В ГАРАЖЕ?", "BUY PARKING PLACE?");
-    return ReturnScreen == 63 ? InLanguage("КУПИТЬ?", "BUY UPGRADE?") : InLanguage("КУПИТЬ?", "BUY?");
+    return ReturnScreen == ScreenEngineUpgrades ? InLanguage("КУПИТЬ?", "BUY UPGRADE?") : InLanguage("КУПИТЬ?", "BUY?");
 }
 
 // The title, with the amounts and choices some boxes format at draw time.
@@ -312,19 +341,19 @@ void DrawTitle(const MessageBoxEntry& entry)
     char title[160];
     const char* base = BoxTextInLanguage(entry.Title);
     const uint32_t price = GetMaskedInt2(&PurchasePrice);
-    if (entry.Id == 14 && price > 0) {
+    if (entry.Id == BoxSellCar && price > 0) {
         FormatMoney(price, 0);
         std::snprintf(title, sizeof title, "%s%s?", base, MoneyText);
         base = title;
-    } else if (entry.Id == 14) {
+    } else if (entry.Id == BoxSellCar) {
         base = InLanguage("ЭТУ ПРЕМИУМ-МАШИНУ МОЖНО УБРАТЬ ИЗ ГАРАЖА", "YOU CAN REMOVE THIS PREMIUM CAR FROM GARAGE");
-    } else if (entry.Id == 22) {
+    } else if (entry.Id == BoxPurchase) {
         base = PurchaseTitle();
-    } else if (entry.Id == 13) {
+    } else if (entry.Id == BoxCreditsReceived) {
         FormatMoney(static_cast<uint32_t>(CreditsReceived), 0);
         std::snprintf(title, sizeof title, "%s%s", base, MoneyText);
         base = title;
-    } else if (entry.Id == 5) {
+    } else if (entry.Id == BoxNotEnoughDollarsAndCredits) {
         // What is missing: dollars and credits, credits alone, or both titles over each other.
         if (GetMaskedInt2(&PurchaseCreditPrice) != 0)
             PrintBoxText(-390.0f, -145.0f, 3, 1.15f, InLanguage("НЕДОСТАТОЧНО КРЕДИТОВ ~", "NOT ENOUGH CREDITS ~"));
@@ -340,7 +369,7 @@ void DrawLines(const MessageBoxEntry& entry)
     char line[160];
     for (int i = 0; i < kBoxLines; ++i) {
         const char* text = BoxTextInLanguage(entry.Lines[i]);
-        if (entry.Id == 22 && i == 0) {
+        if (entry.Id == BoxPurchase && i == 0) {
             const uint32_t price = GetMaskedInt2(&PurchasePrice);
             text = nullptr;
             if (price > 0 && price <= GetMaskedInt2(&PlayerProfile.Money)) {
@@ -348,16 +377,16 @@ void DrawLines(const MessageBoxEntry& entry)
                 std::snprintf(line, sizeof line, "%s%s", InLanguage("ЭТО ОБОЙДЁТСЯ В ", "THIS WILL SPEND "), MoneyText);
                 text = line;
             }
-        } else if (entry.Id == 14 && i == 0 && GetMaskedInt2(&PurchasePrice) == 0) {
+        } else if (entry.Id == BoxSellCar && i == 0 && GetMaskedInt2(&PurchasePrice) == 0) {
             text = InLanguage("ВЫ ДЕЙСТВИТЕЛЬНО ХОТИТЕ УДАЛИТЬ МАШИНУ?", "DO YOU REALLY WANT TO DELETE THE CAR?");
-        } else if (entry.Id == 31 && i == 0) {
+        } else if (entry.Id == BoxResearchCar && i == 0) {
             std::snprintf(line, sizeof line, "%s\xa4%1i", InLanguage("ЭТО ОБОЙДЁТСЯ В ", "THIS WILL SPEND "),
                           GetMaskedInt(&ResearchPrice));
             text = line;
-        } else if (entry.Id == kSaveFailedBox && i == 0) {
+        } else if (entry.Id == BoxSaveFailed && i == 0) {
             std::snprintf(line, sizeof line, "%s%s", text, SaveFailedFileText.c_str());
             text = line;
-        } else if (entry.Id == 28 && i == 1) {
+        } else if (entry.Id == BoxBuyCredits && i == 1) {
             std::snprintf(line, sizeof line, "%s%1i", InLanguage("При оплате укажите номер счёта: ", "When paying enter your account ID: "),
                           static_cast<int>(static_cast<uint32_t>(PlayerProfile.ProfileSteamId)));
             text = line;
@@ -413,7 +442,7 @@ void AskForUntoldSaveFailure()
 {
     // The same file failing again while its box is still up (the screen the purchase returns
     // to saves once more) is told by that box: no second box after it.
-    if (MessageBoxRequest == kSaveFailedBox)
+    if (MessageBoxRequest == BoxSaveFailed)
         ForgetUntoldFailureOf(SaveFailedPath);
     std::string path;
     if (MessageBoxRequest != 0 || !TakeUntoldSaveFailure(&path))
@@ -421,7 +450,7 @@ void AskForUntoldSaveFailure()
     SaveFailedPath = path;
     SaveFailedFileText = ShownFileName(path);
     MessageBoxHover = 0;
-    MessageBoxRequest = kSaveFailedBox;
+    MessageBoxRequest = BoxSaveFailed;
 }
 
 } // namespace
@@ -460,7 +489,7 @@ void DrawMessageBox()
     if (const MessageBoxEntry* entry = FindMessageBox(MessageBoxShown)) {
         DrawTitle(*entry);
         DrawLines(*entry);
-        if (entry->Id == 32)
+        if (entry->Id == BoxRacerProfile)
             DrawRacerPicture();
         for (int k = 0; k < entry->ButtonCount; ++k)
         {

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "foundation/masked_int.h"
+#include "ui/message_box_catalogue.h"
 
-extern int32_t MessageBoxRequest;      // the box asked for, 0 none
+extern int32_t MessageBoxRequest;      // the box asked for (a MessageBoxId), 0 none
 extern int32_t MessageBoxShown;        // the box drawn; kept while it slides out
 // 0..1: how far the modal message box has slid in; the menus recede and the menu camera backs
 // off as it rises.

@@ -59,7 +59,7 @@ void PrintPlainText3D(float x, float y, int style, float alpha, int font, float 
         PrintText3D(x, y, 0.0f, style, alpha, font, size, false, align, "%s", text);
 }
 
-const char* InLanguage(const char* russian, const char* english)
+const char* PickLanguage(const char* russian, const char* english)
 {
     if (Language == 0)
         return russian;

@@ -20,7 +20,9 @@ void DrawTexturedQuad(float x0, float y0, float x1, float y1, float u0, float u1
 void PrintPlainText(float x, float y, int style, float alpha, int font, float size, int align, const char* text);
 void PrintPlainText3D(float x, float y, int style, float alpha, int font, float size, int align, const char* text);
 
-// The text of the current Language: the Russian one for 0, the English one for 1, else null.
-const char* InLanguage(const char* russian, const char* english);
+// Of two texts a widget was given, already in the fonts' code page, the current Language's: the
+// Russian one for 0, the English one for 1, else null. Texts written here go through InLanguage
+// (ui/language_text.h).
+const char* PickLanguage(const char* russian, const char* english);
 // Binds picture n of the base textures (tex00 … tex70) on the current unit.
 void BindBaseTexture(int n);

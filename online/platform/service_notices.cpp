@@ -25,5 +25,5 @@ void ServiceNotices::OnServiceNotice(PlatformServiceNotice_t* notice)
         return;
     }
     StatusTextTimer = 0.0f;
-    StatusText = Language == 0 ? Cp1251Text(russian) : english;
+    StatusText = InLanguage(russian, english);
 }

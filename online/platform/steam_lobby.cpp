@@ -70,7 +70,7 @@ std::string DecimalText(int32_t value)
 void SetStatusNotice(const char* russian, const char* english)
 {
     StatusTextTimer = 0.0f;
-    StatusText = Language == 0 ? Cp1251Text(russian) : english;
+    StatusText = InLanguage(russian, english);
 }
 
 void PlayIfSounding(SoundSource& sound)

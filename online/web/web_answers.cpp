@@ -108,7 +108,7 @@ void TakeHandedOverData()
     TakeResultData(HandedOverCode);
     if (HandedOverCode == 504) {   // the notice of a newer game version
         MessageBoxHover = 0;
-        MessageBoxRequest = 11;
+        MessageBoxRequest = BoxNewVersion;
     }
 }
 
@@ -182,7 +182,7 @@ void CreditTotalUpdate(uint32_t total)
     SetMaskedInt(&PlayerProfile.Money, static_cast<int32_t>(grown));
     SetMaskedInt(&PlayerProfile.CreditsTotal, static_cast<int32_t>(total));
     MessageBoxHover = 0;
-    MessageBoxRequest = 13;
+    MessageBoxRequest = BoxCreditsReceived;
     if (SoundVolume > 0.0f)
         UiSoundClick.Play();
 }

@@ -296,7 +296,7 @@ bool BuildWebRequest(int32_t kind, WebRequest& request)
 void SetWebStatus(const char* english, const char* russian)
 {
     StatusTextTimer.store(0.0f, std::memory_order_release);
-    StatusText.store(Language == 0 ? Cp1251Text(russian) : english, std::memory_order_release);
+    StatusText.store(InLanguage(russian, english), std::memory_order_release);
 }
 
 void PublishWebOutcome(int32_t state, const char* english, const char* russian, int sound)

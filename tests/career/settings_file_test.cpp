@@ -216,6 +216,7 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeArePulledIn)
     put(28, -1.0f);
     put(64, int32_t(5));                                           // shadow quality keeps its meaning
     put(72, int32_t(1 << 20));
+    put(40, int32_t(7));                                           // language
     put(240, int32_t(77));                                         // feedback device slot
     put(248 + 4 * 13, std::numeric_limits<float>::infinity());     // mouse sensitivity
     WritePlayerCopy(bytes);
@@ -230,6 +231,7 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeArePulledIn)
     EXPECT_EQ(ShadowQuality, 5);
     EXPECT_EQ(MsaaSamples, 32);
     EXPECT_EQ(FeedbackDevice, 9);
+    EXPECT_EQ(Language, 1);
     EXPECT_EQ(ControllerTuning[TuneMouseSensitivity], 1.0f);
 }
 

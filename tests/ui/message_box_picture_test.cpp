@@ -102,7 +102,7 @@ TEST_F(MessageBoxPictureGl, SaveFailureBoxNamesTheFileInBothLanguages)
         SetInterfaceSpace(400.0f);
         Clear({0.5f, 0.5f, 0.5f});
         DrawMessageBox();
-        EXPECT_EQ(MessageBoxShown, kSaveFailedBox);
+        EXPECT_EQ(MessageBoxShown, BoxSaveFailed);
         const std::array<int, 3> background = PixelAt(300.0f, -157.0f);
         // The words end before x −280; the file's name runs on to about −150.
         EXPECT_TRUE(TextBetween(-200.0f, -160.0f, background)) << language;

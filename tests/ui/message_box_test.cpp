@@ -213,7 +213,7 @@ TEST_F(MessageBoxKeys, APurchaseTheDiskRefusesIsToldOnceAndKeepsTheOldFile)
     }
     EXPECT_EQ(MessageBoxRequest, 0);
     UpdateMessageBox();
-    EXPECT_EQ(MessageBoxRequest, kSaveFailedBox);
+    EXPECT_EQ(MessageBoxRequest, BoxSaveFailed);
     EXPECT_EQ(MessageBoxHover, 0);
     EXPECT_EQ(FileBytes(ProfilePath()), before);
     EXPECT_EQ(FilesBesideTheProfile(), 0);   // the refused temporary file is gone
@@ -244,7 +244,7 @@ TEST_F(MessageBoxKeys, AFailedSaveWaitsForTheOpenBoxAndAMendedOneIsNotTold)
     Press(kKeyEnter);   // NO
     EXPECT_EQ(MessageBoxRequest, 0);
     UpdateMessageBox();
-    EXPECT_EQ(MessageBoxRequest, kSaveFailedBox);
+    EXPECT_EQ(MessageBoxRequest, BoxSaveFailed);
     // The same file failing again while its box is up is told by that box.
     EXPECT_FALSE(SaveProfile());
     UpdateMessageBox();
