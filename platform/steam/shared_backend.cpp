@@ -259,6 +259,9 @@ private:
     mutable std::mutex Lock;
     std::condition_variable Finished;
     std::map<uint64_t, SharedLobby> Joined;
+    // When the player entered each of its lobbies, as the server said then: a copy read from a
+    // server that has lost its data may lack the player itself, and its place must survive that.
+    std::map<uint64_t, std::string> OwnJoined;
     std::map<uint64_t, SharedLobby> Listed;
     std::map<uint64_t, std::string> Names;           // platform id → server user, as the id table has it
     std::set<std::string> Strangers;                 // server users with no platform id
@@ -575,6 +578,7 @@ void SharedSteamBackend::LeaveLobby(uint64_t lobby)
         if (!Joined.erase(lobby))
             return;
         Listed.erase(lobby);
+        OwnJoined.erase(lobby);
     }
     Outgoing item = ScriptSend(SharedScript::Leave, {Login.User, SharedIdText(lobby)});
     item.LeftLobby = lobby;
@@ -919,6 +923,7 @@ bool SharedSteamBackend::EnterLobby(uint64_t lobby, const std::string& limit, co
             DiffLobby(lobby, was->second, state, &events);
         }
         Joined[lobby] = std::move(state);
+        OwnJoined[lobby] = TextOf(parts[2]);
     }
     TakeEvents(std::move(events));
     Subscriber.Send({"SUBSCRIBE", "lobby:" + hex});
@@ -1463,7 +1468,9 @@ bool SharedSteamBackend::Reannounce()
         std::lock_guard guard(Lock);
         for (const auto& [id, lobby] : Joined) {
             const SharedMember* me = lobby.Find(Login.User);
-            Place place{id, me ? me->Joined : "", "", me ? me->Data : std::map<std::string, std::string>{}, {}};
+            const auto own = OwnJoined.find(id);   // the copy itself may have lost the player
+            const std::string joined = own != OwnJoined.end() ? own->second : "";
+            Place place{id, joined, "", me ? me->Data : std::map<std::string, std::string>{}, {}};
             if (lobby.Owner == Login.User) {
                 place.Limit = std::to_string(lobby.Limit);
                 place.LobbyData = lobby.Data;
