@@ -442,7 +442,7 @@ void DrawUserAgreement()
         "to be bound by its terms.",
         "You answer for any violation of the agreement.",
         "",
-        "Press \xAB" "ACCEPT\xBB to confirm that you accept it.",
+        ("Press \xAB" "ACCEPT\xBB to confirm that you accept it."),   // one line, split after the escape
     };
     static const char* const kRussian[7] = {
         "Загружая и используя программу, вы подтверждаете, что",
