@@ -169,6 +169,20 @@ bool WriteLobbySeeds(const std::string& folder)
            Write(folder + "/shared_answer/hint.bin", bytes(std::string("\3lobby:0180000100001234") + '\0' + "alpha"));
 }
 
+// A board script's answer with two entries (one with details and a file) and a statistics hash,
+// as the shared platform's server sends them.
+bool WriteSharedBoardSeeds(const std::string& folder)
+{
+    const std::string details("\1\0\0\0\2\0\0\0", 8);
+    const std::string board = std::string(1, '\0') + "*2\r\n:1\r\n*2\r\n"
+                              "*4\r\n$16\r\n0110000100001234\r\n$4\r\n1500\r\n$8\r\n" + details +
+                              "\r\n$16\r\n0000123400000001\r\n"
+                              "*4\r\n$16\r\n0110000100005678\r\n$3\r\n-20\r\n$0\r\n\r\n$0\r\n\r\n";
+    const std::string stats = "\1*4\r\n$8\r\ni:RATING\r\n$4\r\n1500\r\n$7\r\nf:SPEED\r\n$5\r\n131.5\r\n";
+    return Write(folder + "/shared_board/board.bin", std::vector<uint8_t>(board.begin(), board.end())) &&
+           Write(folder + "/shared_board/stats.bin", std::vector<uint8_t>(stats.begin(), stats.end()));
+}
+
 // A board of the local platform with two entries, and a share snapshot of a few bytes.
 bool WriteLocalBoardSeeds(const std::string& folder)
 {
@@ -285,10 +299,10 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     for (const char* kind : {"tga", "milkshape", "vertex_cache", "track_quadtree", "settings", "profile", "car_record",
                              "track_points", "flag", "font_widths", "tire_curve", "services", "sound",
-                             "lobby_message", "shared_answer", "udp_datagram", "web_answer", "ghost_file",
+                             "lobby_message", "shared_answer", "shared_board", "udp_datagram", "web_answer", "ghost_file",
                              "local_platform", "pending_purchase"})
         std::filesystem::create_directories(folder + "/" + kind);
-    const bool lobbyOk = WriteLobbySeeds(folder);
+    const bool lobbyOk = WriteLobbySeeds(folder) && WriteSharedBoardSeeds(folder);
     const uint8_t pixels[4 * 3 * 4] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
     MilkshapeModel model;
     MakeFuzzModel(&model);

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <algorithm>
 
+#include "fuzz/fuzz_replies.h"
 #include "platform/steam/shared_backend.h"
 #include "platform/steam/shared_lobbies.h"
 
@@ -24,47 +24,27 @@ void Check(bool holds, const char* promise)
     }
 }
 
-// hiredis's reader makes room for an array as its header claims, before the elements come; an
-// input that claims more elements than it has bytes tests hiredis, not the game, and is passed.
-bool ClaimsMoreThanItHolds(const char* bytes, size_t size)
-{
-    for (size_t at = 0; at < size; ++at) {
-        if (bytes[at] != '*')
-            continue;
-        const unsigned long long claimed = std::strtoull(std::string(bytes + at + 1, std::min<size_t>(size - at - 1, 20)).c_str(), nullptr, 10);
-        if (claimed > size)
-            return true;
-    }
-    return false;
-}
-
 void ReadAnswer(uint8_t kind, const char* bytes, size_t size)
 {
-    if (ClaimsMoreThanItHolds(bytes, size))
+    const Reply answer = ReplyOfBytes(bytes, size);
+    if (!answer)
         return;
-    redisReader* reader = redisReaderCreate();
-    redisReaderFeed(reader, bytes, size);
-    void* answer = nullptr;
-    if (redisReaderGetReply(reader, &answer) == REDIS_OK && answer) {
-        const auto* reply = static_cast<const redisReply*>(answer);
-        if (kind % 3 == 1) {
-            SharedLobby lobby;
-            std::map<std::string, std::string> ends;
-            if (ParseLobbyState(reply, &lobby, &ends)) {
-                std::set<std::string> names;
-                for (const SharedMember& member : lobby.Members)
-                    Check(IsSharedPlayerName(member.Name) && names.insert(member.Name).second,
-                          "a taken member has a name of its own");
-                Check(lobby.Owner.empty() || lobby.Find(lobby.Owner), "the owner is a member");
-                Check(ends.size() == lobby.Members.size(), "every member's log has its end");
-            }
-        } else {
-            std::vector<SharedEntry> entries;
-            ParseEntries(reply, &entries);
+    const redisReply* reply = answer.get();
+    if (kind % 3 == 1) {
+        SharedLobby lobby;
+        std::map<std::string, std::string> ends;
+        if (ParseLobbyState(reply, &lobby, &ends)) {
+            std::set<std::string> names;
+            for (const SharedMember& member : lobby.Members)
+                Check(IsSharedPlayerName(member.Name) && names.insert(member.Name).second,
+                      "a taken member has a name of its own");
+            Check(lobby.Owner.empty() || lobby.Find(lobby.Owner), "the owner is a member");
+            Check(ends.size() == lobby.Members.size(), "every member's log has its end");
         }
-        freeReplyObject(answer);
+    } else {
+        std::vector<SharedEntry> entries;
+        ParseEntries(reply, &entries);
     }
-    redisReaderFree(reader);
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -103,25 +106,6 @@ std::string DetailBytes(const std::vector<int32_t>& details)
         for (int shift = 0; shift < 32; shift += 8)
             bytes.push_back(static_cast<char>((static_cast<uint32_t>(details[i]) >> shift) & 0xFF));
     return bytes;
-}
-
-// Whole 32-bit values only, at most 64.
-std::vector<int32_t> DetailsOf(const std::string& bytes)
-{
-    std::vector<int32_t> details;
-    for (size_t at = 0; at + 4 <= bytes.size() && details.size() < kMaxLeaderboardDetails; at += 4) {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)])) << (8 * i);
-        details.push_back(static_cast<int32_t>(value));
-    }
-    return details;
-}
-
-int32_t ScoreOf(const std::string& text)
-{
-    const double score = std::strtod(text.c_str(), nullptr);
-    return score != score ? 0 : static_cast<int32_t>(std::clamp(score, -2147483648.0, 2147483647.0));
 }
 
 // Something the game asked for, in the order it asked: a request runs alone, with the link to
@@ -685,20 +669,7 @@ bool SharedSteamBackend::LoadStats(uint64_t userId, StoredStats* stats)
     return OnIoThread<bool>([&] {
         const std::string name = NameOf(userId);
         const Reply reply = name.empty() ? Reply(nullptr, freeReplyObject) : Ask({"HGETALL", "p:" + name + ":stats"});
-        if (!reply || reply->type != REDIS_REPLY_ARRAY)
-            return false;
-        const std::vector<const redisReply*> pairs = ElementsOf(reply.get());
-        for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-            const std::string field = TextOf(pairs[i]);
-            const std::string value = TextOf(pairs[i + 1]);
-            if (field.size() > 2 + kMaxDataKeyBytes)
-                continue;
-            if (field.rfind("i:", 0) == 0)
-                stats->Ints[field.substr(2)] = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
-            else if (field.rfind("f:", 0) == 0)
-                stats->Floats[field.substr(2)] = std::strtof(value.c_str(), nullptr);
-        }
-        return true;
+        return ReadStatsAnswer(reply.get(), stats);
     });
 }
 
@@ -733,28 +704,11 @@ std::vector<BoardEntry> SharedSteamBackend::BoardEntries(uint64_t board, uint64_
     return OnIoThread<std::vector<BoardEntry>>([&] {
         const char* mode = range == BoardRange::Global ? "g" : range == BoardRange::AroundUser ? "a" : "f";
         const std::string name = range == BoardRange::AroundUser ? NameOf(user) : Login.User;
-        std::vector<BoardEntry> entries;
         if (name.empty())
-            return entries;
+            return std::vector<BoardEntry>();
         const Reply reply = RunScript(SharedScript::BoardRank, {std::to_string(board), mode, std::to_string(first),
                                                                 std::to_string(last), name});
-        const std::vector<const redisReply*> parts = ElementsOf(reply.get());
-        if (parts.size() != 2 || parts[0]->type != REDIS_REPLY_INTEGER)
-            return entries;
-        int32_t rank = static_cast<int32_t>(std::clamp<long long>(parts[0]->integer, 1, INT32_MAX));
-        for (const redisReply* item : ElementsOf(parts[1])) {
-            const std::vector<const redisReply*> fields = ElementsOf(item);
-            BoardEntry entry;
-            entry.GlobalRank = rank++;
-            if (fields.size() != 4 || !ParseSharedId(TextOf(fields[0]), &entry.User))
-                continue;
-            entry.Score = ScoreOf(TextOf(fields[1]));
-            entry.Details = DetailsOf(TextOf(fields[2]));
-            if (!ParseSharedId(TextOf(fields[3]), &entry.File))
-                entry.File = 0;
-            entries.push_back(std::move(entry));
-        }
-        return entries;
+        return ReadBoardAnswer(reply.get());
     });
 }
 
@@ -1622,6 +1576,103 @@ Reply SharedSteamBackend::RunScript(SharedScript script, const Words& arguments)
 }
 
 } // namespace
+
+// Whole 32-bit values only, at most 64.
+std::vector<int32_t> DetailsOf(const std::string& bytes)
+{
+    std::vector<int32_t> details;
+    for (size_t at = 0; at + 4 <= bytes.size() && details.size() < kMaxLeaderboardDetails; at += 4) {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)])) << (8 * i);
+        details.push_back(static_cast<int32_t>(value));
+    }
+    return details;
+}
+
+int32_t ScoreOf(const std::string& text)
+{
+    const double score = std::strtod(text.c_str(), nullptr);
+    return score != score ? 0 : static_cast<int32_t>(std::clamp(score, -2147483648.0, 2147483647.0));
+}
+
+// The board script's answer: the rank of its first entry and the entries, each an id, a score,
+// the details' bytes and the attached file's id. Ranks count every entry the server listed, so
+// an entry skipped for a bad id leaves its rank empty; no rank goes past the 32-bit range.
+std::vector<BoardEntry> ReadBoardAnswer(const redisReply* reply)
+{
+    std::vector<BoardEntry> entries;
+    const std::vector<const redisReply*> parts = ElementsOf(reply);
+    if (parts.size() != 2 || parts[0]->type != REDIS_REPLY_INTEGER)
+        return entries;
+    int64_t rank = std::clamp<long long>(parts[0]->integer, 1, INT32_MAX);
+    for (const redisReply* item : ElementsOf(parts[1])) {
+        if (rank > INT32_MAX)
+            break;
+        const std::vector<const redisReply*> fields = ElementsOf(item);
+        BoardEntry entry;
+        entry.GlobalRank = static_cast<int32_t>(rank++);
+        if (fields.size() != 4 || !ParseSharedId(TextOf(fields[0]), &entry.User))
+            continue;
+        entry.Score = ScoreOf(TextOf(fields[1]));
+        entry.Details = DetailsOf(TextOf(fields[2]));
+        if (!ParseSharedId(TextOf(fields[3]), &entry.File))
+            entry.File = 0;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+namespace {
+
+// The whole text as a number of the 32-bit range, as the game stores its whole-number statistics.
+bool ParseStatInt(const std::string& text, int32_t* value)
+{
+    int32_t parsed = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, parsed);
+    if (text.empty() || problem != std::errc() || stop != end)
+        return false;
+    *value = parsed;
+    return true;
+}
+
+// The whole text as a finite number.
+bool ParseStatFloat(const std::string& text, float* value)
+{
+    if (text.empty() || text.size() > 64)
+        return false;
+    char* stop = nullptr;
+    const float parsed = std::strtof(text.c_str(), &stop);
+    if (stop != text.c_str() + text.size() || !std::isfinite(parsed))
+        return false;
+    *value = parsed;
+    return true;
+}
+
+} // namespace
+
+bool ReadStatsAnswer(const redisReply* reply, StoredStats* stats)
+{
+    *stats = {};
+    if (!reply || reply->type != REDIS_REPLY_ARRAY)
+        return false;
+    const std::vector<const redisReply*> pairs = ElementsOf(reply);
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const std::string field = TextOf(pairs[i]);
+        const std::string value = TextOf(pairs[i + 1]);
+        if (field.size() <= 2 || field.size() > 2 + kMaxDataKeyBytes)
+            continue;
+        const std::string name = field.substr(2);
+        int32_t whole = 0;
+        float decimal = 0.0f;
+        if (field.rfind("i:", 0) == 0 && ParseStatInt(value, &whole))
+            stats->Ints[name] = whole;
+        else if (field.rfind("f:", 0) == 0 && ParseStatFloat(value, &decimal))
+            stats->Floats[name] = decimal;
+    }
+    return true;
+}
 
 bool IsSharedPlayerName(const std::string& name)
 {

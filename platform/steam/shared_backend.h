@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/steam/shared_link.h"
 #include "platform/steam/steam_backend.h"
@@ -46,3 +47,15 @@ bool ParseSharedHint(const char* channel, size_t channelSize, const char* payloa
 // Ids as the server writes them: 16 lowercase hex digits.
 std::string SharedIdText(uint64_t id);
 bool ParseSharedId(const std::string& text, uint64_t* id);
+
+// Reading the server's answers about boards and statistics; everything in them is checked, as
+// any player may have written its own keys by hand. A board entry's details are the whole 4-byte
+// values of its bytes, at most kMaxLeaderboardDetails; a score is the number its text holds,
+// clamped to the 32-bit range (0 for no number).
+std::vector<int32_t> DetailsOf(const std::string& bytes);
+int32_t ScoreOf(const std::string& text);
+// The board script's answer; none for anything not of its form.
+std::vector<BoardEntry> ReadBoardAnswer(const redisReply* reply);
+// A statistics hash as HGETALL gives it: "i:<name>" whole numbers of the 32-bit range, "f:<name>"
+// finite numbers; other fields and values are skipped. False for an answer that is no hash.
+bool ReadStatsAnswer(const redisReply* reply, StoredStats* stats);

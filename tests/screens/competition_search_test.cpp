@@ -1,10 +1,12 @@
 // The hub's search for online competitions on the local platform: the cooldown between two
-// searches, the answer without competitions, the invitation card, and the online set-up.
+// searches, the answer without competitions, the invitation card, and the online set-up; the
+// arrows of the hub and the track grids.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "race/race_records.h"
 
@@ -12,7 +14,11 @@
 #include "online/platform/steam_lobby.h"
 #include "screens/competitions.h"
 #include "screens/screen_driver.h"
+#include "tests/screens/screen_keys.h"
+#include "tests/support/al_test.h"
+#include "tests/support/gl_test.h"
 #include "tests/support/local_platform.h"
+#include "tests/support/sound_plays.h"
 
 namespace {
 
@@ -95,6 +101,57 @@ TEST_F(CompetitionSearch, AnOnlineSetUpNamesTheLobbyWithOneToThreeDigits)
         EXPECT_LE(digits.size(), 3u);
         EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << name;
         EXPECT_TRUE(digits == "0" || digits[0] != '0') << name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The hub and the track grids draw as they take their keys, so they run with a GL context.
+class CompetitionGridsGl : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        ASSERT_TRUE(OpenTestSoundDevice()) << "run the tests with ALSOFT_DRIVERS=null";
+        ResetMenuKeys();
+        SoundVolume = 1.0f;
+        UiSoundMove.Load("base/sound/menu2.sbs", 0);
+        UiSoundMove2.Load("base/sound/menu3.sbs", 0);
+    }
+    void TearDown() override
+    {
+        UiSoundMove.Unload();
+        UiSoundMove2.Unload();
+        SoundVolume = 0.0f;
+        ShowSettled(ScreenMainMenu);
+    }
+};
+
+// DOWN on a grid's last row goes nowhere and says so once, however many columns it looked in.
+TEST_F(CompetitionGridsGl, DownOnTheLastRowIsRefusedOnceAndLeftScansIntoTheRow)
+{
+    const struct {
+        int32_t Screen;
+        void (*Draw)();
+        int LastRow;
+    } grids[] = {{ScreenCompetitions, DrawCompetitionsHub, 1},
+                 {ScreenSelectTrack, DrawTrackSelection, 4},
+                 {ScreenLobbySelectTrack, DrawLobbyTrackSelection, 4}};
+    for (const auto& grid : grids) {
+        ShowSettled(grid.Screen);
+        SelectedRow = grid.LastRow;
+        SelectedColumn = 2;
+        ForgetSoundPlays();
+        PressKey(kKeyDown, grid.Draw);
+        EXPECT_EQ(SelectedRow, grid.LastRow) << grid.Screen;
+        EXPECT_EQ(SoundPlays(UiSoundMove), 1) << grid.Screen;
+        EXPECT_EQ(SoundPlays(UiSoundMove2), 0) << grid.Screen;
+        PressKey(kKeyLeft, grid.Draw);
+        EXPECT_EQ(SelectedRow, grid.LastRow) << grid.Screen;
+        EXPECT_EQ(SelectedColumn, 1) << grid.Screen;
+        EXPECT_EQ(SoundPlays(UiSoundMove2), 1) << grid.Screen;
     }
 }
 

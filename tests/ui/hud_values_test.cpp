@@ -16,6 +16,15 @@ TEST(HudValues, SpeedInKilometresAndMilesTruncated)
     EXPECT_EQ(ShownSpeed(0.0f, 0), 0);
 }
 
+// Taken as the program starts, before any test or the game's start-up could set it: code that
+// draws a HUD before start-up (a tool, a benchmark) gets the tachometer the game shows.
+const int32_t TachometerStyleAtStart = TachometerStyle;
+
+TEST(HudValues, TheTachometerStyleStartsAtOne)
+{
+    EXPECT_EQ(TachometerStyleAtStart, 1);
+}
+
 TEST(HudValues, GearTextsClampOutOfRangeGears)
 {
     EXPECT_STREQ(GearText(-1), "R");

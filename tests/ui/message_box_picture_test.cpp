@@ -1,11 +1,12 @@
 // The profile box drawn: the racer's picture, nickname, team and id in both languages; the save
-// failure box with the file's name. With KESTRAVIN_WIDGET_SHEET naming a folder, each is saved
+// failure box with the file's name; the title of the box of missing money. With KESTRAVIN_WIDGET_SHEET naming a folder, each is saved
 // there as profile-box-<language>.ppm and save-failed-box-<language>.ppm.
 #include <GL/glew.h>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "app/platform_identity.h"
 #include "career/profile_file.h"
@@ -112,6 +113,32 @@ TEST_F(MessageBoxPictureGl, SaveFailureBoxNamesTheFileInBothLanguages)
             EXPECT_TRUE(SavePpm(path, ReadTarget(), kWidgetTargetWidth, kWidgetTargetHeight)) << path;
         }
     }
+}
+
+// Box 5 names what is missing: with a credit price alone its title is the credits' own, in the
+// player's language.
+TEST_F(MessageBoxPictureGl, TheMissingMoneyBoxNamesCreditsAloneWhenOnlyCreditsAreAsked)
+{
+    MessageBoxRequest = MessageBoxShown = 5;
+    SetInterfaceSpace(400.0f);
+    auto title = [](int language, int32_t dollars, int32_t credits) {
+        Language = language;
+        SetMaskedInt2(&PurchasePrice, dollars);
+        SetMaskedInt2(&PurchaseCreditPrice, credits);
+        Clear({0.5f, 0.5f, 0.5f});
+        DrawMessageBox();
+        return ReadTarget();
+    };
+    std::vector<uint8_t> creditsTitle[2];
+    for (int language : {0, 1}) {
+        const std::vector<uint8_t> both = title(language, 500, 0);
+        creditsTitle[language] = title(language, 0, 5);
+        EXPECT_GT(DifferingPoints(both, creditsTitle[language], -395.0f, -152.0f, 0.0f, -132.0f, 0.5f), 20) << language;
+    }
+    EXPECT_GT(DifferingPoints(creditsTitle[0], creditsTitle[1], -395.0f, -152.0f, 0.0f, -132.0f, 0.5f), 20)
+        << "the Russian title is its own";
+    SetMaskedInt2(&PurchasePrice, 0);
+    SetMaskedInt2(&PurchaseCreditPrice, 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/clocks.h"
 #include "app/window_procedure.h"
 #include "app/worker_thread.h"
+#include "audio/interface_sounds.h"
 #include "career/profile_file.h"
 #include "career/car_record.h"
 #include "career/save_files.h"
@@ -18,7 +19,9 @@
 #include "race/test_lift.h"
 #include "screens/navigation.h"
 #include "screens/screen_driver.h"
+#include "tests/support/al_test.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/sound_plays.h"
 #include "tests/support/test_home.h"
 #include "ui/message_box.h"
 #include "ui/message_box_catalogue.h"
@@ -159,6 +162,41 @@ TEST_F(MessageBoxKeys, TheTuningBoxSavesTheCommittedCarAtOnce)
         const CarRecord& saved = PlayerProfile.GarageCars[0];
         EXPECT_FLOAT_EQ(saved.ZoneColor[0][0], c.Mark) << c.Name;
         EXPECT_FLOAT_EQ(saved.FrontTirePressure, c.Pressure) << c.Name;
+    }
+}
+
+// The box's keys with the interface sounds loaded on the test sound device.
+class MessageBoxSoundsAl : public MessageBoxKeys {
+protected:
+    void SetUp() override
+    {
+        MessageBoxKeys::SetUp();
+        ASSERT_TRUE(OpenTestSoundDevice()) << "run the tests with ALSOFT_DRIVERS=null";
+        SoundVolume = 1.0f;
+        UiSoundClick.Load("base/sound/menu1.sbs", 0);
+    }
+    void TearDown() override
+    {
+        UiSoundClick.Unload();
+        SoundVolume = 0.0f;
+        MessageBoxKeys::TearDown();
+    }
+};
+
+// The tuning box clicks as ENTER is taken, and each button clicks again as it is done.
+TEST_F(MessageBoxSoundsAl, TheTuningBoxClicksBeforeEitherButton)
+{
+    for (int button : {0, 1}) {
+        ReturnScreen = ScreenPause;   // from a paused race: no showroom car to rebuild
+        TargetScreen.store(ScreenTuning);
+        Open(33);
+        if (button == 1)
+            Press(kKeyRight);
+        ForgetSoundPlays();
+        Press(kKeyEnter);
+        TuningRequested.store(0);
+        EXPECT_EQ(MessageBoxRequest, 0) << button;
+        EXPECT_EQ(SoundPlays(UiSoundClick), 2) << button;
     }
 }
 
