@@ -108,7 +108,8 @@ TEST_F(RaceLockStepDrive, ThirtySecondsOfDrivingShowOneStepPerSnapshot)
 }
 
 // The player asks to be put back on the track while the main thread draws the previous frame:
-// the wheels and the tyre marks the drawing reads change only at the next snapshot.
+// the wheels and the tyre marks the drawing reads change only at the next snapshot. As in the
+// game, a frame's keys are published before the drawing reads the copies.
 TEST_F(RaceLockStepDrive, ARecoveryReachesTheDrawingThroughTheSnapshot)
 {
     StartRace(0);
@@ -124,15 +125,7 @@ TEST_F(RaceLockStepDrive, ARecoveryReachesTheDrawingThroughTheSnapshot)
     };
     const int pressFrame = static_cast<int>((kDriftPatternLength + 2.0) * 1000.0 / kStepMilliseconds);
     double drivenSeconds = 0.0;
-    double drawnRotation[kCarWheelCount];
-    int32_t drawnHeads[kCarWheelCount];
-    for (int w = 0; w < kCarWheelCount; ++w) {
-        drawnRotation[w] = Cars[0].RenderWheelRotation[w];
-        drawnHeads[w] = Cars[0].TrackHeadRender[w];
-    }
-    PxVec3 lastPosition = Cars[0].Pose.p;
-    int recoveredAt = -1;
-    for (int frame = 0; frame < pressFrame + 30; ++frame) {
+    const auto pressKeys = [&](int frame) {
         if (CurrentSession.RaceStarted.load(std::memory_order_acquire))
             drivenSeconds += kStepMilliseconds / 1000.0;
         Press(DriftPatternKeys(std::fmod(drivenSeconds, kDriftPatternLength)));
@@ -140,6 +133,20 @@ TEST_F(RaceLockStepDrive, ARecoveryReachesTheDrawingThroughTheSnapshot)
         if (frame >= pressFrame && frame < pressFrame + 3)
             InputDevices[kKeyboardSlot]->KeyState[kKeyRecover] = kControlDown;
         PublishDeviceStates();
+    };
+    double drawnRotation[kCarWheelCount];
+    int32_t drawnHeads[kCarWheelCount];
+    const auto draw = [&] {
+        for (int w = 0; w < kCarWheelCount; ++w) {
+            drawnRotation[w] = Cars[0].RenderWheelRotation[w];
+            drawnHeads[w] = Cars[0].TrackHeadRender[w];
+        }
+    };
+    pressKeys(0);
+    draw();
+    PxVec3 lastPosition = Cars[0].Pose.p;
+    int recoveredAt = -1;
+    for (int frame = 0; frame < pressFrame + 30; ++frame) {
         ASSERT_TRUE(SpinWaitUntil([] { return StepToggleWorker.load() != StepToggleMain.load(); }));
         for (int w = 0; w < kCarWheelCount; ++w) {
             ASSERT_EQ(Cars[0].RenderWheelRotation[w], drawnRotation[w]) << "frame " << frame << " wheel " << w;
@@ -153,11 +160,9 @@ TEST_F(RaceLockStepDrive, ARecoveryReachesTheDrawingThroughTheSnapshot)
         }
         lastPosition = position;
         CopyStepResults();
-        // The worker runs the next step now; the drawing reads the copies meanwhile.
-        for (int w = 0; w < kCarWheelCount; ++w) {
-            drawnRotation[w] = Cars[0].RenderWheelRotation[w];
-            drawnHeads[w] = Cars[0].TrackHeadRender[w];
-        }
+        // The worker runs the next step now.
+        pressKeys(frame + 1);
+        draw();
     }
     EXPECT_GE(recoveredAt, 0) << "the car was put back on a start place";
 }
