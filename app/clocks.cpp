@@ -3,6 +3,7 @@
 #include "app/trace.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "platform/clock.h"
 
@@ -18,12 +19,16 @@ namespace {
 
 std::atomic<MillisecondTimer> Timer{PlatformMilliseconds};
 
+std::atomic<uint32_t> TestClockStep{TestClockStepOf(std::getenv("KESTRAVIN_TEST_CLOCK"))};
+
 struct Clock {
     std::atomic<bool> Started{false};
     uint32_t Previous = 0;
 
     double Seconds()
     {
+        if (const uint32_t step = TestClockStep.load(std::memory_order_relaxed))
+            return static_cast<double>(static_cast<float>(step) / 1000.0f);
         const uint32_t now = Timer.load(std::memory_order_acquire)();
         if (!Started.exchange(true, std::memory_order_acq_rel))
             Previous = now;
@@ -43,6 +48,20 @@ void SetClockTimer(MillisecondTimer timer)
     Timer.store(timer ? timer : PlatformMilliseconds, std::memory_order_release);
     FrameClock.Started = false;
     NetClock.Started = false;
+}
+
+uint32_t TestClockStepOf(const char* text)
+{
+    if (!text || *text == 0)
+        return 0;
+    char* end = nullptr;
+    const long step = std::strtol(text, &end, 10);
+    return *end == 0 && step >= 1 && step <= 200 ? static_cast<uint32_t>(step) : 0;
+}
+
+void SetTestClockStep(uint32_t milliseconds)
+{
+    TestClockStep.store(milliseconds <= 200 ? milliseconds : 0, std::memory_order_relaxed);
 }
 
 double GetFrameClockSeconds()

@@ -1,16 +1,9 @@
-// Frame timing: every per-frame rate in the game is a constant times FrameTime, the last
-// frame's length in hundredths of a second. A frame longer than 0.2 s counts as no time, so a
-// stall never makes anything jump.
+// Frame timing: the clocks that measure each frame and move the frame clocks of
+// app/clock_state.h.
 #pragma once
 #include <cstdint>
 
-extern double FrameSeconds;
-extern float FramesPerSecond;
-extern double FrameTime;
-extern double FrameSecondsClamped;
-extern double RenderFrameTime;      // what drawing scales by
-extern double WorkerFrameTime;      // FrameTime at the end of the last world step
-extern double ElapsedSeconds;
+#include "app/clock_state.h"
 
 double GetFrameClockSeconds();      // seconds since this clock's previous call
 double GetNetClockSeconds();        // the same, on a clock of its own
@@ -20,3 +13,11 @@ void UpdateFrameTiming(bool setRenderFrameTime);
 // Tests replace the millisecond timer; null restores the platform's.
 using MillisecondTimer = uint32_t (*)();
 void SetClockTimer(MillisecondTimer timer);
+
+// The test clock: with a step of 1 to 200 ms, each clock call counts exactly that much time
+// whatever the wall clock says, so fades, timers and the race clock move by frames and a busy
+// machine changes how long a run takes, never what happens in it. 0 turns it off. The game
+// starts with the step KESTRAVIN_TEST_CLOCK names.
+void SetTestClockStep(uint32_t milliseconds);
+// The step KESTRAVIN_TEST_CLOCK asks for: 0 when unset or not a whole number from 1 to 200.
+uint32_t TestClockStepOf(const char* text);

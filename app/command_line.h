@@ -7,8 +7,7 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t TestTrack;
-extern uint8_t TestTrackGenerated;
+#include "app/run_state.h"
 
 constexpr int kCommandWordBytes = 64;
 

@@ -1,6 +1,7 @@
 #include "app/frame.h"
 
 #include <GL/glew.h>
+#include <chrono>
 #include <cstdio>
 
 #include "app/clocks.h"
@@ -15,11 +16,14 @@
 #include "race/debug_values.h"
 #include "render/text_printing.h"
 #include "platform/steam/steam_api.h"
+#include "platform/window_messages.h"
 #include "screens/screen_driver.h"
 
 uint8_t ShowDebugInfo = 0;
 
 namespace {
+
+constexpr std::chrono::milliseconds kCloseLookPeriod{50};
 
 bool RaceShown()
 {
@@ -32,6 +36,29 @@ void SetLine(DebugOverlayLine& line, float x, float y, const char* format, Value
     line.X = x;
     line.Y = y;
     std::snprintf(line.Text, sizeof line.Text, format, values...);
+}
+
+bool RaceStepWaiting()
+{
+    return StepToggleWorker.load(std::memory_order_acquire) != StepToggleMain.load(std::memory_order_acquire);
+}
+
+bool WaitForRaceStep()
+{
+    // No window message is taken while the frame waits, so a wait longer than a step should take
+    // looks now and then for the player closing the window (or a termination signal) itself:
+    // a step that never comes must not keep the game from ending.
+    auto nextLook = std::chrono::steady_clock::now() + kCloseLookPeriod;
+    return SpinWaitUntil([&nextLook] {
+        if (RaceStepWaiting())
+            return true;
+        if (std::chrono::steady_clock::now() >= nextLook) {
+            nextLook += kCloseLookPeriod;
+            if (PlatformCloseWaiting())
+                RequestQuit();
+        }
+        return false;
+    });
 }
 
 } // namespace
@@ -53,12 +80,7 @@ void RunPlatformCallbacks()
 // differ; the snapshot takes its results and lets the worker start the next one.
 void RunRaceFrame()
 {
-    if (!RaceShown())
-        return;
-    const bool stepped = SpinWaitUntil([] {
-        return StepToggleWorker.load(std::memory_order_acquire) != StepToggleMain.load(std::memory_order_acquire);
-    });
-    if (stepped)
+    if (RaceShown() && WaitForRaceStep())
         SnapshotPreviousFrame();
 }
 

@@ -11,6 +11,9 @@ bool RunFrame();                // always true
 // The frame's steps in order, one function each, so the benchmark can time them apart.
 void ServeFrameGlWork();
 void RunPlatformCallbacks();
+// During a race: waits for the worker's step, then takes and draws it. The wait gives up when
+// the game is to end, and itself notices the window being closed, so a step that never comes
+// cannot hold the game.
 void RunRaceFrame();
 void RunMenuFrame();
 void RunFrameMusic();

@@ -33,6 +33,7 @@ int32_t CarLod[kMaxRacers] = {-1, -1, -1, -1, -1};
 double RenderSessionElapsed = 0.0;
 double RenderRaceClock = 0.0;
 double RenderFinishBannerTimer = 0.0;
+uint32_t RaceFramesDrawn = 0;
 
 namespace {
 
@@ -170,6 +171,7 @@ void DrawSnapshotFrame()
     PlaceRaceCamera();
     ComputeCameraBasisIfShadowsOn();
     DrawRaceView();
+    ++RaceFramesDrawn;
 }
 
 void SnapshotPreviousFrame()

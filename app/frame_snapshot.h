@@ -5,25 +5,18 @@
 #pragma once
 #include <cstdint>
 
+#include "app/snapshot_state.h"
 #include "content/track_quadtree.h"
-#include "foundation/vector_math.h"
 #include "race/race_records.h"
 
+// The render copies whose types are the quadtree's and the race's; the others are in
+// app/snapshot_state.h.
 extern QuadTreeLeafList VisibleLeaves;
 // Each visible leaf's squared horizontal distance to the camera as the step left it (the next
 // step rewrites the leaves' own).
 extern int32_t RenderLeafDistances[kQuadTreeLeafCount];
 extern QuadTreeLeafList ShadowLeaves;
-extern Matrix4 LightProjection;     // kept as they are while shadows are off
-extern Matrix4 LightView;
-extern Vector3 RaceCameraUp;
-extern Vector3 RenderCameraEye;
-extern Vector3 RaceCameraCentre;
-extern Vector3 RenderCameraCentre;  // the view direction (a unit vector), not a place
 extern int32_t CarLod[kMaxRacers];
-extern double RenderSessionElapsed;
-extern double RenderRaceClock;
-extern double RenderFinishBannerTimer;
 
 // One race frame: CopyStepResults, then DrawSnapshotFrame.
 void SnapshotPreviousFrame();

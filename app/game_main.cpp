@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <string>
 
 #include "app/command_line.h"
 #include "audio/interface_sounds.h"
@@ -26,11 +27,13 @@
 #include "career/career_events.h"
 #include "career/career_tasks.h"
 #include "career/profile_file.h"
+#include "career/save_files.h"
 #include "career/settings_file.h"
 #include "foundation/game_random.h"
 #include "input/input_device.h"
 #include "input/motion_telemetry.h"
 #include "online/platform/platform_objects.h"
+#include "online/web/credit_purchase.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "platform/steam/shared_backend.h"
@@ -77,14 +80,32 @@ StepOutcome MakePacketBuffer()
     return StepOutcome::Next;
 }
 
+// A shared server that cannot be reached, or that does not take the player, is named to the
+// player, and the game goes on on this computer alone.
+void GoOnAlone(const std::string& problem)
+{
+    const std::string text = "The platform server " + PlatformServer + " " + problem +
+                             ". The game goes on alone, on this computer.";
+    PlatformMessageBox(text.c_str(), "Platform server", BoxIcon::Exclamation);
+    SetSteamBackend(MakeLocalSteamBackend());
+}
+
 StepOutcome StartPlatformClient()
 {
-    // The platform comes up before the settings are read: its own two settings are read here.
+    // The platform comes up before the settings are read: its own settings are read here.
     LoadServiceSettings(ServiceSettingsPath().c_str());
-    if (auto backend = MakeConfiguredSteamBackend(PlatformBackendName, PlatformServer, PlatformTestLoss))
-        SetSteamBackend(std::move(backend));
+    auto shared = MakeConfiguredSteamBackend(PlatformBackendName, PlatformServer, PlatformUser, PlatformPassword,
+                                             PlatformTestLoss);
+    SteamBackend* configured = shared.get();
+    if (shared)
+        SetSteamBackend(std::move(shared));
     if (SteamAPI_Init())
         return StepOutcome::Next;
+    if (configured) {
+        GoOnAlone(configured->OpenProblem());
+        if (SteamAPI_Init())
+            return StepOutcome::Next;
+    }
     PlatformMessageBox("Please start the Steam client first! Or try to restart your PC!", "Need Steam Client",
                        BoxIcon::Error);
     return Fail(1);
@@ -133,8 +154,11 @@ StepOutcome ForgetVinylPictures()
     return StepOutcome::Next;
 }
 
+// The player's folder is held from here to the last save, so that no game started meanwhile
+// takes this one's saves in progress for what a killed game left.
 StepOutcome ReadProfile()
 {
+    HoldPlayerDataFolder({ProfilePath(), PlayerSettingsPath(), PendingPurchasePath()});
     ResetProfile();
     LoadProfile();
     return StepOutcome::Next;
@@ -244,8 +268,10 @@ StepOutcome StopSound()
 
 StepOutcome SaveCareer()
 {
+    // No frame is left to show a box in: a failed save says so on stderr only.
     SaveSettings();
     SaveProfile();
+    ReleasePlayerDataFolder();
     return StepOutcome::Next;
 }
 

@@ -9,6 +9,7 @@
 #include "audio/car_sounds.h"
 #include "audio/interface_sounds.h"
 #include "app/frame.h"
+#include "app/frame_pacing.h"
 #include "app/window_procedure.h"
 #include "app/worker_thread.h"
 #include "career/money.h"
@@ -32,6 +33,7 @@ std::atomic<uint8_t> QuitRequested{0};
 namespace {
 
 int ExitCode = 0;
+FrameFunction Frame = RunFrame;
 
 // The keys whose release frees the latch.
 constexpr uint8_t kLatchKeys[] = {
@@ -42,21 +44,28 @@ constexpr uint8_t kLatchKeys[] = {
 // One window message, or the quit message once nothing else waits. True when a message was
 // taken: the pass ends there.
 // A message that would undo what the last frame has not yet seen is held back until a frame has
-// run (and the messages behind it with it): a character while the last one still waits, and the
-// release of a key pressed since the last frame, so a press shorter than a slow frame still counts.
+// run (and the messages behind it with it): a character while the last one still waits, the
+// release of a key pressed since the last frame, and a press after a release the last frame has
+// not seen. Every press and every release is then seen by a frame of its own, so quick taps
+// within one slow frame act as held keys do: the latch and the list rows' repeat clock are reset
+// between two presses.
 std::optional<WindowMessage> HeldMessage;
 bool PressedSinceFrame[256] = {};
+bool ReleasedSinceFrame = false;
 
 bool MustWaitForFrame(const WindowMessage& message)
 {
     return (message.Kind == WindowMessageKind::Char && CharTyped) ||
-           (message.Kind == WindowMessageKind::KeyUp && PressedSinceFrame[message.VirtualKey]);
+           (message.Kind == WindowMessageKind::KeyUp && PressedSinceFrame[message.VirtualKey]) ||
+           (message.Kind == WindowMessageKind::KeyDown && ReleasedSinceFrame);
 }
 
 void TakeMessage(const WindowMessage& message)
 {
     if (message.Kind == WindowMessageKind::KeyDown)
         PressedSinceFrame[message.VirtualKey] = true;
+    if (message.Kind == WindowMessageKind::KeyUp)
+        ReleasedSinceFrame = true;
     WndProc(message);
 }
 
@@ -176,18 +185,29 @@ void ReleaseLatch()
 
 } // namespace
 
+void SetFrameFunction(FrameFunction frame)
+{
+    Frame = frame ? frame : RunFrame;
+}
+
 void RunMainLoopPass()
 {
     if (TakeWindowMessage())
         return;
-    RunFrame();
+    Frame();
     TraceScreenChanges();
+    // A frame has run after a key's release, and the frame that saw its press has told what it
+    // did: a test can press its next key.
+    if (ReleasedSinceFrame)
+        TraceLine("keys seen");
     if (ExitRequested)
         RequestQuit();
     else
         PlatformSwapBuffers();
+    PaceFrame();
     CharTyped = 0;
     std::fill(std::begin(PressedSinceFrame), std::end(PressedSinceFrame), false);
+    ReleasedSinceFrame = false;
     CheckPause();
     RunBindingCapture();
     CheckTestLift();

@@ -1,27 +1,13 @@
 // The music: a random menu track in the menus, a first race track while a race loads and a
-// second one from the finish until the results are left. MusicState asks for a change; the
-// frame function advances the machine once per frame on the main thread. The race loader
-// waits on it twice (menu track faded out, first race track faded out), so it is also a
-// hand-shake between the worker and the main thread.
+// second one from the finish until the results are left. MusicState (app/hand_off_state.h)
+// asks for a change; the frame function advances the machine once per frame on the main
+// thread. The race loader waits on it twice (menu track faded out, first race track faded
+// out), so it is also a hand-shake between the worker and the main thread.
 #pragma once
-#include <atomic>
 #include <cstdint>
 
-enum MusicStateId : int32_t {
-    MusicMenuStart = 1,
-    MusicMenuPlaying = 2,
-    MusicMenuFadeOut = 3,
-    MusicMenuFaded = 4,
-    MusicRaceAStart = 5,
-    MusicRaceAPlaying = 6,
-    MusicRaceAFadeOut = 7,
-    MusicRaceAFaded = 8,
-    MusicRaceBStart = 9,
-    MusicRaceBPlaying = 10,
-    MusicRaceBFadeOut = 11,
-};
+#include "app/hand_off_state.h"
 
-extern std::atomic<int32_t> MusicState;
 extern float MusicFade;        // 0..1, the fade of the track being played or faded
 // 0 on the engine, exhaust and turbo screens, so their sound previews are heard alone.
 extern float MusicGain;

@@ -65,11 +65,15 @@ void DestroyRenderWindow()
     PlatformCloseWindow();
 }
 
-bool IsDisplayModeAvailable(int width, int height)
+DisplaySizes ReadDisplaySizes()
 {
+    DisplaySizes display;
     DisplayMode mode;
     for (int index = 0; PlatformGetDisplayMode(index, &mode); ++index)
-        if (mode.Width == width && mode.Height == height)
-            return true;
-    return false;
+        AddScreenSize(&display.Modes, {mode.Width, mode.Height});
+    if (PlatformGetDesktopMode(&mode))
+        display.Desktop = {mode.Width, mode.Height};
+    else if (display.Modes.Count > 0)
+        display.Desktop = display.Modes.Sizes[display.Modes.Count - 1];
+    return display;
 }

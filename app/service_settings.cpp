@@ -10,6 +10,8 @@ std::string CreditsPageSuffix;
 std::string WebSiteAddress;
 std::string PlatformBackendName;
 std::string PlatformServer;
+std::string PlatformUser;
+std::string PlatformPassword;
 double PlatformTestLoss = 0.0;
 std::string WebServerAddress;
 uint16_t UdpLocalPort = kDefaultUdpPort;
@@ -71,6 +73,8 @@ void LoadServiceSettings(const char* path)
     WebSiteAddress = ServiceSettingValue(text, "web_site_address");
     PlatformBackendName = ServiceSettingValue(text, "platform_backend");
     PlatformServer = ServiceSettingValue(text, "platform_server");
+    PlatformUser = ServiceSettingValue(text, "platform_user");
+    PlatformPassword = ServiceSettingValue(text, "platform_password");
     PlatformTestLoss = std::strtod(ServiceSettingValue(text, "platform_test_loss").c_str(), nullptr);
     WebServerAddress = ServiceSettingValue(text, "web_server_address");
     UdpLocalPort = PortValue(ServiceSettingValue(text, "udp_local_port"), kDefaultUdpPort);
@@ -95,9 +99,12 @@ bool WriteDefaultServiceSettings(const std::string& path)
         "credits_page_prefix =\n"
         "credits_page_suffix =\n"
         "web_site_address =\n"
-        "# The online platform: local (one player) or shared (a server at host:port).\n"
+        "# The online platform: local (one player) or shared (a server at host:port, where the\n"
+        "# server's operator has added the player with a name and a password, which is a secret).\n"
         "platform_backend = local\n"
         "platform_server =\n"
+        "platform_user =\n"
+        "platform_password =\n"
         "# The game server and the web server (the signing salt is a secret).\n"
         "web_server_address =\n"
         "udp_local_port = 27345\n"

@@ -6,6 +6,9 @@
 //   web_site_address      the makers' web site, without a query
 //   platform_backend      local (the default) or shared
 //   platform_server       host:port of the shared platform's server
+//   platform_user         the player's name on that server (its operator adds the player)
+//   platform_password     the player's password there (a secret: never written to a log, a
+//                         trace or the screen)
 //   platform_test_loss    tests only: the share 0..1 of outgoing peer packets dropped
 // A player's own KESTRAVIN/services.ini in the documents folder is read instead when present,
 // so each player can pick a server.
@@ -20,6 +23,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/run_state.h"
+
 constexpr const char* kServiceSettingsPath = "base/services.ini";
 
 extern std::string CreditsPagePrefix;
@@ -27,16 +32,12 @@ extern std::string CreditsPageSuffix;
 extern std::string WebSiteAddress;
 extern std::string PlatformBackendName;
 extern std::string PlatformServer;
+extern std::string PlatformUser;
+extern std::string PlatformPassword;
 extern double PlatformTestLoss;
 
 // The player's KESTRAVIN/services.ini when there is one, else base/services.ini.
 std::string ServiceSettingsPath();
-extern std::string WebServerAddress;
-extern uint16_t UdpLocalPort;
-extern uint16_t UdpServerPort;
-extern std::string WebServerHost;
-extern uint16_t WebServerPort;
-extern std::string WebSigningSalt;
 
 constexpr uint16_t kDefaultUdpPort = 27345;
 constexpr uint16_t kDefaultWebPort = 80;

@@ -1,12 +1,8 @@
-// The test trace: with KESTRAVIN_TRACE set, the game writes one line per event to stderr
-// ("screen <id>", "box <id>", "chat <name>: <text>", "saved <file> <bytes>", "slow frame <ms>",
-// "status <text>", "lobby <members> <cars received>", "lobby chat <name>: <text>",
-// "racers <nickname>/<kind> ...", "start abandoned").
-// A test aid only; players never need it. Any thread may trace: each line is one write.
+// The test trace of the screens, the boxes and the status line; the trace itself is in
+// foundation/trace_line.h.
 #pragma once
+#include "foundation/trace_line.h"
 
-bool TraceEnabled();
-void TraceLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Main thread, once per frame: traces a change of CurrentScreen and of the requested box.
+// Main thread, once per frame: traces a change of CurrentScreen, of the requested box, of the
+// status line and of whether the screen takes keys.
 void TraceScreenChanges();

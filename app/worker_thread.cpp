@@ -6,6 +6,7 @@
 #include <mutex>
 #include <pthread.h>
 
+#include "app/trace.h"
 #include "career/car_record.h"
 #include "content/car_loading.h"
 #include "content/loading_steps.h"
@@ -89,6 +90,7 @@ bool RunStartupCheck(const WorkerJobs& jobs)
     if (Screen() != ScreenStartup || Stage() != LoadNothing ||
         !(MenuLoadTimer.load(std::memory_order_acquire) > 2.0f))
         return false;
+    TraceLine("loading startup");
     jobs.LoadStartupContent();
     SetStage(LoadMenuReady);
     return true;

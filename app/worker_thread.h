@@ -1,31 +1,10 @@
-// The worker thread and the flags through which the two threads meet. The worker loads content
-// when LoadStage asks for it and steps the race in lock-step with the main thread's drawing.
-// Every flag is stored with release and loaded with acquire, so what was written before a
-// change is visible to the thread that sees the change.
-//
-// Waits between the threads sleep: a waiter checks its condition, then sleeps until another
-// thread wakes it (WakeWaiters) or a millisecond has passed, so a wait costs next to nothing
-// and a flag nobody announces is still seen within about a millisecond.
+// The worker thread: it loads content when LoadStage asks for it and steps the race in
+// lock-step with the main thread's drawing. The flags the two threads meet through, and the
+// waits on them, are in app/hand_off_state.h.
 #pragma once
-#include <atomic>
-#include <chrono>
-#include <cstdint>
 #include <thread>
 
-#include "app/main_loop.h"
-
-enum LoadStageId : int32_t {
-    LoadNothing = 0,          // nothing loaded yet, or the shown car must be reloaded
-    LoadMenuReady = 1,
-    LoadRaceRequested = 10,
-    LoadRaceDone = 11,
-    LoadMenuRequested = 20,
-    LoadMenuDone = 21,
-};
-
-extern std::atomic<int32_t> LoadStage;
-extern std::atomic<uint8_t> StepToggleWorker;
-extern std::atomic<uint8_t> StepToggleMain;
+#include "app/hand_off_state.h"
 
 extern std::thread LoadingThreadHandle;
 
@@ -55,26 +34,3 @@ void BeginRaceFrames();
 
 // Raises QuitRequested and wakes every waiter, so that each gives up at once.
 void RequestQuit();
-
-// Wakes every thread sleeping in a wait; whoever changes a flag another thread waits on calls it.
-void WakeWaiters();
-// The count of wakes so far: a waiter reads it before it checks its condition and sleeps only
-// while it is unchanged, so a wake between the check and the sleep is never lost.
-uint32_t WakeCount();
-// Sleeps until a wake after seen, or about a millisecond (or longest) at most.
-void SleepUntilWoken(uint32_t seen);
-void SleepUntilWoken(uint32_t seen, std::chrono::microseconds longest);
-
-// Waits, sleeping, until done() holds; false when the program is quitting first.
-template <class Condition>
-bool SpinWaitUntil(Condition done)
-{
-    for (;;) {
-        const uint32_t seen = WakeCount();
-        if (done())
-            return true;
-        if (QuitRequested.load(std::memory_order_acquire))
-            return false;
-        SleepUntilWoken(seen);
-    }
-}

@@ -5,7 +5,6 @@
 
 #include "audio/engine_sound.h"
 #include "audio/sound_source.h"
-#include "race/race_records.h"
 
 constexpr int kCarSoundCount = 9;
 

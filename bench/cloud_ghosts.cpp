@@ -100,7 +100,7 @@ int main()
     bool ok = Measure("local");
     TestRedisServer server;
     if (server.Start()) {
-        SetSteamBackend(MakeSharedSteamBackend("127.0.0.1", server.Port));
+        SetSteamBackend(MakeSharedSteamBackend(server.Login("ghosts")));
         ok = Measure("shared") && ok;
         SetSteamBackend(nullptr);
     } else {

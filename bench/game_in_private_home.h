@@ -22,10 +22,13 @@ inline std::string StartGameInPrivateHome(bool (*prepare)() = nullptr)
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
     setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 0);
-    if (prepare && !prepare())
+    if (prepare && !prepare()) {
+        std::filesystem::remove_all(home);
         return "";
+    }
     if (!PlatformStart() || RunStartup(0, nullptr) != StartupResult::Running) {
         std::fprintf(stderr, "the game did not start (is there a display?)\n");
+        std::filesystem::remove_all(home);
         return "";
     }
     return home;

@@ -1,6 +1,7 @@
 // Five racers on the shared platform backend, each sending its car frame 30 times a second to
-// the four others for 10 s, on a private Redis server: prints per racer the frames received per
-// second and the median and 99th-percentile delivery time, without loss and with 20% loss.
+// the four others for 10 s, on a private Redis server with the game's rights for each player:
+// prints per racer the frames received per second and the median and 99th-percentile delivery
+// time, without loss and with 20% loss (five other players).
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,7 +69,7 @@ double Percentile(std::vector<double> values, double share)
     return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
 }
 
-bool Measure(int port, double loss, const std::filesystem::path& root)
+bool Measure(TestRedisServer& server, double loss, const std::filesystem::path& root)
 {
     std::vector<Racer> racers(kRacers);
     std::vector<uint64_t> ids;
@@ -76,7 +77,7 @@ bool Measure(int port, double loss, const std::filesystem::path& root)
         const auto folder = root / ("racer" + std::to_string(r));
         std::filesystem::create_directories(folder);
         setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
-        racers[r].Backend = MakeSharedSteamBackend("127.0.0.1", port, loss);
+        racers[r].Backend = MakeSharedSteamBackend(server.Login("racer" + std::to_string(r) + (loss > 0.0 ? "lossy" : "")), loss);
         if (!racers[r].Backend->Open())
             return false;
         ids.push_back(racers[r].Backend->UserId());
@@ -109,7 +110,7 @@ int main()
         return 1;
     }
     const auto root = std::filesystem::temp_directory_path() / ("kestravin-bench-frames-" + std::to_string(getpid()));
-    const bool ok = Measure(server.Port, 0.0, root) && Measure(server.Port, 0.2, root);
+    const bool ok = Measure(server, 0.0, root) && Measure(server, 0.2, root);
     std::error_code error;
     std::filesystem::remove_all(root, error);
     return ok ? 0 : 1;

@@ -4,6 +4,15 @@
 // off in turn, beside the frame's visible track and car triangles drawn once plainly. Each
 // figure is the median of its frames, with glFinish between frames. First of all the real
 // game's race frame: the whole binary's main loop on the light settings of the end-to-end tests.
+// Last, one line per size for a script: "ratio <W>x<H> defaults <R>" and "ratio <W>x<H> full <R>",
+// each frame timed in turn with a plain pass so that a busy machine slows both alike.
+//
+// "save FOLDER" writes the finished frames (back buffer with the HUD, one still and one with the
+// camera swung between frames, per size and setting) as PPM files; "compare FOLDER" draws the
+// same frames and prints, for each, the largest difference per channel from the saved one, so
+// that a change to the renderer can be shown to leave the picture as it was. "steps", with
+// KESTRAVIN_STEP_TIMES set, has the race view print the table of its steps at the default and
+// the full settings.
 // Run it from the folder that holds base/ (the build's run folder).
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -13,9 +22,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,6 +57,7 @@
 #include "render/billboards.h"
 #include "render/bitmap_fonts.h"
 #include "render/car_drawing.h"
+#include "render/car_paint.h"
 #include "render/noise_textures.h"
 #include "render/pass_views.h"
 #include "render/projection.h"
@@ -59,6 +72,7 @@
 #include "render/vegetation.h"
 #include "ui/hud.h"
 #include "screens/screen_driver.h"
+#include "tests/support/ppm_picture.h"
 
 namespace {
 
@@ -67,8 +81,23 @@ CarRecord Records[kMaxRacers];
 
 struct Settings {
     const char* Name;
+    const char* Key;   // names the saved frames
     int Msaa, ShadowMap, TireEffects, Grass, NameTags, LowQuality;
 };
+
+constexpr int kFullSetting = 0;
+constexpr int kDefaultSetting = 5;
+const Settings kSettings[] = {
+    {"full at msaa 0", "full", 0, 2048, 1, 1, 1, 0},
+    {"  without shadows", "no_shadows", 0, 16, 1, 1, 1, 0},
+    {"  without tyre marks and smoke", "no_tyre_effects", 0, 2048, 0, 1, 1, 0},
+    {"  without grass", "no_grass", 0, 2048, 1, 0, 1, 0},
+    {"  screen pass for motion blur", "screen_pass", 0, 2048, 1, 1, 1, 1},
+    {"default (low quality, no shadows, msaa 0)", "defaults", 0, 16, 1, 1, 1, 1},
+    {"first run (low quality, shadows low, msaa 0)", "first_run", 0, 1024, 1, 1, 1, 1},
+    {"full at msaa 4", "msaa4", 4, 2048, 1, 1, 1, 0},
+};
+constexpr int kSizes[2][2] = {{1280, 720}, {854, 480}};
 
 void LoadContent()
 {
@@ -117,6 +146,8 @@ void PlaceScene()
     CurrentScreen = ScreenRace;
     TargetScreen = ScreenRace;
     RenderFrameTime = 1.0;
+    RenderRaceClock = 30.0;   // past the countdown: the racing HUD
+    HudVisible = 1;
     SetSceneLighting();
     SetupPassView(CameraPass);
     VisibleLeaves.Count = 0;
@@ -153,6 +184,10 @@ void StartRenderer(int width, int height, const Settings& s)
     NameTagsVisible = static_cast<uint8_t>(s.NameTags);
     LowQualityEffects = s.LowQuality;
     CubeMapDirty = 1;
+    if (ShadowMapSize == kShadowsOffMapSize)
+        ClearShadowMap();   // as the showroom leaves it before every race
+    for (int i = 0; i < kMaxRacers; ++i)
+        ComposeCarPaint(i, Records[i]);
 }
 
 // The visible leaves of every drawn layer and the cars' bodies and wheels, no program, one pass.
@@ -232,6 +267,115 @@ double MedianMilliseconds(const std::function<void()>& frame)
     }
     std::nth_element(times.begin(), times.begin() + kFrames / 2, times.end());
     return times[kFrames / 2];
+}
+
+// One plain pass and one frame in turn, so that the load of a busy machine weighs on both;
+// the median frame over the median plain pass.
+double FrameOverPlainPass(const Settings& s, int width, int height)
+{
+    StartRenderer(width, height, s);
+    DrawSnapshotFrame();
+    glFinish();
+    std::vector<double> plain, frame;
+    const auto time = [](void (*draw)()) {
+        const auto start = std::chrono::steady_clock::now();
+        draw();
+        glFinish();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int i = 0; i < kFrames; ++i) {
+        plain.push_back(time(DrawVisibleTrianglesPlainly));
+        frame.push_back(time(DrawSnapshotFrame));
+    }
+    std::nth_element(plain.begin(), plain.begin() + kFrames / 2, plain.end());
+    std::nth_element(frame.begin(), frame.begin() + kFrames / 2, frame.end());
+    return frame[kFrames / 2] / plain[kFrames / 2];
+}
+
+void PrintStepTimes()
+{
+    for (int setting : {kDefaultSetting, kFullSetting}) {
+        std::printf("%d x %d, %s:\n", kSizes[0][0], kSizes[0][1], kSettings[setting].Name);
+        StartRenderer(kSizes[0][0], kSizes[0][1], kSettings[setting]);
+        for (int i = 0; i < 2 * kFrames; ++i)   // the table comes every 30 frames
+            DrawSnapshotFrame();
+    }
+}
+
+// --- the saved frames ------------------------------------------------------------------------
+
+constexpr int kSettlingFrames = 8;   // the sun glare and the cube map reach their steady state
+constexpr int kLargestDifference = 2;
+
+struct FrameImage {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Rgb;   // bottom row first, as GL reads it
+};
+
+FrameImage ReadBackBuffer()
+{
+    FrameImage image;
+    image.Width = ScreenWidth;
+    image.Height = ScreenHeight;
+    image.Rgb.resize(static_cast<size_t>(ScreenWidth) * ScreenHeight * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, ScreenWidth, ScreenHeight, GL_RGB, GL_UNSIGNED_BYTE, image.Rgb.data());
+    return image;
+}
+
+// The chase view turned aside, so that the next frame's velocities are a turning camera's.
+void SwingCamera(float amount)
+{
+    const Vector3 side(CameraCentre.z - CameraEye.z, 0.0f, CameraEye.x - CameraCentre.x);
+    RaceCameraCentre = CameraCentre + side * amount;
+    Vector3 direction = RaceCameraCentre - CameraEye;
+    direction.Normalize();
+    RenderCameraCentre = direction;
+}
+
+// Every size and setting, a still frame and then a swung one; false when a frame could not
+// be saved or read, or differs from the saved one by more than the allowance.
+bool SaveOrCompareFrames(const std::string& folder, bool save)
+{
+    int differing = 0, missing = 0;
+    const auto handle = [&](const std::string& name) {
+        const FrameImage image = ReadBackBuffer();
+        const std::string path = folder + "/" + name + ".ppm";
+        if (save) {
+            missing += !SavePpm(path, image.Rgb, image.Width, image.Height);
+            return;
+        }
+        FrameImage saved;
+        if (!LoadPpm(path, &saved.Rgb, &saved.Width, &saved.Height) || saved.Width != image.Width ||
+            saved.Height != image.Height) {
+            std::printf("frame %-28s no saved frame of this size at %s\n", name.c_str(), path.c_str());
+            ++missing;
+            return;
+        }
+        const PictureDifference d = ComparePictures(saved.Rgb, image.Rgb, kLargestDifference);
+        differing += d.Largest > kLargestDifference;
+        std::printf("frame %-28s largest difference %3d/255, %7d pixels over %d\n", name.c_str(), d.Largest,
+                    d.PixelsOver, kLargestDifference);
+    };
+    for (const auto& size : kSizes)
+        for (const Settings& s : kSettings) {
+            StartRenderer(size[0], size[1], s);
+            PlaceScene();
+            for (int i = 0; i < kSettlingFrames; ++i)
+                DrawSnapshotFrame();
+            const std::string stem = std::to_string(size[0]) + "x" + std::to_string(size[1]) + "_" + s.Key;
+            handle(stem + "_still");
+            SwingCamera(0.15f);
+            DrawSnapshotFrame();
+            handle(stem + "_swung");
+            PlaceScene();
+        }
+    if (save)
+        std::printf("frames saved in %s%s\n", folder.c_str(), missing ? " (some could not be written)" : "");
+    else
+        std::printf("frames: %d differ by more than %d/255, %d missing\n", differing, kLargestDifference, missing);
+    return differing == 0 && missing == 0;
 }
 
 // --- the real game ---------------------------------------------------------------------------
@@ -317,15 +461,20 @@ void PrintGameRaceFrameApart()
 
 } // namespace
 
-// "game" as the one argument prints the real game's figure alone.
+// "game" as the one argument prints the real game's figure alone; "save FOLDER" and
+// "compare FOLDER" only save or compare the finished frames; "steps", with KESTRAVIN_STEP_TIMES
+// set, only the race view's own table of its steps at the default and the full settings.
 int main(int argc, char** argv)
 {
-    const int sizes[2][2] = {{1280, 720}, {854, 480}};
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    PrintGameRaceFrameApart();
-    if (argc == 2 && std::strcmp(argv[1], "game") == 0)
-        return 0;
-    if (!PlatformStart() || !PlatformOpenTestGlWindow(sizes[0][0], sizes[0][1])) {
+    const bool frames = argc == 3 && (std::strcmp(argv[1], "save") == 0 || std::strcmp(argv[1], "compare") == 0);
+    const bool steps = argc == 2 && std::strcmp(argv[1], "steps") == 0;
+    if (!frames && !steps) {
+        PrintGameRaceFrameApart();
+        if (argc == 2 && std::strcmp(argv[1], "game") == 0)
+            return 0;
+    }
+    if (!PlatformStart() || !PlatformOpenTestGlWindow(kSizes[0][0], kSizes[0][1])) {
         std::fprintf(stderr, "race_view: no GL window (run under a display)\n");
         return 1;
     }
@@ -333,25 +482,22 @@ int main(int argc, char** argv)
     const int models[kMaxRacers] = {0, 3, 7, 11, 15};
     for (int i = 0; i < kMaxRacers; ++i)
         SetupNewCar(models[i], Records[i]);
-    const Settings settings[] = {
-        {"full at msaa 0", 0, 2048, 1, 1, 1, 0},
-        {"  without shadows", 0, 16, 1, 1, 1, 0},
-        {"  without tyre marks and smoke", 0, 2048, 0, 1, 1, 0},
-        {"  without grass", 0, 2048, 1, 0, 1, 0},
-        {"  screen pass for motion blur", 0, 2048, 1, 1, 1, 1},
-        {"default (low quality, no shadows, msaa 0)", 0, 16, 1, 1, 1, 1},
-        {"full at msaa 4", 4, 2048, 1, 1, 1, 0},
-    };
-    StartRenderer(sizes[0][0], sizes[0][1], settings[1]);
+    StartRenderer(kSizes[0][0], kSizes[0][1], kSettings[kDefaultSetting]);
     LoadContent();
     PlaceScene();
+    if (frames)
+        return SaveOrCompareFrames(argv[2], std::strcmp(argv[1], "save") == 0) ? 0 : 1;
+    if (steps) {
+        PrintStepTimes();
+        return 0;
+    }
     std::printf("%s, track 0, %d cars, %d visible leaves, median of %d frames\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), kMaxRacers, VisibleLeaves.Count, kFrames);
-    for (const auto& size : sizes) {
-        StartRenderer(size[0], size[1], settings[1]);
+    for (const auto& size : kSizes) {
+        StartRenderer(size[0], size[1], kSettings[kDefaultSetting]);
         const double plain = MedianMilliseconds(DrawVisibleTrianglesPlainly);
         std::printf("%d x %d: visible triangles in one plain pass %8.2f ms\n", size[0], size[1], plain);
-        for (const Settings& s : settings) {
+        for (const Settings& s : kSettings) {
             const auto start = std::chrono::steady_clock::now();
             StartRenderer(size[0], size[1], s);
             DrawSnapshotFrame();
@@ -361,10 +507,16 @@ int main(int argc, char** argv)
             const double frame = MedianMilliseconds(DrawSnapshotFrame);
             std::printf("  %-44s %8.2f ms   %5.2f x plain\n", s.Name, frame, frame / plain);
         }
-        StartRenderer(size[0], size[1], settings[1]);
+        StartRenderer(size[0], size[1], kSettings[kDefaultSetting]);
         DrawSnapshotFrame();
         for (const NamedPass& pass : kPasses)
             std::printf("    pass %-39s %8.2f ms\n", pass.Name, MedianMilliseconds(pass.Draw));
+    }
+    for (const auto& size : kSizes) {
+        const double defaults = FrameOverPlainPass(kSettings[kDefaultSetting], size[0], size[1]);
+        const double full = FrameOverPlainPass(kSettings[kFullSetting], size[0], size[1]);
+        std::printf("ratio %dx%d defaults %.2f\n", size[0], size[1], defaults);
+        std::printf("ratio %dx%d full %.2f\n", size[0], size[1], full);
     }
     return 0;
 }

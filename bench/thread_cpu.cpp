@@ -5,20 +5,14 @@
 // player on the first-run form with key presses (xdotool) and measures 10 s of the main menu,
 // following the game's trace lines. Run under a display (xvfb-run), from anywhere:
 //   bench_thread_cpu [game binary]
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "bench/game_process_probe.h"
 
 namespace {
 
@@ -26,34 +20,6 @@ struct ThreadTicks {
     std::string Name;
     long long Ticks = 0;
 };
-
-std::string ReadFirstLine(const std::filesystem::path& path)
-{
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);
-    return line;
-}
-
-// utime + stime, fields 14 and 15 of the stat line, counted after the name in parentheses.
-long long TicksOf(const std::string& stat)
-{
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int n = 3; fields >> field; ++n) {
-        if (n == 14)
-            utime = std::atoll(field.c_str());
-        if (n == 15) {
-            stime = std::atoll(field.c_str());
-            break;
-        }
-    }
-    return utime + stime;
-}
 
 std::map<int, ThreadTicks> SampleThreads(pid_t pid)
 {
@@ -115,50 +81,6 @@ void PrintShares(const char* what, double seconds, const Shares& shares)
                 shares.Threads);
 }
 
-// The game's trace lines, read from its stderr without blocking.
-class TraceReader {
-public:
-    explicit TraceReader(int fd) : Fd(fd) { fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK); }
-    bool WaitFor(const std::string& line, double seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            char buffer[4096];
-            const ssize_t got = read(Fd, buffer, sizeof buffer);
-            if (got > 0)
-                Text.append(buffer, static_cast<size_t>(got));
-            if (Text.find(line + "\n", Seen) != std::string::npos) {
-                Seen = Text.find(line + "\n", Seen) + line.size();
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-private:
-    int Fd;
-    std::string Text;
-    size_t Seen = 0;
-};
-
-void PressKey(const char* key)
-{
-    const std::string command = std::string("xdotool search --name '^KESTRAVIN Skid Vector Rally$' windowfocus --sync ") +
-                                "keydown " + key + " sleep 0.1 keyup " + key + " >/dev/null 2>&1";
-    [[maybe_unused]] const int result = std::system(command.c_str());
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-}
-
-void NameThePlayer()
-{
-    PressKey("Return");
-    for (const char* key : {"D", "R", "I", "F", "T", "E", "R"})
-        PressKey(key);
-    PressKey("Return");
-    PressKey("Return");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,25 +88,11 @@ int main(int argc, char** argv)
     const std::string binary = std::filesystem::absolute(argc > 1 ? argv[1] : KESTRAVIN_RUN_DIR "/kestravin");
     const std::filesystem::path home = std::filesystem::temp_directory_path() / ("kestravin-cpu-" + std::to_string(getpid()));
     std::filesystem::create_directories(home / "Documents");
-    int trace[2];
-    if (pipe(trace) != 0)
+    int trace = -1;
+    const pid_t game = StartTracedGame(binary, home, &trace);
+    if (game < 0)
         return 1;
-    const pid_t game = fork();
-    if (game == 0) {
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (home / "Documents").c_str(), 1);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 0);
-        setenv("KESTRAVIN_TRACE", "1", 1);
-        dup2(trace[1], STDERR_FILENO);
-        close(trace[0]);
-        if (chdir(std::filesystem::path(binary).parent_path().c_str()) != 0)
-            _exit(127);
-        execl(binary.c_str(), "kestravin", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(trace[1]);
-    TraceReader lines(trace[0]);
+    TraceReader lines(trace);
     int result = 0;
     if (!lines.WaitFor("screen 100", 30.0)) {
         std::printf("the game did not show its start-up screen\n");
@@ -208,8 +116,7 @@ int main(int argc, char** argv)
             }
         }
     }
-    kill(game, SIGTERM);
-    waitpid(game, nullptr, 0);
+    StopTracedGame(game);
     std::filesystem::remove_all(home);
     return result;
 }

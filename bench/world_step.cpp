@@ -1,11 +1,19 @@
-// bench_world_step [steps] [base folder]: the cost of one world step at 60 steps a second on the
-// default track with the largest collision mesh, with 1 and with 5 cars driving on their
-// wheels at full throttle: the whole step, the race step (car model with its rays plus the kit
-// step), the kit step alone, and the rest (camera, visibility, detail, step copies). It also
-// gives the cost per car per simulated second. The step count makes an instruction count under
-// callgrind divide the same way. Run from build/run, or name the base folder.
+// bench_world_step STEPS CARS [base folder]: the race's world step alone, at 60 steps a second on
+// the default track with the largest collision mesh, with CARS cars (1..5) driving on their
+// wheels at full throttle. After a second of settling it runs STEPS world steps and nothing else,
+// so that instruction counts under callgrind at two step counts differ by exactly the steps
+// between them (scripts/world_step_cost does that). It prints its own estimate of the cost per car
+// per simulated second: instructions where the processor's counter can be read, else CPU time.
+// Run from build/run, or name the base folder.
+#ifdef __linux__
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#endif
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -68,41 +76,45 @@ void HoldThrottle(int count)
     }
 }
 
-template <class Step>
-double MicrosecondsPerStep(int steps, int cars, Step step)
-{
-    double total = 0.0;
-    for (int k = 0; k < steps; ++k) {
-        HoldThrottle(cars);
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-        total += took.count();
+// This thread's instructions in user space, from the processor's counter; absent on machines
+// (most virtual ones) that do not offer it.
+class InstructionCounter {
+public:
+    InstructionCounter()
+    {
+#ifdef __linux__
+        perf_event_attr attr = {};
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.size = sizeof attr;
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        Descriptor = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+#endif
     }
-    return total / steps;
-}
+    ~InstructionCounter()
+    {
+        if (Descriptor >= 0)
+            close(Descriptor);
+    }
+    bool Available() const { return Descriptor >= 0; }
+    uint64_t Read() const
+    {
+        uint64_t count = 0;
+        if (Descriptor < 0 || read(Descriptor, &count, sizeof count) != static_cast<ssize_t>(sizeof count))
+            return 0;
+        return count;
+    }
 
-struct RaceStepSplit {
-    double Model = 0.0, Kit = 0.0;   // microseconds over all timed steps
+private:
+    int Descriptor = -1;
 };
 
-// The race step's sub-steps as the race step runs them, timed apart: the car model of every
-// car (with its four rays each), then the kit's simulate and fetch.
-void TimedSubsteps(int cars, RaceStepSplit& split)
+double ThreadCpuSeconds()
 {
-    using Clock = std::chrono::steady_clock;
-    const int substeps = SubstepCount(kStepSeconds);
-    for (int n = 0; n < substeps; ++n) {
-        const auto start = Clock::now();
-        for (int k = 0; k < cars; ++k)
-            Cars[k].UpdateDynamics(100.0f * kStepSeconds / substeps);
-        const auto modelDone = Clock::now();
-        PhysicsScene->simulate(0.78f * kStepSeconds / substeps);
-        PhysicsScene->fetchResults();
-        const auto kitDone = Clock::now();
-        split.Model += std::chrono::duration<double, std::micro>(modelDone - start).count();
-        split.Kit += std::chrono::duration<double, std::micro>(kitDone - modelDone).count();
-    }
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 // A quadtree over the track for the visibility pass; the drawing's leaf meshes are not needed.
@@ -147,8 +159,13 @@ bool StartDriving(int cars)
 
 int main(int argc, char** argv)
 {
-    const int steps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 240;
-    const std::string base = argc > 2 ? argv[2] : "base";
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_world_step STEPS CARS [base folder]\n");
+        return 2;
+    }
+    const int steps = std::max(1, std::atoi(argv[1]));
+    const int cars = std::clamp(std::atoi(argv[2]), 1, kMaxRacers);
+    const std::string base = argc > 3 ? argv[3] : "base";
     InitCarCatalogue();
     ApplyDefaultSettings();
     SoundVolume = EngineVolume = MusicVolume = 0.0f;
@@ -165,35 +182,34 @@ int main(int argc, char** argv)
     LoadCarBodies(base);
     SetClockTimer(SixtyHertzTimer);
     TargetScreen = CurrentScreen = ScreenRace;
+    if (!StartDriving(cars))
+        return 1;
 
-    const int substeps = SubstepCount(kStepSeconds);
-    std::printf("track %d: %d collision triangles; %d world steps at 60 a second, %d sub-steps each\n", largest,
-                track.Collision.TriangleCount(), steps, substeps);
-    for (int cars : {1, kMaxRacers}) {
-        if (!StartDriving(cars))
-            return 1;
-        const double world = MicrosecondsPerStep(steps, cars, WorldStep);
-        if (!StartDriving(cars))
-            return 1;
-        RaceStepSplit split;
-        MicrosecondsPerStep(steps, cars, [&] { TimedSubsteps(cars, split); });
-        const double model = split.Model / steps, kit = split.Kit / steps;
-        // In photo mode the world step runs everything but the race step.
-        PhotoMode = 1;
-        const double rest = MicrosecondsPerStep(steps, cars, WorldStep);
-        PhotoMode = 0;
-        std::printf("%d car%s: world step %8.1f us; car model %7.1f + kit step %7.1f + camera, visibility, copies %6.1f\n",
-                    cars, cars == 1 ? " " : "s", world, model, kit, rest);
-        const double perCarSubstep = (model + kit) / cars / substeps;
-        std::printf("         per car per simulated second: %6.2f ms (%d sub-steps x %.2f us: model %.2f + kit %.2f)\n",
-                    perCarSubstep * 60 * substeps / 1000.0, 60 * substeps, perCarSubstep, model / cars / substeps,
-                    kit / cars / substeps);
-        int onWheels = 0;
-        for (int k = 0; k < cars; ++k)
-            onWheels += Cars[k].Pose.q.getBasisVector1().y > 0.9f ? 1 : 0;
-        std::printf("         %d of %d cars upright, car 0 at %.1f units/s in gear %d\n", onWheels, cars, Cars[0].Speed,
-                    Cars[0].Gear);
+    const InstructionCounter counter;
+    const uint64_t instructionsBefore = counter.Read();
+    const double cpuBefore = ThreadCpuSeconds();
+    for (int k = 0; k < steps; ++k) {
+        HoldThrottle(cars);
+        WorldStep();
     }
+    const double cpuSeconds = ThreadCpuSeconds() - cpuBefore;
+    const uint64_t instructions = counter.Read() - instructionsBefore;
+
+    // Per car per simulated second: steps / 60 simulated seconds, for cars cars.
+    const double carSeconds = static_cast<double>(steps) / 60.0 * cars;
+    int upright = 0;
+    for (int k = 0; k < cars; ++k)
+        upright += Cars[k].Pose.q.getBasisVector1().y > 0.9f ? 1 : 0;
+    std::printf("track %d: %d collision triangles; %d world steps at 60 a second with %d car%s, %d sub-steps each; "
+                "%d upright, car 0 at %.1f units/s in gear %d\n",
+                largest, track.Collision.TriangleCount(), steps, cars, cars == 1 ? "" : "s", SubstepCount(kStepSeconds),
+                upright, Cars[0].Speed, Cars[0].Gear);
+    std::printf("world_step cars %d cpu_ms_per_car_second %.3f\n", cars, 1000.0 * cpuSeconds / carSeconds);
+    if (counter.Available())
+        std::printf("world_step cars %d counted_instructions_per_car_second %.2f M\n", cars,
+                    static_cast<double>(instructions) / carSeconds / 1e6);
+    else
+        std::printf("(no instruction counter on this machine: scripts/world_step_cost counts them under callgrind)\n");
     ReleasePhysics();
     SetClockTimer(nullptr);
     TrackModel = nullptr;

@@ -1,7 +1,5 @@
 #include "career/profile_file.h"
 
-#include "app/trace.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,10 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/run_state.h"
 #include "career/car_record_check.h"
 #include "career/save_files.h"
 #include "foundation/game_random.h"
-#include "app/platform_identity.h"
+#include "foundation/trace_line.h"
 #include "platform/files.h"
 
 Profile PlayerProfile;

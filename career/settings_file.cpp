@@ -271,13 +271,13 @@ void SetScreenValues(int32_t choice, int32_t width, int32_t height, int32_t full
     FullscreenSetting = fullscreen != 0 ? 1 : 0;
 }
 
+}  // namespace
+
 std::string PlayerSettingsPath()
 {
     const std::string folder = PlayerDataFolder();
     return folder.empty() ? std::string() : folder + "/menu24.inf";
 }
-
-}  // namespace
 
 void ComputeOrthoBounds(int32_t width, int32_t height)
 {

@@ -100,6 +100,7 @@ void LoadSettings();
 // settings file, or the built-in ones when that file cannot be used; the running game's pending
 // choices follow. A start whose window could not be made saves these, so the next one opens.
 void ApplyContentScreenSettings();
+std::string PlayerSettingsPath();   // the player's copy; "" without a documents folder
 // Written beside the old file, then renamed over it; false (and a line on stderr) when the
 // save failed and the previous file was kept.
 bool SaveSettings();

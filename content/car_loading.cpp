@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/gl_work_service.h"
-#include "app/worker_thread.h"
+#include "app/gl_hand_off.h"
+#include "app/hand_off_state.h"
 #include "career/car_record_check.h"
 #include "content/loading_steps.h"
 #include "race/physics_world.h"
 #include "race/sample_car.h"
 #include "render/car_paint.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 Model* CarModels[kCarSlots][kCarDetailLevels][kCarModelPieces] = {};
 Model* CarPartModels[kCarSlots][kCarDetailLevels][kCarPartSlots] = {};

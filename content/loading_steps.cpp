@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/frame_snapshot.h"
-#include "app/gl_work_service.h"
+#include "app/gl_hand_off.h"
+#include "app/hand_off_state.h"
 #include "app/music.h"
-#include "app/worker_thread.h"
+#include "app/snapshot_state.h"
 #include "audio/car_sounds.h"
 #include "audio/interface_sounds.h"
 #include "audio/music_tracks.h"
@@ -30,7 +30,7 @@
 #include "render/vegetation.h"
 #include "render/race_view.h"
 #include "render/scene_lighting.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/hud.h"
 
 Texture BaseTextures[kBaseTextureCount];

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/gl_work_service.h"
+#include "app/gl_hand_off.h"
 #include "platform/files.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // the triangle records that the loaders run.
 #include <GL/glew.h>
 
-#include "app/gl_work_service.h"
+#include "app/gl_hand_off.h"
 #include "content/gl_objects.h"
 #include "content/model.h"
 

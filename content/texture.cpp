@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/gl_work_service.h"
+#include "app/gl_hand_off.h"
 #include "content/gl_objects.h"
 #include "platform/clock.h"
 #include "platform/files.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/command_line.h"
+#include "app/run_state.h"
 #include "content/model.h"
 #include "content/track_quadtree_file.h"
 #include "foundation/game_random.h"

@@ -35,60 +35,89 @@ void QuadTree::Build(int depth)
 
 namespace {
 
-// True when some corner of the box is strictly in front of every tested plane.
-bool BoxPassesPlanes(const float centre[3], float half, float below, float above, const FrustumPlaneSet& planes,
-                     const int* tested, int testedCount)
+// A node's box: its square, from below to above its centre's height, against the planes of a mask.
+struct BoxTest {
+    float Below, Above;
+    unsigned Planes;   // bit k: plane k is tested
+};
+constexpr BoxTest kViewBox = {100.0f, 250.0f, 0x3fu};
+// Right, left, bottom and top only: casters behind the sun's near plane still count.
+constexpr BoxTest kShadowBox = {50.0f, 250.0f, 0x33u};
+
+// False when no corner of the box is strictly in front of one of the planes in mask; otherwise
+// the planes with every corner in front leave mask. For each plane only two corners need
+// evaluating, the one farthest in front and the one farthest behind: the rounded plane value
+// grows or shrinks with each coordinate as its exact value does, so no corner lies farther
+// either way. For the same reason a box inside this one (a child's: its square lies in this
+// square, at the same heights) is in front of every plane this one is wholly in front of.
+bool BoxMayPass(const float centre[3], float half, const BoxTest& test, const FrustumPlaneSet& planes, unsigned& mask)
 {
     const float xs[2] = {centre[0] - half, centre[0] + half};
-    const float ys[2] = {centre[1] - below, centre[1] + above};
+    const float ys[2] = {centre[1] - test.Below, centre[1] + test.Above};
     const float zs[2] = {centre[2] - half, centre[2] + half};
-    for (int t = 0; t < testedCount; ++t) {
-        const float* plane = planes[tested[t]];
-        bool anyInFront = false;
-        for (int corner = 0; corner < 8 && !anyInFront; ++corner) {
-            const float x = xs[corner & 1], y = ys[(corner >> 1) & 1], z = zs[corner >> 2];
-            anyInFront = plane[0] * x + plane[1] * y + plane[2] * z + plane[3] > 0;
-        }
-        if (!anyInFront) return false;
+    for (int k = 0; k < 6; ++k) {
+        if ((mask & (1u << k)) == 0)
+            continue;
+        const float* plane = planes[k];
+        const int fx = plane[0] > 0 ? 1 : 0, fy = plane[1] > 0 ? 1 : 0, fz = plane[2] > 0 ? 1 : 0;
+        if (!(plane[0] * xs[fx] + plane[1] * ys[fy] + plane[2] * zs[fz] + plane[3] > 0))
+            return false;
+        if (plane[0] * xs[1 - fx] + plane[1] * ys[1 - fy] + plane[2] * zs[1 - fz] + plane[3] > 0)
+            mask &= ~(1u << k);
     }
     return true;
 }
 
-constexpr int kAllPlanes[6] = {0, 1, 2, 3, 4, 5};
-constexpr int kShadowPlanes[4] = {0, 1, 4, 5};   // right, left, bottom, top: casters behind the sun's near plane still count
+// Every leaf below node in tree order. Build numbers the leaves depth first, so those below a
+// node run from its first (leftmost) leaf to its last.
+void AppendAllLeaves(const QuadTree& node, QuadTreeLeafList* list)
+{
+    const QuadTree* first = &node;
+    const QuadTree* last = &node;
+    while (!first->IsLeaf && first->Children[0])
+        first = first->Children[0].get();
+    while (!last->IsLeaf && last->Children[3])
+        last = last->Children[3].get();
+    for (int32_t leaf = first->LeafIndex; leaf <= last->LeafIndex; ++leaf)
+        list->Leaves[list->Count++] = leaf;
+}
+
+// A box in front of all its planes passes whole: nothing below it is tested.
+void CollectLeaves(const QuadTree& node, const BoxTest& test, const FrustumPlaneSet& planes, unsigned mask,
+                   QuadTreeLeafList* list)
+{
+    if (!BoxMayPass(node.Centre, node.HalfSize, test, planes, mask))
+        return;
+    if (mask == 0 || node.IsLeaf) {
+        AppendAllLeaves(node, list);
+        return;
+    }
+    for (const std::unique_ptr<QuadTree>& child : node.Children)
+        if (child) CollectLeaves(*child, test, planes, mask, list);
+}
 
 }  // namespace
 
 bool QuadTree::InFrustum(const FrustumPlaneSet& planes) const
 {
-    return BoxPassesPlanes(Centre, HalfSize, 100.0f, 250.0f, planes, kAllPlanes, 6);
+    unsigned mask = kViewBox.Planes;
+    return BoxMayPass(Centre, HalfSize, kViewBox, planes, mask);
 }
 
 bool QuadTree::InShadowFrustum(const FrustumPlaneSet& planes) const
 {
-    return BoxPassesPlanes(Centre, HalfSize, 50.0f, 250.0f, planes, kShadowPlanes, 4);
+    unsigned mask = kShadowBox.Planes;
+    return BoxMayPass(Centre, HalfSize, kShadowBox, planes, mask);
 }
 
 void QuadTree::CollectVisibleLeaves(const FrustumPlaneSet& planes, QuadTreeLeafList* list) const
 {
-    if (!InFrustum(planes)) return;
-    if (IsLeaf) {
-        list->Leaves[list->Count++] = LeafIndex;
-        return;
-    }
-    for (const std::unique_ptr<QuadTree>& child : Children)
-        if (child) child->CollectVisibleLeaves(planes, list);
+    CollectLeaves(*this, kViewBox, planes, kViewBox.Planes, list);
 }
 
 void QuadTree::CollectShadowLeaves(const FrustumPlaneSet& planes, QuadTreeLeafList* list) const
 {
-    if (!InShadowFrustum(planes)) return;
-    if (IsLeaf) {
-        list->Leaves[list->Count++] = LeafIndex;
-        return;
-    }
-    for (const std::unique_ptr<QuadTree>& child : Children)
-        if (child) child->CollectShadowLeaves(planes, list);
+    CollectLeaves(*this, kShadowBox, planes, kShadowBox.Planes, list);
 }
 
 namespace {

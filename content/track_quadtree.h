@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gl_work_service.h"
+#include "app/gl_hand_off.h"
 #include "content/texture.h"
 
 // Layers, named after their model files; leaves hold the first five as indexed meshes.

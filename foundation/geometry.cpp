@@ -67,32 +67,6 @@ double ComputeSignedAngle(Vector3 from, Vector3 to)
     return std::isnan(d) ? 0.0 : d;
 }
 
-int ClampInt(int v, int lo, int hi)
-{
-    if (lo > v) v = lo;
-    if (v > hi) v = hi;
-    return v;
-}
-
-float ClampFloat(float v, float lo, float hi)
-{
-    if (lo > v) v = lo;
-    if (v > hi) v = hi;
-    return v;
-}
-
-double ClampDouble(double v, double lo, double hi)
-{
-    if (lo > v) v = lo;
-    if (v > hi) v = hi;
-    return v;
-}
-
-int TruncateFloatToInt(float x)
-{
-    return static_cast<int>(x);
-}
-
 Vector3& FindClosestPointOnSegment(Vector3& out, const Vector3& a, const Vector3& b, const Vector3& p)
 {
     const Vector3 start = a, end = b;
@@ -118,12 +92,5 @@ Vector3& ComputeSegmentPointDirection(Vector3& out, const Vector3& h, const Vect
     FindClosestPointOnSegment(closest, h, -h, point);
     out = point - closest;
     out.Normalize();
-    return out;
-}
-
-Vector3& ProjectOntoDirection(Vector3& out, Vector3 a, Vector3 b)
-{
-    b.Normalize();
-    out = b * ComputeDotProduct(b, a);
     return out;
 }

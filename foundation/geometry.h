@@ -19,13 +19,37 @@ Quaternion& BlendQuaternion(Quaternion& out, const Quaternion& q0, const Quatern
 double ComputeSignedAngle(Vector3 from, Vector3 to);
 
 // lo is applied first, then hi: with lo > hi the result is hi.
-int ClampInt(int v, int lo, int hi);
-float ClampFloat(float v, float lo, float hi);
-double ClampDouble(double v, double lo, double hi);
+inline int ClampInt(int v, int lo, int hi)
+{
+    if (lo > v) v = lo;
+    if (v > hi) v = hi;
+    return v;
+}
+inline float ClampFloat(float v, float lo, float hi)
+{
+    if (lo > v) v = lo;
+    if (v > hi) v = hi;
+    return v;
+}
+inline double ClampDouble(double v, double lo, double hi)
+{
+    if (lo > v) v = lo;
+    if (v > hi) v = hi;
+    return v;
+}
 
-int TruncateFloatToInt(float x);   // toward zero
+inline int TruncateFloatToInt(float x)   // toward zero
+{
+    return static_cast<int>(x);
+}
 
 Vector3& FindClosestPointOnSegment(Vector3& out, const Vector3& a, const Vector3& b, const Vector3& p);
 // Unit direction toward p from the nearest point of the segment running from h to -h.
 Vector3& ComputeSegmentPointDirection(Vector3& out, const Vector3& h, const Vector3& p);
-Vector3& ProjectOntoDirection(Vector3& out, Vector3 a, Vector3 b);
+// The part of a along b (which need not be unit length; a zero b gives zero).
+inline Vector3& ProjectOntoDirection(Vector3& out, Vector3 a, Vector3 b)
+{
+    b.Normalize();
+    out = b * ComputeDotProduct(b, a);
+    return out;
+}

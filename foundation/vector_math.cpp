@@ -6,57 +6,6 @@ namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 }
 
-Vector3& Vector3::Set(float newX, float newY, float newZ)
-{
-    x = newX;
-    y = newY;
-    z = newZ;
-    return *this;
-}
-
-Vector3& Vector3::operator+=(const Vector3& b)
-{
-    x += b.x;
-    y += b.y;
-    z += b.z;
-    return *this;
-}
-
-Vector3& Vector3::operator-=(const Vector3& b)
-{
-    x -= b.x;
-    y -= b.y;
-    z -= b.z;
-    return *this;
-}
-
-float Vector3::Length() const
-{
-    return std::sqrt(x * x + y * y + z * z);
-}
-
-void Vector3::Normalize()
-{
-    const float length = Length();
-    if (length > 0.0f) {   // false for NaN too
-        x /= length;
-        y /= length;
-        z /= length;
-    }
-}
-
-Vector3& ComputeCrossProduct(Vector3& out, const Vector3& a, const Vector3& b)
-{
-    const Vector3 cross(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-    out = cross;
-    return out;
-}
-
-float ComputeDotProduct(const Vector3& a, const Vector3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 Vector3D SubtractVectorsD(double ax, double ay, double az, double bx, double by, double bz)
 {
     return {ax - bx, ay - by, az - bz};

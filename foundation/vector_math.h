@@ -2,31 +2,70 @@
 // OpenGL's matrix load and multiply calls take, and the few double-precision vector functions
 // that the camera-facing quads build their axes with. Angles are in degrees.
 #pragma once
+#include <cmath>
 
+// The small vector operations are defined here, inline: the car model runs them thousands of
+// times a step.
 struct Vector3 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
 
     Vector3() = default;
     Vector3(float x, float y, float z) : x(x), y(y), z(z) {}
 
-    Vector3& Set(float newX, float newY, float newZ);
+    Vector3& Set(float newX, float newY, float newZ)
+    {
+        x = newX;
+        y = newY;
+        z = newZ;
+        return *this;
+    }
     Vector3 operator+(const Vector3& b) const { return {x + b.x, y + b.y, z + b.z}; }
     Vector3 operator-(const Vector3& b) const { return {x - b.x, y - b.y, z - b.z}; }
     Vector3 operator-() const { return {-x, -y, -z}; }
     Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
     Vector3 Mul(const Vector3& b) const { return {x * b.x, y * b.y, z * b.z}; }
     Vector3 Div(const Vector3& b) const { return {x / b.x, y / b.y, z / b.z}; }   // no guard against zero
-    Vector3& operator+=(const Vector3& b);
-    Vector3& operator-=(const Vector3& b);
-    float Length() const;
-    void Normalize();   // a zero (or NaN) length leaves the vector as it is
+    Vector3& operator+=(const Vector3& b)
+    {
+        x += b.x;
+        y += b.y;
+        z += b.z;
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& b)
+    {
+        x -= b.x;
+        y -= b.y;
+        z -= b.z;
+        return *this;
+    }
+    float Length() const { return std::sqrt(x * x + y * y + z * z); }
+    // A zero (or NaN) length leaves the vector as it is.
+    void Normalize()
+    {
+        const float length = Length();
+        if (length > 0.0f) {   // false for NaN too
+            x /= length;
+            y /= length;
+            z /= length;
+        }
+    }
 };
 static_assert(sizeof(Vector3) == 12);
 
 inline Vector3 operator*(float s, const Vector3& v) { return v * s; }
 
-Vector3& ComputeCrossProduct(Vector3& out, const Vector3& a, const Vector3& b);
-float ComputeDotProduct(const Vector3& a, const Vector3& b);
+inline Vector3& ComputeCrossProduct(Vector3& out, const Vector3& a, const Vector3& b)
+{
+    const Vector3 cross(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    out = cross;
+    return out;
+}
+
+inline float ComputeDotProduct(const Vector3& a, const Vector3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 struct Vector3D {
     double x = 0.0, y = 0.0, z = 0.0;

@@ -24,6 +24,7 @@
 #include "online/udp/udp_client.h"
 #include "platform/files.h"
 #include "platform/steam/local_store.h"
+#include "race/ghost_files.h"
 #include "race/race_records.h"
 
 namespace {
@@ -138,8 +139,8 @@ bool WriteSoundSeeds(const std::string& folder)
     return ok;
 }
 
-// A chat text, a car record and a racer list of the race lobby; a chat note and a peer packet
-// note of the shared platform.
+// A chat text, a car record and a racer list of the race lobby; a lobby's state, a stream's
+// entries and a hint as the shared platform's server sends them.
 bool WriteLobbySeeds(const std::string& folder)
 {
     std::string text(142, '\0');
@@ -159,8 +160,13 @@ bool WriteLobbySeeds(const std::string& folder)
     auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
     return Write(folder + "/lobby_message/text.bin", bytes(text)) && Write(folder + "/lobby_message/car.bin", bytes(car)) &&
            Write(folder + "/lobby_message/list.bin", bytes(list)) &&
-           Write(folder + "/shared_note/chat.bin", bytes("C|99|76561197960270388|0|" + text)) &&
-           Write(folder + "/shared_note/packet.bin", bytes("P|0|76561197960270388|0|" + std::string(144, '\1')));
+           Write(folder + "/shared_answer/state.bin",
+                 bytes("\1*5\r\n$5\r\nalpha\r\n$5\r\nalpha\r\n$1\r\n5\r\n*2\r\n$5\r\ntrack\r\n$1\r\n4\r\n"
+                       "*1\r\n*5\r\n$5\r\nalpha\r\n$16\r\n0110000100001234\r\n$3\r\n100\r\n$3\r\n1-0\r\n"
+                       "*2\r\n$6\r\nstatus\r\n$1\r\n0\r\n")) &&
+           Write(folder + "/shared_answer/entries.bin",
+                 bytes("\2*1\r\n*2\r\n$3\r\n5-1\r\n*4\r\n$1\r\nk\r\n$1\r\nC\r\n$1\r\nb\r\n$5\r\nhello\r\n")) &&
+           Write(folder + "/shared_answer/hint.bin", bytes(std::string("\3lobby:0180000100001234") + '\0' + "alpha"));
 }
 
 // Lines of the global chat lobby: a short one, one that wraps at a space, one without a space
@@ -231,8 +237,49 @@ bool WriteLocalBoardSeeds(const std::string& folder)
     std::vector<LocalBoardEntry> entries(2, LocalBoardEntry{});
     entries[0] = {76561197960270388ull, 1500, 3, {68, 82, 73}, 5, 1};
     entries[1] = {76561197960270389ull, 900, 14, {65, 66, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}, 0, 2};
+    // A snapshot is only ever made anew: the one of an earlier run of this program goes first.
+    std::error_code ignored;
+    std::filesystem::remove(folder + "/local_board/snapshot.bin", ignored);
     return WriteLocalBoard(folder + "/local_board/two.bin", entries) &&
            CreateLocalSnapshot(folder + "/local_board/snapshot.bin", 76561197960270388ull, {1, 2, 3, 4, 5});
+}
+
+// A ghost of the default car that drives a straight line, as a racer record (.rp2) and as its
+// recording alone (.rpl).
+bool WriteGhostFileSeeds(const std::string& folder)
+{
+    InitCarCatalogue();
+    auto record = std::make_unique<RacerRecord>();
+    ResetRacerRecord(*record);
+    record->SteamId = 76561197960270388ull;
+    std::memcpy(record->Nickname, "GHOST", 5);
+    record->Kind = RacerGhost;
+    record->CarIndex = 1;
+    record->StartSlot = 0;
+    record->AvatarIndex = 3;
+    SetupNewCar(0, record->Car);
+    for (int k = 0; k < kRecordedFrames; ++k) {
+        CarFrame& frame = record->Frames[k];
+        frame.Valid = 1;
+        frame.Time = k / 30.0;
+        frame.Position[0] = static_cast<float>(k) * 0.5f;
+        frame.Rotation[3] = 1.0f;
+        frame.LinearVelocity[0] = 15.0f;
+        frame.Gear = 2;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(record.get());
+    const auto* frames = reinterpret_cast<const uint8_t*>(record->Frames);
+    return Write(folder + "/ghost.rp2", std::vector<uint8_t>(bytes, bytes + kGhostRecordFileBytes)) &&
+           Write(folder + "/ghost.rpl", std::vector<uint8_t>(frames, frames + kGhostFramesFileBytes));
+}
+
+// The local platform's files: an id, statistics as the platform writes them, a short cloud file.
+bool WriteLocalPlatformSeeds(const std::string& folder)
+{
+    auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    return Write(folder + "/user.id", text("76561198012345678\n")) &&
+           Write(folder + "/stats.txt", text("int RATING 1500\nint PTS 22000\nfloat SPEED 131.5\n")) &&
+           Write(folder + "/cloud.bin", {1, 2, 3, 4, 5, 6, 7, 8});
 }
 
 template <typename Layout>
@@ -299,8 +346,8 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     for (const char* kind : {"tga", "milkshape", "vertex_cache", "track_quadtree", "settings", "profile", "car_record",
                              "track_points", "flag", "font_widths", "tire_curve", "services", "sound",
-                             "lobby_message", "shared_note", "udp_datagram", "web_answer", "chat_lobby_line",
-                             "car_frame"})
+                             "lobby_message", "shared_answer", "udp_datagram", "web_answer", "ghost_file",
+                             "local_platform", "pending_purchase", "chat_lobby_line", "car_frame"})
         std::filesystem::create_directories(folder + "/" + kind);
     const bool lobbyOk = WriteLobbySeeds(folder);
     const uint8_t pixels[4 * 3 * 4] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
@@ -314,7 +361,9 @@ int main(int argc, char** argv)
                     Write(folder + "/track_quadtree/track.qtl", FuzzTrackQuadTrees()) &&
                     WriteDefaultServiceSettings(folder + "/services/written.ini") &&
                     WriteProfileSeeds(folder + "/profile") && WriteSoundSeeds(folder + "/sound") &&
-                    WriteUdpDatagramSeeds(folder + "/udp_datagram") && WriteWebAnswerSeeds(folder + "/web_answer");
+                    WriteUdpDatagramSeeds(folder + "/udp_datagram") && WriteWebAnswerSeeds(folder + "/web_answer") &&
+                    WriteGhostFileSeeds(folder + "/ghost_file") && WriteLocalPlatformSeeds(folder + "/local_platform") &&
+                    Write(folder + "/pending_purchase/order.txt", {'4', '2', '0', '0', '9', '8', '7', '6', '5', '4', '3'});
     ApplyDefaultSettings();
     const bool settingsOk = WriteSettingsFile(folder + "/settings/written.inf");
     const bool contentOk = argc < 3 || CopyContentSeeds(argv[2], folder);

@@ -1,11 +1,11 @@
 #include "input/binding_capture.h"
 
-#include "app/trace.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
+#include "foundation/trace_line.h"
 #include "input/control_codes.h"
 #include "input/input_device.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 int32_t BindingCaptureState = CaptureIdle;
 

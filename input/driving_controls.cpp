@@ -2,7 +2,7 @@
 
 #include "audio/interface_sounds.h"
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "career/settings_file.h"
 #include "input/control_codes.h"
 #include "input/device_states.h"

@@ -3,7 +3,7 @@
 #include "career/settings_file.h"
 #include "input/input_device.h"
 #include "race/steering_feedback.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 #include <cmath>
 

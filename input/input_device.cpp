@@ -102,9 +102,9 @@ void InputDevice::InitJoystick()
     Ready = 1;
 }
 
-void InputDevice::ReadStates(uint8_t* keys, MouseStateData* mouse, JoystickStateData* joystick)
+void InputDevice::ReadStates(uint8_t* keys, MouseStateData* mouse, JoystickStateData* joystick, bool keyTaps)
 {
-    if (Keyboard && PlatformReadKeyboard(Keyboard, keys) != DeviceResult::Ok)
+    if (Keyboard && PlatformReadKeyboard(Keyboard, keys, keyTaps) != DeviceResult::Ok)
         Reacquire(Keyboard, true);
     if (Mouse && PlatformReadMouse(Mouse, mouse) != DeviceResult::Ok)
         Reacquire(Mouse, true);
@@ -118,12 +118,14 @@ void InputDevice::ReadStates(uint8_t* keys, MouseStateData* mouse, JoystickState
 
 void InputDevice::Poll()
 {
-    ReadStates(KeyState, &MouseState, &JoystickState);
+    ReadStates(KeyState, &MouseState, &JoystickState, true);
 }
 
+// A key tapped just before the reference is taken is left to the next poll, which a binding
+// capture compares with the reference: the reference holds only what is held down.
 void InputDevice::PollReference()
 {
-    ReadStates(KeyReference, &MouseReference, &JoystickReference);
+    ReadStates(KeyReference, &MouseReference, &JoystickReference, false);
 }
 
 void InputDevice::Release()

@@ -59,7 +59,7 @@ public:
     XInputIdEntry* XInputIds;
 
 private:
-    void ReadStates(uint8_t* keys, MouseStateData* mouse, JoystickStateData* joystick);
+    void ReadStates(uint8_t* keys, MouseStateData* mouse, JoystickStateData* joystick, bool keyTaps);
     void ClearDeviceState();
 };
 

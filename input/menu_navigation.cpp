@@ -1,8 +1,8 @@
 #include "input/menu_navigation.h"
 
-#include "app/window_procedure.h"
+#include "app/key_state.h"
 #include "input/input_device.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -4,7 +4,7 @@
 #include "race/physics_math.h"
 #include "race/sample_car.h"
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/packet_buffer.h"
 #include "platform/message_box.h"
 #include "platform/net.h"

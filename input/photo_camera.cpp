@@ -1,7 +1,7 @@
 #include "input/photo_camera.h"
 
-#include "app/clocks.h"
-#include "app/window_procedure.h"
+#include "app/clock_state.h"
+#include "app/key_state.h"
 #include "input/device_states.h"
 #include "input/menu_navigation.h"
 

@@ -8,20 +8,19 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/music.h"
-#include "app/trace.h"
-#include "app/worker_thread.h"
+#include "app/hand_off_state.h"
 #include "career/profile_file.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "foundation/game_random.h"
+#include "foundation/trace_line.h"
 #include "input/driving_controls.h"
 #include "online/platform/platform_objects.h"
 #include "race/drift_judge.h"
 #include "race/intro_camera.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 namespace {
 
@@ -31,13 +30,17 @@ constexpr double kCountdownStart = 5.0;
 constexpr double kStartTime = 8.0;
 constexpr double kCountdownEnd = 10.0;
 constexpr double kFinishBannerTime = 2.0;
-constexpr double kRaceTimeReportPeriod = 10.0;
+constexpr float kRaceTimeReportPeriod = 10.0f;
 constexpr int kParkingFrames = 5;
 constexpr double kParkingFrameTime = -10.0;
 constexpr float kParkingFarAway = -100000.0f;
 
-// Seconds since the owner last published how long the race has run (worker thread).
-double RaceTimeReportTimer = 0.0;
+// Seconds since the owner last published how long the race has run (worker thread). It runs on
+// from race to race, so the owner's reports keep their ten-second rhythm across races.
+float RaceTimeReportTimer = 0.0f;
+// Racers whose game left the lobby without the leaving notice, as its connection was lost
+// (worker thread, found anew every step).
+bool RacerVanished[kMaxRacers] = {};
 
 int RacersInUse()
 {
@@ -125,6 +128,22 @@ void UpdateSessionClock(double s)
     }
 }
 
+// A racer that vanished before the start would be waited for without end: the race is called
+// off, and the finish takes everybody back as after any race. Once started, the leaver rule
+// below ends the race for it.
+void CallOffForVanishedRacers()
+{
+    RaceSession& session = CurrentSession;
+    if (session.GameMode != GameModeOnlineCompetition || session.RaceStarted.load(std::memory_order_relaxed) ||
+        session.RaceFinished.load(std::memory_order_relaxed))
+        return;
+    if (std::none_of(RacerVanished, RacerVanished + RacersInUse(), [](bool vanished) { return vanished; }))
+        return;
+    session.RaceFinished.store(1, std::memory_order_release);
+    session.FinishBannerTimer = 0.0;
+    TraceLine("race called off");
+}
+
 void ApplyLeaverRule()
 {
     RaceSession& session = CurrentSession;
@@ -181,14 +200,22 @@ void UpdateLobbyRace(double s)
         const int members = std::clamp(lobby->MemberCount, 0, kLobbyMemberSlots);
         for (int k = 0; k < RacersInUse(); ++k) {
             const uint64_t id = std::atomic_ref<uint64_t>(session.Racers[k].SteamId).load(std::memory_order_acquire);
-            for (int m = 0; m < members; ++m)
-                if (lobby->Members[m].SteamId.ConvertToUint64() == id)
+            bool inLobby = false;
+            for (int m = 0; m < members; ++m) {
+                if (lobby->Members[m].SteamId.ConvertToUint64() == id) {
                     session.Racers[k].MemberState = lobby->Members[m].Status;
+                    inLobby = true;
+                }
+            }
+            // Such a racer is back in no lobby and never gets ready again: it counts as gone back.
+            RacerVanished[k] = !inLobby && id != 0 && !IsLocalId(id);
+            if (RacerVanished[k])
+                session.Racers[k].MemberState = kMemberWaiting;
         }
     }
-    RaceTimeReportTimer += s;
+    RaceTimeReportTimer += static_cast<float>(s);
     if (RaceTimeReportTimer > kRaceTimeReportPeriod) {
-        RaceTimeReportTimer = 0.0;
+        RaceTimeReportTimer = 0.0f;
         lobby->SetRaceTime(static_cast<int32_t>(session.SessionElapsed));
     }
 }
@@ -300,7 +327,6 @@ void StartLobbyRace()
         lobby->SetMemberStatus(kMemberRaceStarting);
     SendParkingFrames();
     lobby->SetLobbyStatus(1);
-    RaceTimeReportTimer = 0.0;
     TraceRacers();
     TargetScreen.store(ScreenRaceLoading, std::memory_order_release);
     LoadStage.store(LoadRaceRequested, std::memory_order_release);
@@ -325,6 +351,7 @@ void CSteamLobby::CloseRacerP2PSessions()
 void ResetOnlineRace()
 {
     ResetRaceSession(CurrentSession);
+    std::fill(std::begin(RacerVanished), std::end(RacerVanished), false);
     SetMaskedInt(&CurrentSession.BestClipCount, 0);
     SetMaskedInt(&CurrentSession.BestDriftPoints, 0);
     SetMaskedInt(&CurrentSession.BestDriftSpeed, 0);
@@ -348,11 +375,9 @@ void UpdateOnlineRace(double frameTime)
         UpdateCountdown(s);
     if (session.RaceStarted.load(std::memory_order_relaxed) && !session.RaceFinished.load(std::memory_order_relaxed))
         UpdateSessionClock(s);
+    CallOffForVanishedRacers();
     ApplyLeaverRule();
     if (session.RaceFinished.load(std::memory_order_relaxed))
         UpdateFinish(s);
 }
 
-// Peer packets need no session on this platform (the first packet from a new peer opens one),
-// so there is nothing held open to close once the race is over.
-void CloseRacerP2PSessions() {}

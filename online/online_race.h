@@ -5,8 +5,6 @@
 
 // The session and its five racers in their empty state, and the player's race inputs cleared.
 void ResetOnlineRace();
-// Ends the peer-to-peer exchange with every remote racer of the session.
-void CloseRacerP2PSessions();
 // One world step of the session logic; frameTime in hundredths of a second.
 void UpdateOnlineRace(double frameTime);
 // The owner's racer list has arrived: builds the racers table from it in list order, announces

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +70,30 @@ void (*AtomicWriteSeam)(const std::string& temporaryPath) = nullptr;
 
 namespace {
 
+constexpr char kTemporarySuffix[] = ".XXXXXX";
+constexpr size_t kTemporaryLetters = sizeof kTemporarySuffix - 2;
+
+// A name the temporary files of path take: path, a dot and six of mkstemp's letters and digits.
+bool IsTemporaryNameOf(const std::string& name, const std::string& base)
+{
+    if (name.size() != base.size() + 1 + kTemporaryLetters || name.compare(0, base.size(), base) != 0 ||
+        name[base.size()] != '.')
+        return false;
+    return std::all_of(name.begin() + static_cast<long>(base.size()) + 1, name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// flock, again when a signal interrupts it.
+bool Flock(int descriptor, int operation)
+{
+    int result;
+    do
+        result = flock(descriptor, operation);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 // Writes all of data to an open descriptor, however the system splits the writes.
 bool WriteAll(int descriptor, const unsigned char* data, size_t size)
 {
@@ -87,7 +113,7 @@ bool WriteAll(int descriptor, const unsigned char* data, size_t size)
 std::string WriteTemporaryBeside(const std::string& path, const void* data, size_t size)
 {
     // A name of its own in the target's folder: two games writing one file never share it.
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = path + kTemporarySuffix;
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0)
         return "";
@@ -138,4 +164,50 @@ bool PlatformFileExists(const std::string& path)
 bool PlatformRenameFile(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+int PlatformRemoveTemporariesBeside(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string base = target.filename().string();
+    std::error_code error;
+    int removed = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), error)) {
+        std::error_code ignored;
+        if (IsTemporaryNameOf(entry.path().filename().string(), base) && entry.is_regular_file(ignored) &&
+            fs::remove(entry.path(), ignored))
+            ++removed;
+    }
+    return removed;
+}
+
+FolderLock PlatformTakeFolderLock(const std::string& lockPath)
+{
+    FolderLock lock;
+    lock.Descriptor = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock.Descriptor < 0)
+        return lock;
+    lock.Alone = Flock(lock.Descriptor, LOCK_EX | LOCK_NB);
+    // Another game holds it: a lone one shares it as soon as it has cleaned up.
+    if (!lock.Alone && !Flock(lock.Descriptor, LOCK_SH))
+        PlatformReleaseFolderLock(&lock);
+    return lock;
+}
+
+void PlatformShareFolderLock(FolderLock* lock)
+{
+    if (lock->Descriptor < 0 || !lock->Alone)
+        return;
+    if (!Flock(lock->Descriptor, LOCK_SH))
+        PlatformReleaseFolderLock(lock);
+    lock->Alone = false;
+}
+
+void PlatformReleaseFolderLock(FolderLock* lock)
+{
+    if (lock->Descriptor >= 0)
+        close(lock->Descriptor);
+    lock->Descriptor = -1;
+    lock->Alone = false;
 }

@@ -18,11 +18,13 @@ struct PlatformDevice {
     SDL_Joystick* Joystick = nullptr;
     SDL_Haptic* Haptic = nullptr;
     MouseStateData Movement = {};   // mouse: gathered since the previous read
+    std::array<uint8_t, kKeyStateSize> PressedSinceRead = {};   // keyboard: keys that went down
 };
 
 namespace {
-std::mutex MouseLock;
-std::vector<PlatformDevice*> OpenMice;
+// The open keyboards and mice: each gathers what the window's events bring between two reads.
+std::mutex GatherLock;
+std::vector<PlatformDevice*> GatheringDevices;
 ConstantForceCreator ForceCreator = nullptr;
 
 bool WindowHasFocus()
@@ -63,12 +65,40 @@ void GatherMouseMovement(const void* sdlEvent)
     } else {
         return;
     }
-    std::lock_guard<std::mutex> hold(MouseLock);
-    for (PlatformDevice* mouse : OpenMice) {
+    std::lock_guard<std::mutex> hold(GatherLock);
+    for (PlatformDevice* mouse : GatheringDevices) {
+        if (mouse->Kind != DeviceKind::Mouse)
+            continue;
         mouse->Movement.X += dx;
         mouse->Movement.Y += dy;
         mouse->Movement.Wheel += wheel;
     }
+}
+
+// SDL's key states are those of its last pump, which a quick tap may already have left again.
+// Every press is noted as the window takes its event, in the order of the game's key messages,
+// so a key pressed and released between two reads still reads as down once, and never before
+// the game has taken the keys pressed ahead of it.
+void GatherKeyPresses(const void* sdlEvent)
+{
+    const auto* event = static_cast<const SDL_Event*>(sdlEvent);
+    if (event->type != SDL_KEYDOWN)
+        return;
+    const uint8_t scanCode = ScanCodeForSdlScancode(event->key.keysym.scancode);
+    if (scanCode == 0)
+        return;
+    std::lock_guard<std::mutex> hold(GatherLock);
+    for (PlatformDevice* keyboard : GatheringDevices)
+        if (keyboard->Kind == DeviceKind::Keyboard)
+            keyboard->PressedSinceRead[scanCode] = kControlDown;
+}
+
+PlatformDevice* OpenGatheringDevice(DeviceKind kind)
+{
+    auto* device = new PlatformDevice{kind};
+    std::lock_guard<std::mutex> hold(GatherLock);
+    GatheringDevices.push_back(device);
+    return device;
 }
 
 uint32_t HatAngle(Uint8 hat)
@@ -138,17 +168,16 @@ bool PlatformInputStart()
 
 PlatformDevice* PlatformOpenKeyboard()
 {
-    return new PlatformDevice{DeviceKind::Keyboard};
+    static const bool observing = (PlatformAddEventObserver(GatherKeyPresses), true);
+    (void)observing;
+    return OpenGatheringDevice(DeviceKind::Keyboard);
 }
 
 PlatformDevice* PlatformOpenMouse()
 {
-    auto* mouse = new PlatformDevice{DeviceKind::Mouse};
     static const bool observing = (PlatformAddEventObserver(GatherMouseMovement), true);
     (void)observing;
-    std::lock_guard<std::mutex> hold(MouseLock);
-    OpenMice.push_back(mouse);
-    return mouse;
+    return OpenGatheringDevice(DeviceKind::Mouse);
 }
 
 DeviceResult PlatformAcquireDevice(PlatformDevice* device)
@@ -160,9 +189,10 @@ DeviceResult PlatformAcquireDevice(PlatformDevice* device)
         return DeviceResult::Failed;
     if (!WindowHasFocus())
         return DeviceResult::Refused;
-    if (!device->Acquired && device->Kind == DeviceKind::Mouse) {
-        std::lock_guard<std::mutex> hold(MouseLock);
+    if (!device->Acquired && device->Kind != DeviceKind::Controller) {
+        std::lock_guard<std::mutex> hold(GatherLock);
         device->Movement = {};
+        device->PressedSinceRead = {};
     }
     device->Acquired = true;
     return DeviceResult::Ok;
@@ -178,9 +208,10 @@ void PlatformCloseDevice(PlatformDevice* device)
 {
     if (!device)
         return;
-    if (device->Kind == DeviceKind::Mouse) {
-        std::lock_guard<std::mutex> hold(MouseLock);
-        OpenMice.erase(std::remove(OpenMice.begin(), OpenMice.end(), device), OpenMice.end());
+    if (device->Kind != DeviceKind::Controller) {
+        std::lock_guard<std::mutex> hold(GatherLock);
+        GatheringDevices.erase(std::remove(GatheringDevices.begin(), GatheringDevices.end(), device),
+                               GatheringDevices.end());
     }
     if (device->Haptic)
         SDL_HapticClose(device->Haptic);
@@ -189,7 +220,7 @@ void PlatformCloseDevice(PlatformDevice* device)
     delete device;
 }
 
-DeviceResult PlatformReadKeyboard(PlatformDevice* keyboard, uint8_t state[kKeyStateSize])
+DeviceResult PlatformReadKeyboard(PlatformDevice* keyboard, uint8_t state[kKeyStateSize], bool taps)
 {
     PumpPlatformEvents();
     const DeviceResult result = CheckAcquired(keyboard);
@@ -198,6 +229,11 @@ DeviceResult PlatformReadKeyboard(PlatformDevice* keyboard, uint8_t state[kKeySt
     int count = 0;
     const Uint8* held = SDL_GetKeyboardState(&count);
     std::memset(state, 0, kKeyStateSize);
+    if (taps) {
+        std::lock_guard<std::mutex> hold(GatherLock);
+        std::memcpy(state, keyboard->PressedSinceRead.data(), kKeyStateSize);
+        keyboard->PressedSinceRead = {};
+    }
     for (int scancode = 0; scancode < count; ++scancode) {
         const uint8_t scanCode = ScanCodeForSdlScancode(scancode);
         if (held[scancode] && scanCode != 0)
@@ -213,7 +249,7 @@ DeviceResult PlatformReadMouse(PlatformDevice* mouse, MouseStateData* state)
     if (result != DeviceResult::Ok)
         return result;
     {
-        std::lock_guard<std::mutex> hold(MouseLock);
+        std::lock_guard<std::mutex> hold(GatherLock);
         *state = mouse->Movement;
         mouse->Movement = {};
     }

@@ -57,7 +57,9 @@ DeviceResult PlatformAcquireDevice(PlatformDevice* device);
 void PlatformUnacquireDevice(PlatformDevice* device);
 void PlatformCloseDevice(PlatformDevice* device);
 
-DeviceResult PlatformReadKeyboard(PlatformDevice* keyboard, uint8_t state[kKeyStateSize]);
+// The keys held now and, with taps set, those pressed since the last such read and released
+// again (each reads as down once); a read without taps leaves them for the next.
+DeviceResult PlatformReadKeyboard(PlatformDevice* keyboard, uint8_t state[kKeyStateSize], bool taps);
 DeviceResult PlatformReadMouse(PlatformDevice* mouse, MouseStateData* state);
 
 // Attached controllers, by index 0 .. count − 1 in SDL's order.

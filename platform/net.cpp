@@ -129,7 +129,7 @@ bool PlatformConnect(int socketId, NetAddress server)
     return getsockopt(socketId, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
-bool PlatformSendAll(int socketId, const void* data, size_t size)
+bool PlatformSendAll(int socketId, const void* data, size_t size, bool (*mayWait)())
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
     while (size > 0) {
@@ -138,6 +138,8 @@ bool PlatformSendAll(int socketId, const void* data, size_t size)
             bytes += sent;
             size -= static_cast<size_t>(sent);
         } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            if (mayWait && !mayWait())
+                return false;
             pollfd entry = {socketId, POLLOUT, 0};
             poll(&entry, 1, 100);
         } else {

@@ -41,8 +41,9 @@ int PlatformOpenTcpSocket();                 // kInvalidSocket on failure
 // time-out or any other failure.
 bool PlatformConnect(int socket, NetAddress server);
 // Sends every byte, waiting while the socket would block; false on any other failure. A
-// closed peer never raises a signal.
-bool PlatformSendAll(int socket, const void* data, size_t size);
+// closed peer never raises a signal. Whenever the socket would block, mayWait (when given) is
+// asked first: false gives up the send, so a peer that never reads cannot hold the caller.
+bool PlatformSendAll(int socket, const void* data, size_t size, bool (*mayWait)() = nullptr);
 // What one receive on a non-blocking stream socket gave.
 constexpr int kReceiveWouldBlock = -1;   // nothing waiting yet
 constexpr int kReceiveFailed = -2;       // a reset, or a socket that is not connected

@@ -1,6 +1,6 @@
 // The rigid-body kit over Bullet. Bullet simulates the centre of mass of every body, so a dynamic
-// actor keeps its own centre-of-mass pose and holds its hull as the one child of a compound placed
-// at the inverse of that pose: moving the centre of mass moves the child, never the actor.
+// actor keeps its own centre-of-mass pose and its own copy of its hull, whose points are placed
+// by the inverse of that pose: moving the centre of mass moves the hull's points, never the actor.
 //
 // Surfaces combine by averaging (Bullet would multiply): every object asks for the contact-added
 // callback, which also looks up the material of the mesh triangle under each new contact point.
@@ -84,9 +84,75 @@ struct RayGrid {
     std::vector<uint32_t> triangles;
 
     bool Empty() const { return columns == 0; }
-    int Column(float x) const { return std::clamp(int(std::floor((x - originX) / cellSize)), 0, columns - 1); }
-    int Row(float z) const { return std::clamp(int(std::floor((z - originZ) / cellSize)), 0, rows - 1); }
+    int Column(float x) const { return Index((x - originX) / cellSize, columns); }
+    int Row(float z) const { return Index((z - originZ) / cellSize, rows); }
+
+    // floor(t) within 0..count - 1: clamped first, so that truncation rounds as floor does.
+    static int Index(float t, int count) { return int(std::clamp(t, 0.0f, float(count - 1))); }
 };
+
+// A triangle's ground plan (x and z): its bounds and its three edge lines, each moved out by a
+// margin. A point the triangle test accepts lies within a ten-thousandth of the triangle's size
+// of the triangle (the test's edge tolerance), and the rounding of the tests, for coordinates
+// of the size the mesh has, stays far inside the margin; so a ray whose plan lies wholly
+// beyond one edge line, or outside the bounds, cannot hit the triangle. A triangle whose plan
+// has no area (a wall seen from above) keeps lines that pass every ray.
+struct TrianglePlan {
+    float lowX, highX, lowZ, highZ;
+    struct Line {
+        float x, z, offset;   // x * px + z * pz + offset < 0: beyond the line
+    } lines[3];
+
+    static constexpr float kAbsoluteMargin = 0.02f;
+    static constexpr float kSizeMargin = 1e-3f;        // of the triangle's largest extent
+    static constexpr float kPositionMargin = 1e-5f;    // of the largest coordinate
+
+    // Whether the plan of a segment may meet the triangle's: the segment within the bounds given,
+    // and every point of it within halfLength of (midX, midZ) (the lines have unit normals).
+    bool MayMeet(float minX, float maxX, float minZ, float maxZ, float midX, float midZ, float halfLength) const
+    {
+        if (highX < minX || lowX > maxX || highZ < minZ || lowZ > maxZ)
+            return false;
+        for (const Line& line : lines)
+            if (line.x * midX + line.z * midZ + line.offset < -halfLength)
+                return false;
+        return true;
+    }
+};
+
+TrianglePlan PlanOf(const PxVec3& a, const PxVec3& b, const PxVec3& c)
+{
+    const float extent = std::max({std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}),
+                                   std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}),
+                                   std::max({a.z, b.z, c.z}) - std::min({a.z, b.z, c.z})});
+    const float reach = std::max({std::fabs(a.x), std::fabs(b.x), std::fabs(c.x), std::fabs(a.z), std::fabs(b.z),
+                                  std::fabs(c.z)});
+    const float margin =
+        TrianglePlan::kAbsoluteMargin + TrianglePlan::kSizeMargin * extent + TrianglePlan::kPositionMargin * reach;
+    TrianglePlan plan;
+    plan.lowX = std::min({a.x, b.x, c.x}) - margin;
+    plan.highX = std::max({a.x, b.x, c.x}) + margin;
+    plan.lowZ = std::min({a.z, b.z, c.z}) - margin;
+    plan.highZ = std::max({a.z, b.z, c.z}) + margin;
+    const PxVec3* corners[3] = {&a, &b, &c};
+    const double doubledArea = (double(b.x) - a.x) * (double(c.z) - a.z) - (double(b.z) - a.z) * (double(c.x) - a.x);
+    const bool flat = std::fabs(doubledArea) > 1e-6 * double(extent) * extent;
+    for (int e = 0; e < 3; ++e) {
+        TrianglePlan::Line& line = plan.lines[e];
+        line = {0.0f, 0.0f, 1.0f};
+        const PxVec3 &p = *corners[e], &q = *corners[(e + 1) % 3], &o = *corners[(e + 2) % 3];
+        double nx = -(double(q.z) - p.z), nz = double(q.x) - p.x;
+        const double length = std::sqrt(nx * nx + nz * nz);
+        if (!flat || !(length > 0.0))
+            continue;
+        if (nx * (double(o.x) - p.x) + nz * (double(o.z) - p.z) < 0.0)
+            nx = -nx, nz = -nz;
+        nx /= length;
+        nz /= length;
+        line = {float(nx), float(nz), float(margin - (nx * p.x + nz * p.z))};
+    }
+    return plan;
+}
 
 struct TriangleMesh final : PhysTriangleMesh {
     std::vector<float> points;
@@ -97,6 +163,7 @@ struct TriangleMesh final : PhysTriangleMesh {
     RayGrid grid;
     std::vector<PxVec3> corners;                // three per triangle, for the grid's ray tests
     std::vector<PxVec3> normals;                // (b − a) × (c − a), not normalised
+    std::vector<TrianglePlan> plans;            // one per triangle
 
     PxVec3 Corner(size_t triangle, int k) const
     {
@@ -169,15 +236,20 @@ void BuildRayGrid(TriangleMesh& mesh)
         forCells(t, [&](size_t cell) { grid.triangles[counts[cell]++] = uint32_t(t); });
     mesh.corners.resize(count * 3);
     mesh.normals.resize(count);
+    mesh.plans.resize(count);
     for (size_t t = 0; t < count; ++t) {
         for (int k = 0; k < 3; ++k)
             mesh.corners[t * 3 + k] = mesh.Corner(t, k);
-        mesh.normals[t] = (mesh.corners[t * 3 + 1] - mesh.corners[t * 3]).cross(mesh.corners[t * 3 + 2] - mesh.corners[t * 3]);
+        const PxVec3 &a = mesh.corners[t * 3], &b = mesh.corners[t * 3 + 1], &c = mesh.corners[t * 3 + 2];
+        mesh.normals[t] = (b - a).cross(c - a);
+        mesh.plans[t] = PlanOf(a, b, c);
     }
 }
 
-// Distance along the segment (0..1) to the front face of triangle t, or a negative value.
-float FrontFaceHit(const TriangleMesh& mesh, size_t t, const PxVec3& from, const PxVec3& along, PxVec3* normal)
+// Distance along the segment (0..1) to the front face of triangle t, or a negative value; also
+// negative when the face lies no nearer than best.
+float FrontFaceHit(const TriangleMesh& mesh, size_t t, const PxVec3& from, const PxVec3& along, float best,
+                   PxVec3* normal)
 {
     const PxVec3* corner = &mesh.corners[t * 3];
     const PxVec3 &a = corner[0], &b = corner[1], &c = corner[2];
@@ -186,7 +258,7 @@ float FrontFaceHit(const TriangleMesh& mesh, size_t t, const PxVec3& from, const
     if (!(approach < 0.0f))
         return -1.0f;                           // seen from behind, or edge on
     const float fraction = n.dot(a - from) / approach;
-    if (fraction < 0.0f || fraction > 1.0f)
+    if (fraction < 0.0f || fraction > 1.0f || !(fraction < best))
         return -1.0f;
     const PxVec3 p = from + along * fraction;
     // Inside when p is on the inner side of all three edges, or within the tolerance outside.
@@ -228,20 +300,57 @@ struct Shape final : PhysShape {
 
 struct StaticActor final : PhysRigidStatic, ActorCore {
     btCollisionObject body;
+    PxTransform pose;                           // as Bullet keeps it; a static actor never moves
+    bool identityPose = false;                  // the ray tests then skip the change of frame
 
-    explicit StaticActor(const PxTransform& pose)
+    explicit StaticActor(const PxTransform& placed)
     {
         actor = this;
         object = &body;
-        body.setWorldTransform(ToBullet(WithUnitRotation(pose)));
+        body.setWorldTransform(ToBullet(WithUnitRotation(placed)));
         body.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         body.setUserPointer(static_cast<ActorCore*>(this));
+        pose = FromBullet(body.getWorldTransform());
+        identityPose = pose.p.x == 0.0f && pose.p.y == 0.0f && pose.p.z == 0.0f && pose.q.x == 0.0f &&
+                       pose.q.y == 0.0f && pose.q.z == 0.0f && pose.q.w == 1.0f;
     }
 };
 
+// A body's hull in its centre-of-mass frame: the cooked hull's points moved by a transform. A pure
+// shift moves the points and their bounds as they are; anything else finds the bounds again.
+class PlacedHull final : public btConvexHullShape {
+public:
+    explicit PlacedHull(const btConvexHullShape& cooked)
+        : btConvexHullShape(&cooked.getUnscaledPoints()[0][0], cooked.getNumPoints(), int(sizeof(btVector3))),
+          cookedPoints(cooked.getUnscaledPoints(), cooked.getUnscaledPoints() + cooked.getNumPoints())
+    {
+        setMargin(cooked.getMargin());
+        getCachedLocalAabb(cookedLow, cookedHigh);
+    }
+
+    void Place(const btTransform& placement)
+    {
+        btVector3* points = getUnscaledPoints();
+        if (placement.getBasis() == btMatrix3x3::getIdentity()) {
+            const btVector3& shift = placement.getOrigin();
+            for (size_t i = 0; i < cookedPoints.size(); ++i)
+                points[i] = cookedPoints[i] + shift;
+            setCachedLocalAabb(cookedLow + shift, cookedHigh + shift);
+            return;
+        }
+        for (size_t i = 0; i < cookedPoints.size(); ++i)
+            points[i] = placement * cookedPoints[i];
+        recalcLocalAabb();
+    }
+
+private:
+    std::vector<btVector3> cookedPoints;
+    btVector3 cookedLow, cookedHigh;
+};
+
 struct DynamicActor final : PhysRigidDynamic, ActorCore {
-    btCompoundShape compound{false, 1};
+    std::unique_ptr<PlacedHull> hull;           // none until the actor has its shape
     btRigidBody body;
     PxTransform massFrame;                      // centre of mass relative to the actor
     float mass = 1.0f;
@@ -251,8 +360,7 @@ struct DynamicActor final : PhysRigidDynamic, ActorCore {
     uint32_t velocityIterations = 1;
 
     explicit DynamicActor(const PxTransform& pose)
-        : body(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &compound,
-                                                        btVector3(1.0f, 1.0f, 1.0f)))
+        : body(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, nullptr, btVector3(1.0f, 1.0f, 1.0f)))
     {
         actor = this;
         object = &body;
@@ -262,6 +370,18 @@ struct DynamicActor final : PhysRigidDynamic, ActorCore {
                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         body.setActivationState(DISABLE_DEACTIVATION);
         body.setUserPointer(static_cast<ActorCore*>(this));
+        RefreshState();
+    }
+
+    // The known state from Bullet's, whenever Bullet's transform, its velocities or the mass
+    // frame have changed.
+    void RefreshState()
+    {
+        knownMassFrame = massFrame;
+        knownPose = FromBullet(body.getWorldTransform()) * massFrame.getInverse();
+        knownMassOffset = knownPose.q.rotate(massFrame.p);
+        knownLinearVelocity = FromBullet(body.getLinearVelocity());
+        knownAngularVelocity = FromBullet(body.getAngularVelocity());
     }
 
     void ApplyMassProperties()
@@ -272,7 +392,6 @@ struct DynamicActor final : PhysRigidDynamic, ActorCore {
 };
 
 DynamicActor& Impl(PhysRigidDynamic& body) { return static_cast<DynamicActor&>(body); }
-const DynamicActor& Impl(const PhysRigidDynamic& body) { return static_cast<const DynamicActor&>(body); }
 StaticActor& Impl(PhysRigidStatic& body) { return static_cast<StaticActor&>(body); }
 Shape& Impl(PhysShape& shape) { return static_cast<Shape&>(shape); }
 const Shape& Impl(const PhysShape& shape) { return static_cast<const Shape&>(shape); }
@@ -372,6 +491,8 @@ struct Scene final : PhysScene {
     PairFilter pairFilter;
     PhysEventCallback* callback;
     std::vector<ActorCore*> actors;
+    std::vector<const StaticActor*> staticMeshes;   // what the rays test, in the order added
+    std::vector<Shape*> planes;
     std::vector<ObjectPair> touching;           // sorted: the pairs in contact after the last step
     std::vector<PendingReport> reports;
     std::vector<PhysContactPairPoint> reportPoints;
@@ -398,6 +519,12 @@ struct Scene final : PhysScene {
         AddToWorld(core);
         core.scene = this;
         actors.push_back(&core);
+        if (!core.dynamic) {
+            if (core.shape->plane)
+                planes.push_back(core.shape.get());
+            else if (core.shape->mesh != nullptr)
+                staticMeshes.push_back(static_cast<const StaticActor*>(&core));
+        }
         return true;
     }
 
@@ -708,16 +835,12 @@ PhysShape* PhysRigidDynamic::createShape(PhysConvexMesh& mesh, PhysMaterial& mat
     if (actor.shape)
         return nullptr;
     Shape* shape = AttachShape(actor, material);
-    actor.compound.addChildShape(ToBullet(actor.massFrame.getInverse()),
-                                 static_cast<ConvexMesh&>(mesh).collision.get());
+    actor.hull = std::make_unique<PlacedHull>(*static_cast<ConvexMesh&>(mesh).collision);
+    actor.hull->Place(ToBullet(actor.massFrame.getInverse()));
+    actor.body.setCollisionShape(actor.hull.get());
     return shape;
 }
 
-PxTransform PhysRigidDynamic::getGlobalPose() const
-{
-    const DynamicActor& actor = Impl(*this);
-    return FromBullet(actor.body.getWorldTransform()) * actor.massFrame.getInverse();
-}
 
 void PhysRigidDynamic::setGlobalPose(const PxTransform& pose, bool)
 {
@@ -725,6 +848,7 @@ void PhysRigidDynamic::setGlobalPose(const PxTransform& pose, bool)
         return;
     DynamicActor& actor = Impl(*this);
     actor.body.setCenterOfMassTransform(ToBullet(WithUnitRotation(pose) * actor.massFrame));
+    actor.RefreshState();
 }
 
 void PhysRigidDynamic::setCMassLocalPose(const PxTransform& pose)
@@ -737,12 +861,12 @@ void PhysRigidDynamic::setCMassLocalPose(const PxTransform& pose)
     if (actor.scene != nullptr)
         actor.scene->ShiftContactPoints(&actor.body, ToBullet(massFrame.getInverse() * actor.massFrame));
     actor.massFrame = massFrame;
-    if (actor.compound.getNumChildShapes() > 0)
-        actor.compound.updateChildTransform(0, ToBullet(massFrame.getInverse()));
+    if (actor.hull)
+        actor.hull->Place(ToBullet(massFrame.getInverse()));
     actor.body.setCenterOfMassTransform(ToBullet(actorPose * massFrame));
+    actor.RefreshState();
 }
 
-PxTransform PhysRigidDynamic::getCMassLocalPose() const { return Impl(*this).massFrame; }
 
 void PhysRigidDynamic::setMass(float mass)
 {
@@ -775,26 +899,20 @@ void PhysRigidDynamic::setSolverIterationCounts(uint32_t positionIterations, uin
     actor.velocityIterations = std::clamp<uint32_t>(velocityIterations, 0, 255);
 }
 
-PxVec3 PhysRigidDynamic::getLinearVelocity() const { return FromBullet(Impl(*this).body.getLinearVelocity()); }
-
 void PhysRigidDynamic::setLinearVelocity(const PxVec3& velocity, bool)
 {
-    if (velocity.isFinite())
-        Impl(*this).body.setLinearVelocity(ToBullet(velocity));
+    if (!velocity.isFinite())
+        return;
+    Impl(*this).body.setLinearVelocity(ToBullet(velocity));
+    Impl(*this).RefreshState();
 }
-
-PxVec3 PhysRigidDynamic::getAngularVelocity() const { return FromBullet(Impl(*this).body.getAngularVelocity()); }
 
 void PhysRigidDynamic::setAngularVelocity(const PxVec3& velocity, bool)
 {
-    if (velocity.isFinite())
-        Impl(*this).body.setAngularVelocity(ToBullet(velocity));
-}
-
-PxVec3 PhysRigidDynamic::getVelocityAtOffset(const PxVec3& offset) const
-{
-    const PxVec3 massOffset = getGlobalPose().q.rotate(Impl(*this).massFrame.p);
-    return getLinearVelocity() + getAngularVelocity().cross(offset - massOffset);
+    if (!velocity.isFinite())
+        return;
+    Impl(*this).body.setAngularVelocity(ToBullet(velocity));
+    Impl(*this).RefreshState();
 }
 
 void PhysRigidDynamic::addForce(const PxVec3& force, bool)
@@ -824,6 +942,9 @@ void PhysScene::simulate(float elapsedSeconds)
     }
     scene.world.getSolverInfo().m_numIterations = scene.SolverIterations();
     scene.world.stepSimulation(elapsedSeconds, 0, elapsedSeconds);
+    for (ActorCore* core : scene.actors)
+        if (core->dynamic)
+            static_cast<DynamicActor*>(core)->RefreshState();
     scene.CollectReports();
 }
 
@@ -843,37 +964,46 @@ namespace {
 
 // The nearest front-face hit on the static meshes, from their grids. False when some mesh has
 // no grid or the ray's ground plan crosses too many of its cells: Bullet's tree answers then.
+// With the plan filter a triangle is tested only when its plan may meet the ray's; the triangles
+// it leaves out are ones the test would refuse, so the hit is the same.
+template <bool kPlanFilter>
 bool GridRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& direction, float distance,
                  PhysRaycastBuffer& hit)
 {
-    for (const ActorCore* core : scene.actors) {
-        if (core->dynamic || core->shape == nullptr || core->shape->plane || core->shape->mesh == nullptr)
-            continue;
-        const TriangleMesh& mesh = *core->shape->mesh;
+    for (const StaticActor* actor : scene.staticMeshes) {
+        const TriangleMesh& mesh = *actor->shape->mesh;
         const RayGrid& grid = mesh.grid;
         if (grid.Empty())
             return false;
-        const PxTransform pose = FromBullet(core->object->getWorldTransform());
-        const PxVec3 from = pose.transformInv(origin);
-        const PxVec3 along = pose.q.rotateInv(direction * distance);
+        const PxTransform& pose = actor->pose;
+        const PxVec3 from = actor->identityPose ? origin : pose.transformInv(origin);
+        const PxVec3 along = actor->identityPose ? direction * distance : pose.q.rotateInv(direction * distance);
         const PxVec3 to = from + along;
-        const int c0 = grid.Column(std::min(from.x, to.x)), c1 = grid.Column(std::max(from.x, to.x));
-        const int r0 = grid.Row(std::min(from.z, to.z)), r1 = grid.Row(std::max(from.z, to.z));
+        const float lowX = std::min(from.x, to.x), highX = std::max(from.x, to.x);
+        const float lowZ = std::min(from.z, to.z), highZ = std::max(from.z, to.z);
+        const float midX = 0.5f * (from.x + to.x), midZ = 0.5f * (from.z + to.z);
+        const float halfLength = 0.5f * std::sqrt(along.x * along.x + along.z * along.z);
+        const int c0 = grid.Column(lowX), c1 = grid.Column(highX);
+        const int r0 = grid.Row(lowZ), r1 = grid.Row(highZ);
         if ((c1 - c0 + 1) * (r1 - r0 + 1) > RayGrid::kMostCellsPerRay)
             return false;
         float best = hit.hasBlock ? hit.block.distance / distance : 2.0f;
-        PxVec3 bestNormal;
+        PxVec3 bestNormal, normal;
         int64_t bestTriangle = -1;
         for (int r = r0; r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c) {
                 const size_t cell = size_t(r) * grid.columns + c;
                 for (uint32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
-                    PxVec3 normal;
-                    const float fraction = FrontFaceHit(mesh, grid.triangles[k], from, along, &normal);
-                    if (fraction >= 0.0f && fraction < best) {
+                    const uint32_t triangle = grid.triangles[k];
+                    if constexpr (kPlanFilter) {
+                        if (!mesh.plans[triangle].MayMeet(lowX, highX, lowZ, highZ, midX, midZ, halfLength))
+                            continue;
+                    }
+                    const float fraction = FrontFaceHit(mesh, triangle, from, along, best, &normal);
+                    if (fraction >= 0.0f) {
                         best = fraction;
                         bestNormal = normal;
-                        bestTriangle = grid.triangles[k];
+                        bestTriangle = triangle;
                     }
                 }
             }
@@ -881,10 +1011,10 @@ bool GridRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& directi
         if (bestTriangle < 0)
             continue;
         hit.hasBlock = true;
-        hit.block.actor = core->actor;
-        hit.block.shape = core->shape.get();
+        hit.block.actor = actor->actor;
+        hit.block.shape = actor->shape.get();
         hit.block.position = origin + direction * (best * distance);
-        hit.block.normal = pose.q.rotate(bestNormal).getNormalized();
+        hit.block.normal = (actor->identityPose ? bestNormal : pose.q.rotate(bestNormal)).getNormalized();
         hit.block.distance = best * distance;
         hit.block.faceIndex = uint32_t(bestTriangle);
     }
@@ -913,33 +1043,46 @@ void TreeRaycast(const Scene& scene, const PxVec3& origin, const PxVec3& directi
 
 }  // namespace
 
-bool PhysScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PhysRaycastBuffer& hit) const
+namespace {
+
+template <bool kPlanFilter>
+bool Raycast(const Scene& scene, const PxVec3& origin, const PxVec3& unitDir, float distance, PhysRaycastBuffer& hit)
 {
     hit = PhysRaycastBuffer();
     const PxVec3 direction = unitDir.getNormalized();
     if (!origin.isFinite() || !direction.isFinite() || direction.magnitudeSquared() == 0.0f ||
         !(distance > 0.0f) || !std::isfinite(distance))
         return false;
-    const Scene& scene = *static_cast<const Scene*>(this);
-    if (!GridRaycast(scene, origin, direction, distance, hit)) {
+    if (!GridRaycast<kPlanFilter>(scene, origin, direction, distance, hit)) {
         hit = PhysRaycastBuffer();
         TreeRaycast(scene, origin, direction, distance, hit);
     }
-    for (const ActorCore* core : scene.actors) {
-        if (!core->shape->plane)
-            continue;
-        const float along = PlaneHitDistance(*core->shape, origin, direction);
+    for (Shape* plane : scene.planes) {
+        const float along = PlaneHitDistance(*plane, origin, direction);
         if (along < 0.0f || along > distance || (hit.hasBlock && along >= hit.block.distance))
             continue;
         hit.hasBlock = true;
         hit.block = PhysRaycastHit();
-        hit.block.actor = core->actor;
-        hit.block.shape = core->shape.get();
+        hit.block.actor = plane->owner->actor;
+        hit.block.shape = plane;
         hit.block.position = origin + direction * along;
-        hit.block.normal = core->shape->planeNormal;
+        hit.block.normal = plane->planeNormal;
         hit.block.distance = along;
     }
     return hit.hasBlock;
+}
+
+}  // namespace
+
+bool PhysScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PhysRaycastBuffer& hit) const
+{
+    return Raycast<false>(*static_cast<const Scene*>(this), origin, unitDir, distance, hit);
+}
+
+bool PhysScene::raycastNearVertical(const PxVec3& origin, const PxVec3& unitDir, float distance,
+                                    PhysRaycastBuffer& hit) const
+{
+    return Raycast<true>(*static_cast<const Scene*>(this), origin, unitDir, distance, hit);
 }
 
 void PhysScene::release() { static_cast<Scene*>(this)->owner->scene.reset(); }

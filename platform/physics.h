@@ -286,12 +286,12 @@ public:
 
     // The actor pose. A pose with a non-finite value or a zero rotation is refused; the rotation is
     // normalised. The centre of mass follows the actor; velocities stay.
-    PxTransform getGlobalPose() const;
+    PxTransform getGlobalPose() const { return knownPose; }
     void setGlobalPose(const PxTransform& pose, bool wake = true);
     // The centre-of-mass frame relative to the actor. Setting it keeps the actor pose and the
-    // velocities; it is cheap enough to be set before every step.
+    // velocities.
     void setCMassLocalPose(const PxTransform& pose);
-    PxTransform getCMassLocalPose() const;
+    PxTransform getCMassLocalPose() const { return knownMassFrame; }
 
     void setMass(float mass);                               // > 0; new bodies weigh 1
     void setMassSpaceInertiaTensor(const PxVec3& inertia);  // in the centre-of-mass frame
@@ -300,13 +300,16 @@ public:
     // Solver passes per step; the scene runs the largest count of its bodies (4 and 1 at first).
     void setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations = 1);
 
-    PxVec3 getLinearVelocity() const;   // of the centre of mass
+    PxVec3 getLinearVelocity() const { return knownLinearVelocity; }   // of the centre of mass
     void setLinearVelocity(const PxVec3& velocity, bool wake = true);
-    PxVec3 getAngularVelocity() const;
+    PxVec3 getAngularVelocity() const { return knownAngularVelocity; }
     void setAngularVelocity(const PxVec3& velocity, bool wake = true);
     // Velocity of the body point at a world-space offset from the actor position:
     // linear + angular × (offset − centre of mass rotated by the actor pose).
-    PxVec3 getVelocityAtOffset(const PxVec3& offset) const;
+    PxVec3 getVelocityAtOffset(const PxVec3& offset) const
+    {
+        return knownLinearVelocity + knownAngularVelocity.cross(offset - knownMassOffset);
+    }
 
     // Act at the centre of mass during the next simulate only.
     void addForce(const PxVec3& force, bool wake = true);
@@ -315,6 +318,12 @@ public:
 protected:
     PhysRigidDynamic() = default;
     ~PhysRigidDynamic() = default;
+
+    // The body's state as the kit last took it from its engine, after every step and every change
+    // made through these calls: read many times a step, so without a call.
+    PxTransform knownPose, knownMassFrame;
+    PxVec3 knownMassOffset;                 // the centre of mass turned into world axes
+    PxVec3 knownLinearVelocity, knownAngularVelocity;
 };
 
 struct PhysRaycastHit {
@@ -354,6 +363,11 @@ public:
     // triangles are hit from their front side only.
     bool raycast(const PxVec3& origin, const PxVec3& unitDir, float distance,
                  PhysRaycastBuffer& hit) const;
+    // The same hit as raycast, cheaper for a short ray such as a wheel's: a mesh triangle is
+    // tested only when its ground plan reaches the ray's, so a ray nearly straight down tests
+    // one or two.
+    bool raycastNearVertical(const PxVec3& origin, const PxVec3& unitDir, float distance,
+                             PhysRaycastBuffer& hit) const;
 
     void release();                     // the actors stay with the PhysSdk
 

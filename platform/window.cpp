@@ -29,6 +29,7 @@ void RequestPixelFormat(int colourBits)
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channel);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
@@ -180,6 +181,15 @@ bool PlatformGetDisplayMode(int index, DisplayMode* mode)
         return false;
     SDL_DisplayMode sdlMode;
     if (SDL_GetDisplayMode(0, index, &sdlMode) != 0)
+        return false;
+    *mode = {sdlMode.w, sdlMode.h, static_cast<int>(SDL_BITSPERPIXEL(sdlMode.format)), sdlMode.refresh_rate};
+    return true;
+}
+
+bool PlatformGetDesktopMode(DisplayMode* mode)
+{
+    SDL_DisplayMode sdlMode;
+    if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &sdlMode) != 0)
         return false;
     *mode = {sdlMode.w, sdlMode.h, static_cast<int>(SDL_BITSPERPIXEL(sdlMode.format)), sdlMode.refresh_rate};
     return true;

@@ -49,6 +49,8 @@ void PlatformLeaveFullscreen();
 
 // The primary display's modes, by index from 0 until false.
 bool PlatformGetDisplayMode(int index, DisplayMode* mode);
+// The primary display's desktop mode, which a window opens on; false without a display.
+bool PlatformGetDesktopMode(DisplayMode* mode);
 
 // Opens a small hidden window with a current GL context, for tests that draw and read back.
 bool PlatformOpenTestGlWindow(int width, int height);

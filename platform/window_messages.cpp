@@ -204,6 +204,16 @@ bool PlatformNextWindowMessage(WindowMessage* message)
     return true;
 }
 
+bool PlatformCloseWaiting()
+{
+    for (const WindowMessage& message : WaitingMessages)
+        if (message.Kind == WindowMessageKind::Close)
+            return true;
+    // Closing the only window also posts the quit event, so that one event stands for both.
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 void PlatformAddEventObserver(PlatformEventObserver observer)
 {
     EventObservers.push_back(observer);

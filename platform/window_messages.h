@@ -19,6 +19,10 @@ struct WindowMessage {
 // events, so device states stay current.
 bool PlatformNextWindowMessage(WindowMessage* message);
 
+// Whether a close request waits among the messages not yet taken (a termination signal arrives
+// as one); takes none of them. Pumps the platform's events to see the newest.
+bool PlatformCloseWaiting();
+
 // Input code that needs raw events the messages do not carry (the mouse wheel) registers here;
 // each observer sees every platform event as it is taken.
 using PlatformEventObserver = void (*)(const void* sdlEvent);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "career/car_catalogue.h"
 #include "career/settings_file.h"
 #include "input/control_codes.h"

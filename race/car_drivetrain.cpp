@@ -11,7 +11,7 @@
 #include "race/physics_math.h"
 #include "race/sample_car.h"
 #include "race/tire_curves.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 namespace {
 
@@ -42,7 +42,6 @@ void CSampleCar::UpdateDynamics(float dt)
         UpdateWheel(wheel, CastWheelRay(wheel), dt);
     UpdateDifferential(dt);
     ApplyBodyForces();
-    UpdateTireSounds();
     if (CarIndex == 0) {
         UpdateRecovery();
         UpdateSteeringForce(dt);
@@ -55,7 +54,8 @@ void CSampleCar::ReadBodyState()
     LinearVelocity = Body->getLinearVelocity();
     ForwardAxis = Pose.q.getBasisVector0().getNormalized();
     Speed = LinearVelocity.magnitude();
-    CentreOfMassOffset = PlaceCentreOfMass(Pose.q);
+    // The step placed the centre of mass for the body's turn at its start (PlaceCentreOfMass).
+    CentreOfMassOffset = Body->getCMassLocalPose().p;
     WheelGearFactor = 2.0f * std::numbers::pi_v<float> * WheelRadius * 1.91f / 6.0f;
 }
 

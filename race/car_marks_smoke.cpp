@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/command_line.h"
+#include "app/run_state.h"
 #include "career/settings_file.h"
 #include "content/track_points.h"
 #include "foundation/game_random.h"
@@ -120,8 +120,8 @@ void CSampleCar::AddTireSoundSums(int wheel, const WheelHit& hit, float& markTar
     const float slip = contact.SlipVelocity.magnitude();
     const float spin = static_cast<float>(std::fabs(WheelSpin[wheel]));
     const PxVec3 rolling = contact.ForwardDirection * static_cast<float>(WheelRadius * WheelSpin[wheel]);
-    const float sideways = ProjectOnto(hit.GroundVelocity, contact.SideDirection).magnitude();
-    const float lengthwise = (ProjectOnto(hit.GroundVelocity, contact.ForwardDirection) - rolling).magnitude();
+    const float sideways = contact.GroundSideways.magnitude();
+    const float lengthwise = (contact.GroundAlong - rolling).magnitude();
     const float roll = Clamp01(0.02f * Speed);
     const bool front = wheel < 2;
     if (!hit.OnRoad) {
@@ -148,8 +148,9 @@ void CSampleCar::AddTireSoundSums(int wheel, const WheelHit& hit, float& markTar
 void CSampleCar::LayTireMark(int wheel, const WheelHit& hit, const PxVec3& point, float target)
 {
     const float halfWidth = TireMarkHalfWidth;
-    const PxVec3 across = hit.Normal.cross(hit.GroundVelocity.getNormalized()).getNormalized();
+    auto crosswise = [&] { return hit.Normal.cross(hit.GroundVelocity.getNormalized()).getNormalized(); };
     if (!TrackActive[wheel] && target > 0.0f && hit.Hit) {
+        const PxVec3 across = crosswise();
         TrackActive[wheel] = 1;
         TrackLastCentre[wheel] = point;
         TrackLastLeft[wheel] = point - halfWidth * across;
@@ -158,6 +159,7 @@ void CSampleCar::LayTireMark(int wheel, const WheelHit& hit, const PxVec3& point
     }
     const float distance = (point - TrackLastCentre[wheel]).magnitude();
     if (TrackActive[wheel] && distance > 0.25f && hit.Hit) {
+        const PxVec3 across = crosswise();
         const int pieces = TireMarkPieces(distance);
         const PxVec3 left0 = TrackLastLeft[wheel], right0 = TrackLastRight[wheel];
         const PxVec3 left1 = point - halfWidth * across, right1 = point + halfWidth * across;
@@ -267,6 +269,8 @@ void CSampleCar::RespawnOnTrack()
     BlowOffTrigger = 0.0f;
     for (int slot = 0; slot < kCarLoopingSounds; ++slot)
         Audio().CarSounds[slot].SetGain(0.0f);
+    // The tyre loops stay silent when the step ends with this sub-step.
+    Work.SkidGain = Work.GrassGain = Work.AsphaltRoll = Work.GrassRoll = 0.0f;
 
     PxVec3 others[kMaxRacers];
     int otherCount = 0;

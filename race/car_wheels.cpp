@@ -53,7 +53,7 @@ WheelHit CSampleCar::CastWheelRay(int wheel) const
     const PxVec3 origin = Pose.p + Pose.q.rotate(WheelMount(wheel));
     const float length = (WheelMarkers[1].y - WheelMarkers[2].y) + SuspensionTravelFor(wheel) + 0.5f;
     PhysRaycastBuffer hit;
-    if (PhysicsScene == nullptr || !PhysicsScene->raycast(origin, -Pose.q.getBasisVector1(), length, hit))
+    if (PhysicsScene == nullptr || !PhysicsScene->raycastNearVertical(origin, -Pose.q.getBasisVector1(), length, hit))
         return result;
     result.Hit = true;
     result.Position = hit.block.position;
@@ -113,12 +113,17 @@ void CSampleCar::ComputeWheelForces(int wheel, const WheelHit& hit, float dt)
         contact.SideDirection = n.cross(heading).getNormalized();
         contact.ForwardDirection = contact.SideDirection.cross(n).getNormalized();
     }
-    const PxVec3& side = contact.SideDirection;
     const PxVec3& forward = contact.ForwardDirection;
-    WheelGroundSpeed = SignedLength(ProjectOnto(v, forward), forward);
+    WheelVectors[wheel] = hit.Hit ? hit.Position : WheelMountsWorld[wheel];
+    WheelVectors[kCarWheelCount + wheel] = contact.SideDirection;
+    WheelVectors[2 * kCarWheelCount + wheel] = forward;
+    const PxVec3 sideUnit = ProjectionAxis(contact.SideDirection), forwardUnit = ProjectionAxis(forward);
+    contact.GroundSideways = ProjectOntoAxis(v, sideUnit);
+    contact.GroundAlong = ProjectOntoAxis(v, forwardUnit);
+    WheelGroundSpeed = SignedLength(contact.GroundAlong, forward);
 
     const PxVec3 rolling = forward * static_cast<float>(WheelRadius * WheelSpin[wheel]);
-    contact.SlipVelocity = ProjectOnto(v, side) + ProjectOnto(v, forward) - rolling;
+    contact.SlipVelocity = contact.GroundSideways + contact.GroundAlong - rolling;
     float sigma = 1.0f;
     const float speedGround = v.magnitude(), speedWheel = rolling.magnitude();
     if (speedGround > speedWheel && speedGround != 0.0f)
@@ -132,9 +137,10 @@ void CSampleCar::ComputeWheelForces(int wheel, const WheelHit& hit, float dt)
         Work.FfbGrip += 0.5f * std::max(curve, 0.75f) * tyreGrip / roadGrip;
         Work.FfbKick += 0.4f;
     }
+    const PxVec3 tyreAlong = ProjectOntoAxis(tyreForce, forwardUnit);
     float wheelTorque = 0.0f;
     if (hit.Hit) {
-        const float along = ProjectOnto(tyreForce, forward).magnitude() * tyreGrip;
+        const float along = tyreAlong.magnitude() * tyreGrip;
         const float longitudinal = WheelGroundSpeed > WheelRadius * WheelSpin[wheel] ? along : -along;
         wheelTorque = longitudinal * WheelRadius;
     }
@@ -143,7 +149,7 @@ void CSampleCar::ComputeWheelForces(int wheel, const WheelHit& hit, float dt)
     if (hit.Hit) {
         Work.Force += suspension;
         Work.Torque += offset.cross(suspension);
-        const PxVec3 planar = (ProjectOnto(tyreForce, side) + ProjectOnto(tyreForce, forward)) * tyreGrip;
+        const PxVec3 planar = (ProjectOntoAxis(tyreForce, sideUnit) + tyreAlong) * tyreGrip;
         Work.Force += planar;
         Work.Torque += offset.cross(planar);
     }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/clock_state.h"
+#include "app/snapshot_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"

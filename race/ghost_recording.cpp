@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/clocks.h"
 #include "career/profile_file.h"
 #include "foundation/geometry.h"
 #include "input/driving_controls.h"

@@ -22,6 +22,19 @@ inline PxVec3 ProjectOnto(const PxVec3& a, const PxVec3& direction)
     Vector3 out;
     return ToPxVec3(ProjectOntoDirection(out, ToVector3(a), ToVector3(direction)));
 }
+// The same in two halves, for several vectors projected onto one direction: the direction made
+// unit as ProjectOnto makes it, then the projection onto that axis.
+inline PxVec3 ProjectionAxis(const PxVec3& direction)
+{
+    Vector3 axis = ToVector3(direction);
+    axis.Normalize();
+    return ToPxVec3(axis);
+}
+inline PxVec3 ProjectOntoAxis(const PxVec3& a, const PxVec3& axis)
+{
+    const Vector3 b = ToVector3(axis);
+    return ToPxVec3(b * ComputeDotProduct(b, ToVector3(a)));
+}
 // The heading of to minus the heading of from about the vertical axis, radians.
 inline float SignedHeadingAngle(const PxVec3& from, const PxVec3& to)
 {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/gl_work_service.h"
+#include "app/gl_hand_off.h"
 #include "audio/interface_sounds.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/clock_state.h"
+#include "app/snapshot_state.h"
 #include "career/settings_file.h"
 #include "content/track_points.h"
 #include "foundation/geometry.h"
@@ -18,7 +18,7 @@
 #include "race/physics_math.h"
 #include "race/sample_car.h"
 #include "render/scene_lighting.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 Vector3 CameraEye, CameraCentre, CameraUp;
 Vector3 CameraViewDirection;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "career/settings_file.h"
 #include "foundation/geometry.h"
 #include "race/race_record_check.h"

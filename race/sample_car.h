@@ -56,6 +56,7 @@ struct DynamicsStep {
 // One wheel's results of its step, for its marks and smoke.
 struct WheelContact {
     PxVec3 SideDirection, ForwardDirection;     // Ns, Nf; zero without a hit
+    PxVec3 GroundSideways, GroundAlong;         // the ground velocity along Ns and along Nf
     PxVec3 SlipVelocity;                        // S
     float SuspensionShare = 0.0f;               // s, 0..1
 };
@@ -81,6 +82,8 @@ public:
 
     // The centre of mass for the body rotation q: (−WeightShift, 0.5 + the model's lift, 0),
     // turned by q, as the body's centre-of-mass local pose. Returns the offset the kit keeps.
+    // The race and garage steps place it once, for the body's turn at the start of the step,
+    // and their sub-steps read it from the kit.
     PxVec3 PlaceCentreOfMass(const PxQuat& q);
     // First factor of the fitted row of part category slot.
     float UpgradeFactor(int slot) const;
@@ -88,8 +91,8 @@ public:
     CarAudio& Audio();
 
     // One sub-step of the car model, dt in hundredths of a second: reads the body, runs the
-    // steering, engine, gearbox, clutch, wheels, differential and sounds, and hands one force and
-    // one torque to the body. A car without a body is not stepped.
+    // steering, engine, gearbox, clutch, wheels, differential and the tyre-sound sums, and hands
+    // one force and one torque to the body. A car without a body is not stepped.
     void UpdateDynamics(float dt);
     // The steps of UpdateDynamics in their order. Only ReadBodyState, CastWheelRay,
     // ApplyBodyForces and the placing of a recovered car call the physics kit.
@@ -104,6 +107,9 @@ public:
     void UpdateWheel(int wheel, const WheelHit& hit, float dt);
     void UpdateDifferential(float dt);
     void ApplyBodyForces();
+    // The tyre loops from the last sub-step's sums. The steps call it once, after their
+    // sub-steps: the sound library takes a lock for every value it is given, and what the
+    // player hears is the step's last value either way.
     void UpdateTireSounds();
     void UpdateRecovery();
     void UpdateSteeringForce(float dt);
@@ -124,6 +130,10 @@ public:
 
     DynamicsStep Work;
     WheelContact Contacts[kCarWheelCount];
+    // Per wheel w, as its last sub-step left them: [w] where the tyre touches (the mount point
+    // in the air), [4 + w] and [8 + w] the side and forward directions of its tyre frame (zero
+    // in the air). Only the wheels' debug drawing reads them.
+    PxVec3 WheelVectors[3 * kCarWheelCount];
     PxVec3 CentreOfMassOffset;                  // as the kit keeps it, world orientation
 
     // Body and pose

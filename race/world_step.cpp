@@ -1,9 +1,10 @@
 #include "race/world_step.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "input/driving_controls.h"
@@ -19,7 +20,7 @@
 #include "race/test_lift.h"
 #include "render/pass_views.h"
 #include "render/render_targets.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 int32_t PhysicsSubsteps = 0;
 int32_t WorkerCarLod[kMaxRacers] = {-1, -1, -1, -1, -1};
@@ -38,6 +39,11 @@ double StepFinishBannerTimer = 0.0;
 namespace {
 
 constexpr float kLongestSimulatedStep = 0.1f;
+// Sub-steps a second at 60 frames a second (ten a frame). The car model integrates its wheel
+// spin explicitly, so a longer sub-step changes how it drives: the rear tyres, held at free
+// rolling by the road and then pushed on by the engine, start every sub-step slipping by the
+// engine's push over one sub-step, and their grip falls with that slip.
+constexpr float kSubstepsPerSecond = 600.0f;
 constexpr float kKitTimeShare = 0.78f;
 constexpr int kShadowsOff = 16;
 constexpr float kFarthestLeafDistance = 2.0e9f;   // an eye far off the track stays a valid int
@@ -100,24 +106,39 @@ void RunControllers()
     }
 }
 
+// The cars a step drives: every racer's in a race, car 0 alone in the garage. Only cars with a
+// body are driven.
+template <class Drive>
+void ForEachDrivenCar(bool allRacers, Drive drive)
+{
+    if (!allRacers) {
+        if (Cars[0].Body != nullptr)
+            drive(Cars[0]);
+        return;
+    }
+    for (int k = 0; k < RacersInUse(); ++k) {
+        if (CSampleCar* car = RacerCar(k); car != nullptr && car->Body != nullptr)
+            drive(*car);
+    }
+}
+
 void RunSubsteps(int count, float stepSeconds, bool allRacers)
 {
     const float modelStep = 100.0f * stepSeconds / static_cast<float>(count);
     const float kitStep = kKitTimeShare * stepSeconds / static_cast<float>(count);
+    // The centre of mass follows the car's turn once a step, not at every sub-step: within one
+    // frame a car turns too little for it to move noticeably, and moving it in the kit is costly.
+    ForEachDrivenCar(allRacers, [](CSampleCar& car) {
+        car.CentreOfMassOffset = car.PlaceCentreOfMass(car.Body->getGlobalPose().q);
+    });
     for (int n = 0; n < count; ++n) {
-        if (allRacers) {
-            for (int k = 0; k < RacersInUse(); ++k) {
-                if (CSampleCar* car = RacerCar(k))
-                    car->UpdateDynamics(modelStep);
-            }
-        } else {
-            Cars[0].UpdateDynamics(modelStep);
-        }
+        ForEachDrivenCar(allRacers, [modelStep](CSampleCar& car) { car.UpdateDynamics(modelStep); });
         if (PhysicsScene != nullptr) {
             PhysicsScene->simulate(kitStep);
             PhysicsScene->fetchResults();
         }
     }
+    ForEachDrivenCar(allRacers, [](CSampleCar& car) { car.UpdateTireSounds(); });
 }
 
 void ReadBackCars()
@@ -180,7 +201,11 @@ void CollectShadowLeaves()
 
 int SubstepCount(float stepSeconds)
 {
-    return static_cast<int>(stepSeconds / kLongestSimulatedStep * 16.0f + 8.0f);
+    const int byFrame = static_cast<int>(stepSeconds / kLongestSimulatedStep * 16.0f + 8.0f);
+    // A long frame takes as many sub-steps as the same time takes at 60 frames a second, so the
+    // car drives alike at every frame rate.
+    const int bySecond = static_cast<int>(std::lround(stepSeconds * kSubstepsPerSecond));
+    return std::max(byFrame, bySecond);
 }
 
 int CarDetailLevel(float distance, bool cubeVisible)

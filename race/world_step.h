@@ -26,7 +26,8 @@ extern double StepSessionElapsed;
 extern double StepRaceClock;
 extern double StepFinishBannerTimer;
 
-// Sub-steps of a step of s seconds: 8 at 0, 10 at 1/60, 24 at 0.1.
+// Sub-steps of a step of s seconds: 8 at 0, 10 at 1/60, and from there on as many as keep them
+// no longer than at 60 steps a second (60 at 0.1).
 int SubstepCount(float stepSeconds);
 // The detail level of a car d from the camera eye, given whether its cube is in view.
 int CarDetailLevel(float distance, bool cubeVisible);

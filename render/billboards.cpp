@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "content/track_points.h"
@@ -14,7 +14,7 @@
 #include "render/projection.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 namespace {
 

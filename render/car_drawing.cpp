@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/frame_snapshot.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"
@@ -17,6 +17,7 @@
 #include "race/sample_car.h"
 #include "render/car_wheels.h"
 #include "render/noise_textures.h"
+#include "render/post_passes.h"
 #include "render/race_view.h"
 #include "render/render_targets.h"
 #include "render/scene_lighting.h"
@@ -88,14 +89,19 @@ int DrawLevel(int carLod)
 
 BoundCarProgram BeginCarPass(int pass)
 {
+    return LowQualityEffects ? BeginCarPassWith(pass, ProgramObjectsLS, kObjectsLSUniformSet)
+                             : BeginCarPassWith(pass, ProgramObjects, kObjectsUniformSet);
+}
+
+BoundCarProgram BeginCarPassWith(int pass, ShaderProgramId program, int uniformSet)
+{
     if (pass == 0) {
         if (!PhotoMode)
             ExhaustShakePhase += kShakeRate * static_cast<float>(RenderFrameTime);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
-    const ShaderProgramId program = LowQualityEffects ? ProgramObjectsLS : ProgramObjects;
     glUseProgramObjectARB(ShaderPrograms[program].Program);
-    SetShaderUniforms(LowQualityEffects ? 18 : 0);
+    SetShaderUniforms(uniformSet);
     // The model calls write "emissive" and the wheels "matr" through the renderer's locations:
     // point them at the program bound here.
     const BoundCarProgram before = {EmissiveUniform, MatrUniform};
@@ -114,14 +120,15 @@ BoundCarProgram BeginCarPass(int pass)
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     if (pass == 0)
-        glDrawBuffersARB(2, DrawBuffersColorVelocity);
+        glDrawBuffersARB(2, SceneDrawBuffers());
     return before;
 }
 
-void EndCarPass(const BoundCarProgram& before)
+void TurnOffCarPassUnits()
 {
     glActiveTexture(GL_TEXTURE4);
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_3D);
     glActiveTexture(GL_TEXTURE3);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
@@ -132,8 +139,14 @@ void EndCarPass(const BoundCarProgram& before)
     glDisable(GL_TEXTURE_3D);
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_CUBE_MAP);
+    glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
+}
+
+void EndCarPass(const BoundCarProgram& before)
+{
+    TurnOffCarPassUnits();
     glUseProgramObjectARB(0);
     EmissiveUniform = before.Emissive;
     MatrUniform = before.Matr;
@@ -172,7 +185,7 @@ void DrawCockpitInterior(const CSampleCar& car, int i)
     glRotatef(-wheelTurn, 1.0f, 0.0f, 0.0f);
     glRotatef(24.0f, 0.0f, 0.0f, 1.0f);
     glTranslatef(-0.6f, -0.65f, 0.655f);
-    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glDrawBuffersARB(2, SceneDrawBuffers());
     BindOnUnit4(BodyMap(kBodyTransparencyKind, i));
 }
 

@@ -7,6 +7,7 @@
 
 #include "foundation/vector_math.h"
 #include "race/race_records.h"
+#include "render/shader_programs.h"
 
 constexpr int kFlameQuads = 4;
 
@@ -24,13 +25,19 @@ void DrawExhaustFlames();
 
 // The car program of a pass (Objects, or ObjectsLS in low quality) with the cube map, noise and
 // shadow units the car draws sample; the end restores the units and the renderer's uniform
-// locations. The showroom draws its car between the two as well.
+// locations. The showroom draws its car between the two as well, always with Objects.
 struct BoundCarProgram {
     GLint Emissive;
     GLint Matr;
 };
+constexpr int kObjectsUniformSet = 0;
+constexpr int kObjectsLSUniformSet = 18;
 BoundCarProgram BeginCarPass(int pass);
+BoundCarProgram BeginCarPassWith(int pass, ShaderProgramId program, int uniformSet);
 void EndCarPass(const BoundCarProgram& before);
+// Units 4 to 1 as the car pass leaves them (texturing off, unit 3's shadow matrix gone), unit 0
+// active with 2D texturing on.
+void TurnOffCarPassUnits();
 
 // One frame of the flicker generator, frameTime in hundredths of a second.
 void StepFlameFlicker(float frameTime);

@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/trace.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"
 #include "content/loading_steps.h"
+#include "foundation/trace_line.h"
 #include "render/car_paint_mipmaps.h"
 #include "render/render_targets.h"
 #include "render/shader_programs.h"
 #include "render/text_printing.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/colour_wheel.h"
 
 std::atomic<uint8_t> PaintDirty{0};

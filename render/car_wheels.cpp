@@ -155,3 +155,41 @@ void DrawCarWheels(int car, bool shadowOnly)
         glPopMatrix();
     }
 }
+
+namespace {
+
+void DrawVectorLine(const PxVec3& from, const PxVec3& along)
+{
+    glBegin(GL_LINE_STRIP);
+    glVertex3f(from.x, from.y, from.z);
+    glVertex3f(from.x + along.x, from.y + along.y, from.z + along.z);
+    glEnd();
+}
+
+} // namespace
+
+void DrawWheelDebugVectors(int car)
+{
+    if (car < 0 || car >= kMaxRacers)
+        return;
+    const PxVec3* vectors = Cars[car].WheelVectors;
+    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    TurnOffCarPassUnits();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgramObjectARB(0);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(3.0f);
+    for (int w = 0; w < 4; ++w) {
+        glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+        DrawVectorLine(vectors[w], vectors[4 + w]);
+        glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+        DrawVectorLine(vectors[w], vectors[8 + w]);
+    }
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glUseProgramObjectARB(ShaderPrograms[ProgramObjects].Program);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+}

@@ -32,3 +32,11 @@ WheelMatrices ComputeWheelMatrices(const CSampleCar& car, int wheel);
 // Car slot 0..4. In shadow-only mode only positions are drawn, and no uniform or velocity
 // matrix changes. Leaves the modelview stack as it found it.
 void DrawCarWheels(int car, bool shadowOnly);
+
+// A look at the tyre model while tuning it: from each wheel's contact point a red line along its
+// side direction and a green one along its forward direction (the car's WheelVectors), 3 pixels
+// wide, untextured and over everything, in the current modelview frame, into the race scene's
+// colour target only. It reads the values the car's step writes, so it belongs on the thread
+// that steps the car or after the step has ended. Afterwards the car pass's state is back: white,
+// textured, the Objects program, the depth test and writes on, colour and velocity targets.
+void DrawWheelDebugVectors(int car);

@@ -3,8 +3,8 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/clock_state.h"
+#include "app/snapshot_state.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"
@@ -29,7 +29,9 @@
 #include "render/sky_and_reflections.h"
 #include "render/sun_glare.h"
 #include "screens/part_pickers.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
+
+uint32_t ShowroomPicturesDrawn = 0;
 
 namespace {
 
@@ -82,6 +84,14 @@ void ResolveLayer(GLuint texture)
     glBlitFramebufferEXT(0, 0, ScreenWidth, ScreenHeightCopy, 0, 0, ScreenWidth, ScreenHeightCopy,
                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GarageFbo);
+}
+
+// The cube map shows the sky and the ground under the car, never the car or the camera: while
+// the player reads a menu nothing of it changes, and it is rendered again only when it would.
+void RenderShowroomCubeMap(const Vector3& shown)
+{
+    if (!CubeMapShows(CubeMapSceneAround(shown)))
+        RenderEnvironmentCubeMap(false, RenderCameraEye, RenderCameraCentre, RenderCameraUp, shown);
 }
 
 void LookThroughCamera()
@@ -150,9 +160,11 @@ void BindUnit4(GLuint texture)
 }
 
 // The car's shell, exhaust pipe and lamps (opaque) or its glass and lamp lenses, tail lamps lit.
+// The showroom car is the one the player looks at closely: the full car program whatever the
+// shader quality, at the detail level the renderer last chose.
 void DrawShowroomCar(int pass, bool carShown)
 {
-    const BoundCarProgram before = BeginCarPass(pass);
+    const BoundCarProgram before = BeginCarPassWith(pass, ProgramObjects, kObjectsUniformSet);
     if (!Multisampled())
         glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);   // the showroom keeps no velocity image
     else
@@ -305,12 +317,11 @@ void DrawGarageScene()
     RunGarageSimulationStep(static_cast<float>(FrameSecondsClamped));
     UpdateGarageCamera();
     const PxVec3 shown = car.RenderPose.p;
-    RenderEnvironmentCubeMap(false, RenderCameraEye, RenderCameraCentre, RenderCameraUp, {shown.x, shown.y, shown.z});
+    RenderShowroomCubeMap({shown.x, shown.y, shown.z});
     if (PaintDirty.load(std::memory_order_acquire))
         ComposeCarPaint(0, ActiveCar);
     RenderShowroomShadow();
     const bool carShown = !IsEmptyCarSlot(ActiveCar);
-    CarModelLod = 0;
 
     ViewDistance = kShowroomViewDistance;
     SetupProjection(ScreenWidth, ScreenHeightCopy);
@@ -348,4 +359,5 @@ void DrawGarageScene()
     glClear(GL_COLOR_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    ++ShowroomPicturesDrawn;
 }

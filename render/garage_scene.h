@@ -3,6 +3,8 @@
 // composed, post-processed picture lands in RenderTargetTextures[1] and, in high quality, its
 // blurred copy for the menu cards in [3].
 #pragma once
+#include <cstdint>
+
 #include "foundation/vector_math.h"
 
 // One exhaust outlet of a layout: the exhaust model's group, drawn at the exhaust placement or
@@ -22,3 +24,5 @@ Matrix4 ExhaustOutletPlacement(const Matrix4& exhaustPlacement, const ExhaustOut
 
 // Main thread, GL context current. Returns on framebuffer 0 with no program bound.
 void DrawGarageScene();
+// Showroom pictures drawn since the start (each writes RenderTargetTextures[0] to [3]).
+extern uint32_t ShowroomPicturesDrawn;

@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 #include <cmath>
 
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/settings_file.h"
 #include "race/race_camera.h"
 #include "race/sample_car.h"

@@ -1,6 +1,6 @@
 #include "render/post_passes.h"
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "career/settings_file.h"
 #include "input/photo_camera.h"
 #include "render/projection.h"
@@ -25,19 +25,29 @@ void BeginPass(GLuint fbo, GLuint destination, bool detachDepth, int width, int 
     PushPixelOrtho(width, height);
 }
 
-void DrawPassQuad(GLuint source, int width, int height, const QuadCoords& c)
+// The quad's corners, with a second set of texture coordinates when one is given.
+void DrawPassQuad(GLuint source, int width, int height, const QuadCoords& c, const QuadCoords* second = nullptr)
 {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    const auto s = [](const QuadCoords& q, int corner) { return corner == 1 || corner == 2 ? q.S1 : q.S0; };
+    const auto t = [](const QuadCoords& q, int corner) { return corner >= 2 ? q.T1 : q.T0; };
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, source);
     glBegin(GL_QUADS);
-    glTexCoord2f(c.S0, c.T0);
-    glVertex2f(0, 0);
-    glTexCoord2f(c.S1, c.T0);
-    glVertex2f(static_cast<float>(width), 0);
-    glTexCoord2f(c.S1, c.T1);
-    glVertex2f(static_cast<float>(width), static_cast<float>(height));
-    glTexCoord2f(c.S0, c.T1);
-    glVertex2f(0, static_cast<float>(height));
+    for (int corner = 0; corner < 4; ++corner) {
+        glTexCoord2f(s(c, corner), t(c, corner));
+        if (second)
+            glMultiTexCoord2f(GL_TEXTURE1, s(*second, corner), t(*second, corner));
+        glVertex2f(corners[corner][0], corners[corner][1]);
+    }
     glEnd();
+}
+
+void BindRectangle(int unit, GLuint texture)
+{
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void EndPass()
@@ -198,4 +208,37 @@ void RenderMotionBlurPass(GLuint destination, GLuint source)
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_RECTANGLE_ARB);
     glActiveTexture(GL_TEXTURE0);
+}
+
+void RenderRaceLayersPass(GLuint destination, float value, bool smoke)
+{
+    BeginPass(OffscreenFbo, destination, true, ScreenWidth, ScreenHeight);
+    const GlslProgram& program = UseProgram(ProgramRaceLayers);
+    PostState(program, value);
+    glDisable(GL_BLEND);
+    glUniform1iARB(program.Uniforms[UniformDecal2], 1);
+    glUniform1iARB(program.Uniforms[UniformDecal3], 2);
+    glUniform1fARB(program.Uniforms[UniformSmokeNow], smoke ? 1.0f : 0.0f);
+    BindRectangle(1, RaceGlassTexture);
+    BindRectangle(2, smoke ? RenderTargetTextures[8] : 0);
+    glBindSampler(0, WholeTexelSampler);
+    glBindSampler(1, WholeTexelSampler);
+    const float w = static_cast<float>(ScreenWidth), h = static_cast<float>(ScreenHeight);
+    const QuadCoords smokeCoords{0, 0, static_cast<float>(SmallTargetWidth), static_cast<float>(SmallTargetHeight)};
+    DrawPassQuad(RaceSceneTexture, ScreenWidth, ScreenHeight, {0, 0, w, h}, &smokeCoords);
+    EndPass();
+    glBindSampler(0, 0);
+    glBindSampler(1, 0);
+    BindRectangle(2, 0);
+    BindRectangle(1, 0);
+}
+
+bool VelocityTargetRead()
+{
+    return LowQualityEffects == 0;
+}
+
+const GLenum* SceneDrawBuffers()
+{
+    return VelocityTargetRead() ? DrawBuffersColorVelocity : DrawBuffersColorOnly;
 }

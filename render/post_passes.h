@@ -21,3 +21,15 @@ void RenderBlurMenuPass(GLuint source, GLuint destination, int type);
 void RenderMenuPostPass(GLuint source, GLuint destination, float value);
 void RenderScreenPostPass(GLuint source, GLuint destination, float value);
 void RenderMotionBlurPass(GLuint destination, GLuint source);
+
+// The race frame's layers joined in one pass into destination: the scene, the car glass over
+// it, the blurred smoke screened over both when smoke is set, then graded by value as the
+// screen post pass grades (0 = not at all). The picture of the separate passes, which this one
+// stands in for.
+void RenderRaceLayersPass(GLuint destination, float value, bool smoke);
+
+// The motion blur is the only reader of the velocity target: while the race frame's post pass
+// is the low-quality screen pass, no scene pass writes it.
+bool VelocityTargetRead();
+// The scene passes' draw buffers: colour and velocity while the velocity is read, else colour.
+const GLenum* SceneDrawBuffers();

@@ -5,7 +5,7 @@
 
 #include "input/driving_controls.h"
 #include "input/photo_camera.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 float ViewDistance = 15000.0f;
 

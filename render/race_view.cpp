@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <ctime>
 
 #include "app/frame_snapshot.h"
 #include "career/settings_file.h"
@@ -189,20 +190,6 @@ void PlaceRaceView()
     UpdateRaceCamera(CameraCar, 1);
 }
 
-void DrawFullScreenQuad(float width, float height)
-{
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(OrthoLeft, OrthoBottom);
-    glTexCoord2f(width, 0);
-    glVertex2f(OrthoRight, OrthoBottom);
-    glTexCoord2f(width, height);
-    glVertex2f(OrthoRight, OrthoTop);
-    glTexCoord2f(0, height);
-    glVertex2f(OrthoLeft, OrthoTop);
-    glEnd();
-}
-
 void DrawScreenImage(GLuint texture)
 {
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
@@ -240,13 +227,19 @@ void BeginSceneLayer()   // 2, 3, 4
     PlaceRaceView();
 }
 
+// Without a reader of the velocity the backdrop still lays its depth, which hides what lies
+// beyond it.
 void DrawSky()   // 5, 6, 7
 {
     DrawSkyDome(0.0f, kSkyDomeY, 0.0f);
-    glDrawBuffersARB(2, DrawBuffersVelocityOnly);
-    glClearColor(0.5f, 0.5f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0, 0, 0, 0);
+    if (VelocityTargetRead()) {
+        glDrawBuffersARB(2, DrawBuffersVelocityOnly);
+        glClearColor(0.5f, 0.5f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 0);
+    } else {
+        glDrawBuffer(GL_NONE);
+    }
     const GlslProgram& sky = UseProgram(ProgramSky);
     RecomputeModelViewProjection();
     PassPreviousView(sky);
@@ -257,7 +250,7 @@ void DrawSky()   // 5, 6, 7
 
 void DrawMapLayer()   // 8
 {
-    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glDrawBuffersARB(2, SceneDrawBuffers());
     const GlslProgram& map = UseProgram(ProgramMap);
     SetShaderUniforms(MapUniforms);
     PassPreviousView(map);
@@ -271,12 +264,14 @@ void DrawClippingFlags()   // 9
     glDrawBuffersARB(2, DrawBuffersColorOnly);
     MatrUniform = ShaderPrograms[ProgramMap].Uniforms[UniformMatr];
     UpdateClippingPointFlags();
-    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glDrawBuffersARB(2, SceneDrawBuffers());
     glUseProgramObjectARB(0);
 }
 
+// The cars' pass used units 1 and 2 since the map layer set them up.
 void DrawRoad()   // 10
 {
+    SetupShadowAndNoiseUnits();
     const GlslProgram& road = UseProgram(ProgramRoad);
     SetShaderUniforms(RoadUniforms);
     RecomputeModelViewProjection();
@@ -313,8 +308,12 @@ void EndTrackUnits()   // 12
     glEnable(GL_TEXTURE_2D);
 }
 
-void DrawOpaqueCars()   // 13
+// The opaque cars go before the road and the land, so that what they hide of the track is
+// never shaded. Both write depth and neither blends, so the picture is the one of the other
+// order; the flags, which blend, stay before the cars.
+void DrawOpaqueCars()   // 12, 13
 {
+    EndTrackUnits();
     DrawCars(0);
     RecomputeModelViewProjection();
 }
@@ -325,7 +324,7 @@ void DrawMarks()   // 14
     glDrawBuffersARB(2, DrawBuffersColorOnly);
     if (TireEffectsEnabled)
         DrawTireTracks();
-    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glDrawBuffersARB(2, SceneDrawBuffers());
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
@@ -421,7 +420,7 @@ void DrawGlassLayer()   // 23
     BindSceneLayer(RaceGlassTexture, 1);
     glDrawBuffersARB(2, DrawBuffersColorOnly);
     glClear(GL_COLOR_BUFFER_BIT);
-    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glDrawBuffersARB(2, SceneDrawBuffers());
     PlaceRaceView();
     DrawCars(1);
 }
@@ -439,9 +438,11 @@ void ResolveMultisample()   // 25
         return;
     glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, RaceMsaaFbo);
     glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, RaceFbo);
-    glReadBuffer(GL_COLOR_ATTACHMENT1_EXT);
-    glDrawBuffer(GL_COLOR_ATTACHMENT1_EXT);
-    BlitRace(GL_COLOR_BUFFER_BIT);
+    if (VelocityTargetRead()) {
+        glReadBuffer(GL_COLOR_ATTACHMENT1_EXT);
+        glDrawBuffer(GL_COLOR_ATTACHMENT1_EXT);
+        BlitRace(GL_COLOR_BUFFER_BIT);
+    }
     AttachBoth(RaceMsaaRenderbuffers[1], RaceGlassTexture);
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
@@ -465,40 +466,30 @@ void BeginScreenSpace()   // 26
     glLoadIdentity();
 }
 
-void CompositeLayers()   // 27
+// The low-quality effects grade the joined layers in the same pass, straight into the post
+// pass's target; the motion blur reads them from the composite target.
+void CompositeLayers()   // 27, and 28 with the low-quality effects
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceFbo);
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
-                              RenderTargetTextures[5], 0);
-    glDrawBuffersARB(2, DrawBuffersColorOnly);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
-    glDisable(GL_BLEND);
-    DrawScreenImage(RaceSceneTexture);   // covers the whole target, so it needs no clear
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawScreenImage(RaceGlassTexture);
-    if (TireEffectsEnabled && !SmokeBlurBlank) {   // adding a blank image changes nothing
-        glDisable(GL_ALPHA_TEST);
-        glColor4f(1, 1, 1, 1);
-        glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
-        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, RenderTargetTextures[8]);
-        DrawFullScreenQuad(static_cast<float>(SmallTargetWidth), static_cast<float>(SmallTargetHeight));
-    }
-    glDisable(GL_BLEND);
+    const bool smoke = TireEffectsEnabled && !SmokeBlurBlank;   // adding a blank image changes nothing
+    if (LowQualityEffects)
+        RenderRaceLayersPass(RenderTargetTextures[6], 1.0f, smoke);
+    else
+        RenderRaceLayersPass(RenderTargetTextures[5], 0.0f, smoke);
 }
 
 void RunPostPass()   // 28
 {
-    if (LowQualityEffects)
-        RenderScreenPostPass(RenderTargetTextures[5], RenderTargetTextures[6], 1.0f);
-    else
+    if (!LowQualityEffects)
         RenderMotionBlurPass(RenderTargetTextures[6], RenderTargetTextures[5]);
 }
 
 void PresentImage()   // 29
 {
+    glBindSampler(0, WholeTexelSampler);
     DrawScreenImage(RenderTargetTextures[6]);
+    glBindSampler(0, 0);
     glDisable(GL_TEXTURE_RECTANGLE_ARB);
     glEnable(GL_TEXTURE_2D);
 }
@@ -516,6 +507,20 @@ void RestoreFrameState()   // 31
 }
 
 } // namespace
+
+void DrawFullScreenQuad(float width, float height)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(OrthoLeft, OrthoBottom);
+    glTexCoord2f(width, 0);
+    glVertex2f(OrthoRight, OrthoBottom);
+    glTexCoord2f(width, height);
+    glVertex2f(OrthoRight, OrthoTop);
+    glTexCoord2f(0, height);
+    glVertex2f(OrthoLeft, OrthoTop);
+    glEnd();
+}
 
 bool TreeAmbient(int preset, float* ambient)
 {
@@ -538,8 +543,10 @@ MaterialRange TreeMaterials(int materialCount)
 namespace {
 
 // With KESTRAVIN_STEP_TIMES set, every step of the frame is bracketed by glFinish and the
-// medians of the last 30 frames go to stderr: a test aid for software renderers, never on by
-// default, since the glFinish calls themselves cost time.
+// medians of the last 30 frames go to stderr, in wall-clock time and in the process's CPU time
+// (with LP_NUM_THREADS=0 a software renderer draws on this thread alone, and the CPU time then
+// stays true on a busy machine): a test aid for software renderers, never on by default, since
+// the glFinish calls themselves cost time.
 struct TimedStep {
     const char* Name;
     void (*Draw)();
@@ -551,10 +558,10 @@ constexpr TimedStep kRaceSteps[] = {
     {"sky", DrawSky},
     {"map", DrawMapLayer},
     {"flags", DrawClippingFlags},
+    {"cars", DrawOpaqueCars},
     {"road", DrawRoad},
     {"land", DrawLand},
     {"end track", EndTrackUnits},
-    {"cars", DrawOpaqueCars},
     {"marks", DrawMarks},
     {"grass", BeginCutOuts},
     {"transparent", DrawTransparentParts},
@@ -581,27 +588,43 @@ bool StepTimesWanted()
     return wanted;
 }
 
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+double Median(double (&values)[kTimedFrames])
+{
+    std::sort(values, values + kTimedFrames);
+    return values[kTimedFrames / 2];
+}
+
 void DrawTimedRaceView()
 {
-    static double times[kRaceStepCount][kTimedFrames];
+    static double wall[kRaceStepCount][kTimedFrames], cpu[kRaceStepCount][kTimedFrames];
     static int frame = 0;
     glFinish();
     for (int i = 0; i < kRaceStepCount; ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuMilliseconds();
         kRaceSteps[i].Draw();
         glFinish();
-        times[i][frame] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        cpu[i][frame] = ProcessCpuMilliseconds() - cpuStart;
+        wall[i][frame] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     if (++frame < kTimedFrames)
         return;
     frame = 0;
-    double total = 0.0;
+    double wallTotal = 0.0, cpuTotal = 0.0;
     for (int i = 0; i < kRaceStepCount; ++i) {
-        std::sort(times[i], times[i] + kTimedFrames);
-        total += times[i][kTimedFrames / 2];
-        std::fprintf(stderr, "step %-14s %8.2f ms\n", kRaceSteps[i].Name, times[i][kTimedFrames / 2]);
+        const double w = Median(wall[i]), c = Median(cpu[i]);
+        wallTotal += w;
+        cpuTotal += c;
+        std::fprintf(stderr, "step %-14s %8.2f ms %8.2f ms cpu\n", kRaceSteps[i].Name, w, c);
     }
-    std::fprintf(stderr, "step total          %8.2f ms\n", total);
+    std::fprintf(stderr, "step total          %8.2f ms %8.2f ms cpu\n", wallTotal, cpuTotal);
 }
 
 } // namespace

@@ -25,6 +25,10 @@ struct MaterialRange {
 MaterialRange TransparentPartMaterials(int materialCount);
 MaterialRange TreeMaterials(int materialCount);
 
+// One quad over the whole interface space (OrthoLeft..OrthoRight, OrthoBottom..OrthoTop) with
+// rectangle-texture coordinates from (0, 0) to (width, height).
+void DrawFullScreenQuad(float width, float height);
+
 // The whole race frame, ending with the HUD. Main thread, after the snapshot's copies.
 void DrawRaceView();
 

@@ -5,6 +5,8 @@
 
 #include "career/settings_file.h"
 #include "platform/message_box.h"
+#include "render/kept_pictures.h"
+#include "render/sky_and_reflections.h"
 
 int ShadowMapSize = 1024;
 int SmallTargetWidth = 320;
@@ -36,6 +38,9 @@ GLuint ShadowDepthTextures = 0;
 GLuint EnvironmentCubeMap = 0;
 GLenum CubeMapFaceTargets[6] = {};
 GLuint CarPaintMaps[kPaintMapKinds][kPaintMapSlots] = {};
+GLuint WholeTexelSampler = 0;
+GLuint HudLayerTexture = 0;
+bool HudLayerFilled = false;
 
 const GLenum DrawBuffersColorOnly[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_NONE};
 const GLenum DrawBuffersVelocityOnly[2] = {GL_NONE, GL_COLOR_ATTACHMENT1_EXT};
@@ -277,6 +282,8 @@ void CreateRaceTargets()
     RaceSceneTexture = MakeRectangleTarget(ScreenWidth, ScreenHeight);
     RaceGlassTexture = MakeRectangleTarget(ScreenWidth, ScreenHeight);
     MotionBlurTexture = MakeRectangleTarget(ScreenWidth, ScreenHeight);
+    HudLayerTexture = MakeRectangleTarget(ScreenWidth, ScreenHeight);
+    HudLayerFilled = false;
     MakeDepthRenderbuffer(&RaceDepthRenderbuffer, ScreenWidth, ScreenHeight);
     glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
     glGenFramebuffersEXT(1, &RaceFbo);
@@ -288,6 +295,20 @@ void CreateRaceTargets()
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
                                  RaceDepthRenderbuffer);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glGenSamplers(1, &WholeTexelSampler);
+    glSamplerParameteri(WholeTexelSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(WholeTexelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(WholeTexelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(WholeTexelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void BindOffscreenTarget(GLuint rectangleTexture)
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
+                              rectangleTexture, 0);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
 }
 
 void CreateEnvironmentCubeMap()
@@ -306,6 +327,7 @@ void CreateEnvironmentCubeMap()
     for (GLenum face : CubeMapFaceTargets)
         glTexImage2D(face, 0, GL_RGB, CubeMapSize, CubeMapSize, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     glDisable(GL_TEXTURE_CUBE_MAP);
+    ForgetCubeMapScene();
 }
 
 bool CheckRenderTargetsComplete()
@@ -328,6 +350,8 @@ void DeleteRenderTargets()
     DeleteTextureName(&RaceSceneTexture);
     DeleteTextureName(&RaceGlassTexture);
     DeleteTextureName(&MotionBlurTexture);
+    DeleteTextureName(&HudLayerTexture);
+    HudLayerFilled = false;
     DeleteTextureName(&ShadowDepthTextures);
     DeleteTextureName(&EnvironmentCubeMap);
     for (GLuint& name : RaceMsaaRenderbuffers)
@@ -336,7 +360,11 @@ void DeleteRenderTargets()
     DeleteRenderbufferName(&GarageDepthRenderbuffer);
     DeleteRenderbufferName(&CubeMapDepthRenderbuffer);
     DeleteRenderbufferName(&MirrorDepthRenderbuffer);
+    if (WholeTexelSampler != 0)
+        glDeleteSamplers(1, &WholeTexelSampler);
+    WholeTexelSampler = 0;
     for (GLuint* fbo : {&RaceFbo, &RaceMsaaFbo, &GarageFbo, &OffscreenFbo, &ShadowFbo, &MotionBlurFbo,
                         &SceneFbos[0], &SceneFbos[1]})
         DeleteFramebufferName(fbo);
+    DeleteKeptPictures();
 }

@@ -53,6 +53,13 @@ extern GLuint ShadowDepthTextures;
 extern GLuint EnvironmentCubeMap;
 extern GLenum CubeMapFaceTargets[6];     // +X, -X, +Y, -Y, +Z, -Z
 extern GLuint CarPaintMaps[kPaintMapKinds][kPaintMapSlots];
+// Nearest filtering, bound over a target's own linear filtering by the screen passes that read
+// every texel at its centre: the same picture, without the cost of filtering.
+extern GLuint WholeTexelSampler;
+// W x H: the parts of the race HUD that never change, drawn into it once (ui/hud.cpp); made
+// empty with the race targets, when HudLayerFilled is cleared.
+extern GLuint HudLayerTexture;
+extern bool HudLayerFilled;
 
 // The colour outputs of the race framebuffers, for glDrawBuffersARB.
 extern const GLenum DrawBuffersColorOnly[2];
@@ -70,6 +77,9 @@ TargetSize CarPaintMapSize(int kind, int slot, int reflectionMapSize, int otherC
 
 // The anisotropy the body paint maps get: one below the GL's maximum, never below 1.
 int PaintMapAnisotropy(int maxAnisotropy);
+
+// OffscreenFbo bound with a rectangle target as its one colour image and no depth, drawn into.
+void BindOffscreenTarget(GLuint rectangleTexture);
 
 // Start-up, in the order the renderer's set-up calls them.
 void CreateFramebufferNames();

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/frame_pacing.h"
 #include "content/loading_steps.h"
-#include "platform/window.h"
 #include "race/tire_curves.h"
 #include "render/bitmap_fonts.h"
 #include "render/noise_textures.h"
@@ -19,7 +19,9 @@ namespace {
 const GLfloat kDefaultFogColour[4] = {0.37f, 0.37f, 0.37f, 1.0f};   // the interface's dark grey
 constexpr GLfloat kDefaultFogDensity = 0.0005f;
 constexpr int kRepeatingMipmapPreset = 0;
+constexpr int kMagnifiedPreset = 1;
 constexpr int kClampedMipmapPreset = 3;
+constexpr int kGlowTexture = 2;
 
 struct GlEntryPoint {
     const char* Name;
@@ -131,19 +133,28 @@ void SetDefaultGlState()
     glDepthFunc(GL_LESS);
     glEnable(GL_DEPTH_TEST);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    PlatformSetSwapInterval(0);   // some displays (Xvfb) cannot change it: their own interval stays
+    StartFramePacing();   // some displays (Xvfb) keep their own interval: the main loop then sleeps
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
 }
 
 // tex00 to tex08: the font atlases and the interface's own pictures, uploaded here at once.
+// The glow behind the start-up and race screens is only ever drawn many times its size, so it
+// is never minified: sampled without its smaller copies it looks the same, and a software
+// renderer draws it a good deal faster.
+int InterfaceTexturePreset(int n)
+{
+    if (n == kGlowTexture)
+        return kMagnifiedPreset;
+    return (n == 1 || n == 5) ? kClampedMipmapPreset : kRepeatingMipmapPreset;
+}
+
 void LoadInterfaceTextures()
 {
     for (int n = 0; n < kFirstSceneTexture; ++n) {
         char path[32];
         std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", n);
-        const int preset = (n == 1 || n == 5) ? kClampedMipmapPreset : kRepeatingMipmapPreset;
-        BaseTextures[n].Load(path, preset, true);
+        BaseTextures[n].Load(path, InterfaceTexturePreset(n), true);
     }
 }
 

@@ -2,13 +2,13 @@
 
 #include <GL/glew.h>
 
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/settings_file.h"
 #include "race/race_camera.h"
 #include "race/race_records.h"
 #include "render/render_targets.h"
 #include "render/shader_programs.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 Vector3 SunDirection(0.0f, 1.0f, 0.0f);
 SceneLightBlock SceneLightValues = {

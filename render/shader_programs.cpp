@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "render/render_targets.h"
 
 GlslProgram ShaderPrograms[kShaderProgramCount] = {};
 GLint EmissiveUniform = -1;
@@ -20,7 +21,7 @@ constexpr const char* kUniformNames[kShaderUniformCount] = {
     "DistortShadowTexel", "matr", "matr2", "SpeedScale", "decal", "decal0", "decal1", "decal2", "decal3",
     "decal4", "decal5", "decal6", "decal7", "decal8", "decal9", "value", "ColorMap", "VelocityMap", "Scale",
     "texOffset", "IsTree", "Right", "Up", "ambient", "Time", "RefInt", "GlassNow", "GlassAlpha",
-    "IsGlassOverlay", "reflection0", "IsOnlyAlpha",
+    "IsGlassOverlay", "reflection0", "IsOnlyAlpha", "SmokeNow",
 };
 
 constexpr ShaderProgramRow MakeRow(const char* name, int set, std::initializer_list<ShaderUniform> uniforms)
@@ -36,6 +37,12 @@ constexpr ShaderProgramRow Renamed(ShaderProgramRow row, const char* name, int s
 {
     row.Name = name;
     row.UniformSet = set;
+    return row;
+}
+
+constexpr ShaderProgramRow Variant(ShaderProgramRow row, const char* define)
+{
+    row.Variant = define;
     return row;
 }
 
@@ -86,6 +93,8 @@ constexpr ShaderProgramRow kProgramTable[kShaderProgramCount] = {
         UniformDecal0, UniformDecal1, UniformDecal2, UniformIsGlassOverlay}),
     MakeRow("MixVinylsDiffuse", kNoUniformSet, {
         UniformDecal0, UniformDecal1, UniformDecal2, UniformDecal3, UniformIsGlassOverlay, UniformIsOnlyAlpha}),
+    Variant(MakeRow("MenuPost", kNoUniformSet, {UniformDecal, UniformDecal2, UniformDecal3, UniformValue,
+                                                UniformSmokeNow}), "RACE_LAYERS"),
 };
 
 GlslProgram EmptyProgram()
@@ -104,10 +113,37 @@ std::string InfoLog(GLhandleARB object)
     return std::string(log.data(), static_cast<size_t>(length > 0 ? length : 0));
 }
 
+// The #defines a program's sources are built with: its variant's, and the shadow setting's.
+std::string ProgramDefines(const ShaderProgramRow& row)
+{
+    std::string defines;
+    if (row.Variant)
+        defines += std::string("#define ") + row.Variant + "\n";
+    if (ShadowMapSize <= kShadowsOffMapSize)
+        defines += "#define SUN_SHADOWS_OFF\n";
+    return defines;
+}
+
+// The defines go right after the #version line, which must come first.
+std::string WithDefines(const char* text, const std::string& defines)
+{
+    std::string source = text;
+    if (defines.empty())
+        return source;
+    size_t at = 0;
+    if (source.compare(0, 8, "#version") == 0) {
+        const size_t end = source.find('\n');
+        at = end == std::string::npos ? source.size() : end + 1;
+        if (end == std::string::npos)
+            source += '\n';
+    }
+    return source.insert(at, defines);
+}
+
 // Attaches one compiled stage; false when its source cannot be read. A stage that does not
 // compile is attached all the same: the link fails and reports it.
-bool AttachShaderStage(GLhandleARB program, GLenum type, const std::string& path, GLhandleARB* shader,
-                       std::string* compileLog)
+bool AttachShaderStage(GLhandleARB program, GLenum type, const std::string& path, const std::string& defines,
+                       GLhandleARB* shader, std::string* compileLog)
 {
     char* text = ReadTextFile(path.c_str());
     if (!text) {
@@ -115,7 +151,8 @@ bool AttachShaderStage(GLhandleARB program, GLenum type, const std::string& path
         return false;
     }
     *shader = glCreateShaderObjectARB(type);
-    const GLcharARB* source = text;
+    const std::string built = WithDefines(text, defines);
+    const GLcharARB* source = built.c_str();
     glShaderSourceARB(*shader, 1, &source, nullptr);
     glCompileShaderARB(*shader);
     GLint compiled = 0;
@@ -133,12 +170,13 @@ bool BuildShaderProgram(ShaderProgramId id, const std::string& folder)
     GlslProgram& program = ShaderPrograms[id];
     program.Program = glCreateProgramObjectARB();
     const std::string stem = folder + row.Name;
+    const std::string defines = ProgramDefines(row);
     std::string compileLog;
-    if (!AttachShaderStage(program.Program, GL_VERTEX_SHADER_ARB, stem + "VS.glsl", &program.VertexShader,
+    if (!AttachShaderStage(program.Program, GL_VERTEX_SHADER_ARB, stem + "VS.glsl", defines, &program.VertexShader,
                            &compileLog))
         return false;
-    if (!AttachShaderStage(program.Program, GL_FRAGMENT_SHADER_ARB, stem + "PS.glsl", &program.FragmentShader,
-                           &compileLog))
+    if (!AttachShaderStage(program.Program, GL_FRAGMENT_SHADER_ARB, stem + "PS.glsl", defines,
+                           &program.FragmentShader, &compileLog))
         return false;
     glLinkProgramARB(program.Program);
     GLint linked = 0;

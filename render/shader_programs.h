@@ -1,6 +1,10 @@
 // The 22 GLSL programs of the game, built once at start-up from base/shaders/<Name>VS.glsl and
-// <Name>PS.glsl, with every uniform location looked up once. The shaders take their vertex
+// <Name>PS.glsl, with every uniform location looked up once, and after them the variants that
+// build a program's sources again with a #define of their own. The shaders take their vertex
 // data from the built-in inputs (position, normal, colour, texture-coordinate sets).
+//
+// Every program is built for the shadow setting in force: with shadows off (a 16-texel map)
+// the sources get SUN_SHADOWS_OFF, and the lit programs take no shadow-map or noise taps.
 #pragma once
 #include <GL/glew.h>
 #include <string>
@@ -28,6 +32,7 @@ enum ShaderProgramId {
     ProgramMixVinylsReflection,
     ProgramMixVinylsTransparency,
     ProgramMixVinylsDiffuse,
+    ProgramRaceLayers,       // MenuPost with RACE_LAYERS: the race frame's layers joined and graded
     kShaderProgramCount
 };
 
@@ -71,6 +76,7 @@ enum ShaderUniform {
     UniformIsGlassOverlay,
     UniformReflection0,
     UniformIsOnlyAlpha,
+    UniformSmokeNow,
     kShaderUniformCount
 };
 
@@ -78,13 +84,14 @@ constexpr int kMaxProgramUniforms = 18;
 constexpr int kNoUniformSet = -1;
 
 // One row of the program table: the file name stem, the uniform set that the scene's uniform
-// loader takes (kNoUniformSet for programs whose pass sets everything itself), and the
-// uniforms in look-up order.
+// loader takes (kNoUniformSet for programs whose pass sets everything itself), the uniforms in
+// look-up order, and for a variant the name it defines in both sources.
 struct ShaderProgramRow {
     const char* Name;
     int UniformSet;
     int UniformCount;
     ShaderUniform Uniforms[kMaxProgramUniforms];
+    const char* Variant = nullptr;
 };
 
 struct GlslProgram {
@@ -106,7 +113,7 @@ const char* ShaderUniformName(ShaderUniform uniform);
 // as LF; null when the file cannot be read.
 char* ReadTextFile(const char* path);
 
-// Builds the programs in table order from the sources in folder (ending in "/"); false at the
-// first missing source or failed link, which shows the link log in a box. Programs after the
-// failing one are left empty.
+// Builds the programs in table order from the sources in folder (ending in "/"), for the
+// ShadowMapSize in force; false at the first missing source or failed link, which shows the
+// link log in a box. Programs after the failing one are left empty.
 bool BuildShaderPrograms(const std::string& folder = "base/shaders/");

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
-#include "app/window_procedure.h"
+#include "app/clock_state.h"
+#include "app/key_state.h"
+#include "app/snapshot_state.h"
 #include "foundation/game_random.h"
 #include "input/menu_navigation.h"
 #include "race/race_camera.h"
 #include "race/sample_car.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 float GarageViewParams[3] = {0.18f, 260.0f, 5.0f};
 float GarageOrbitSpeed[3] = {};
@@ -25,8 +25,10 @@ constexpr float kShowroomScale = 1.45f;
 constexpr float kOrbitBaseDistance = 12.5f;
 constexpr float kSwayAmplitude = 0.075f;
 constexpr float kPi = 3.14159265358979f;
+// The store view looks from a little lower than the orbit it leaves behind for the car view.
 constexpr float kStoreYaw = -1.57f;
-constexpr float kStoreHeight = 0.1f;
+constexpr float kStoreEyeLift = 0.1f;
+constexpr float kStoreHeight = 0.18f;
 constexpr float kStoreDistance = 9.0f;
 
 // The part screens' close-ups: tyres, engine, front and rear wheels.
@@ -169,7 +171,7 @@ GarageCameraPose GarageShotPose(int32_t screen, int32_t shot, float shotTimer, f
 
 GarageCameraPose GarageStoreViewPose()
 {
-    return {OrbitOffset(kStoreHeight, kStoreYaw, kStoreDistance), {0.0f, 0.5f, 0.0f}};
+    return {OrbitOffset(kStoreEyeLift, kStoreYaw, kStoreDistance), {0.0f, 0.5f, 0.0f}};
 }
 
 GarageCameraPose GarageOrbitPose(const float params[3], const Vector3& carPosition)

@@ -3,14 +3,14 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "race/race_records.h"
 #include "render/billboards.h"
 #include "render/car_drawing.h"
 #include "render/render_targets.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 std::atomic<uint8_t> CubeMapDirty{1};
 Matrix4 MirrorMatrices[2];
@@ -37,6 +37,10 @@ constexpr FaceTurn kFaceTurns[6][2] = {
     {{90, 0, 1, 0}, {180, 1, 0, 0}}, {{-90, 0, 1, 0}, {180, 1, 0, 0}}, {{-90, 1, 0, 0}, {0, 0, 0, 0}},
     {{90, 1, 0, 0}, {0, 0, 0, 0}},   {{180, 1, 0, 0}, {0, 0, 0, 0}},   {{180, 0, 0, 1}, {0, 0, 0, 0}},
 };
+
+// The scene the faces hold, and whether they hold any.
+CubeMapScene ShownCubeMapScene = {};
+bool CubeMapSceneKnown = false;
 
 GLuint BaseTexture(int index)
 {
@@ -154,6 +158,32 @@ void RenderEnvironmentCubeMap(bool, const Vector3&, const Vector3&, const Vector
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glLoadIdentity();
     glViewport(0, 0, ScreenWidth, ScreenHeight);
+    ShownCubeMapScene = CubeMapSceneAround(carPosition);
+    CubeMapSceneKnown = true;
+}
+
+CubeMapScene CubeMapSceneAround(const Vector3& carPosition)
+{
+    const SkyDomeLook dome = CubeMapSkyDome(TargetScreen.load(std::memory_order_acquire), CurrentSession.LightPreset);
+    const bool domeShown = SkyDomeModel && dome.Texture != kNoSkyDome;
+    return {EnvironmentCubeMap,
+            CubeMapSize,
+            SkyDomeModel,
+            dome,
+            domeShown ? BaseTexture(dome.Texture) : 0u,
+            BaseTexture(kCubeGroundTexture),
+            carPosition.x,
+            carPosition.z};
+}
+
+bool CubeMapShows(const CubeMapScene& scene)
+{
+    return CubeMapSceneKnown && ShownCubeMapScene == scene;
+}
+
+void ForgetCubeMapScene()
+{
+    CubeMapSceneKnown = false;
 }
 
 void DrawSkyDome(float x, float, float z)

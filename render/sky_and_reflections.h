@@ -15,6 +15,7 @@ extern Matrix4 MirrorMatrices[2];
 struct SkyDomeLook {
     float Yaw;      // degrees about y
     int Texture;    // index into BaseTextures; kNoSkyDome draws no dome
+    bool operator==(const SkyDomeLook&) const = default;
 };
 constexpr int kNoSkyDome = -1;
 // The dome of a light preset on the race screen (none for one outside 0..4), and of the
@@ -41,6 +42,27 @@ Matrix4 MirrorProjection(int screenWidth, int screenHeight);
 // quad under it whose texture follows carPosition. eye, centre and up are the race camera's.
 void RenderEnvironmentCubeMap(bool full, const Vector3& eye, const Vector3& centre, const Vector3& up,
                               const Vector3& carPosition);
+
+// Everything the six faces show depends on: the cube-map texture and its size, the sky dome
+// (its model, the look the screen the game goes to picks, its picture) and the ground's
+// picture, placed by the car's x and z alone. The camera plays no part.
+struct CubeMapScene {
+    uint32_t CubeMap;
+    int32_t Size;
+    const void* DomeModel;
+    SkyDomeLook Dome;
+    uint32_t DomeTexture;
+    uint32_t GroundTexture;
+    float CarX, CarZ;
+    bool operator==(const CubeMapScene&) const = default;
+};
+// The scene a render around carPosition would show now.
+CubeMapScene CubeMapSceneAround(const Vector3& carPosition);
+// True when the faces hold that scene: the last render showed it and the cube map was not made
+// again since.
+bool CubeMapShows(const CubeMapScene& scene);
+// The cube map was made anew: its faces hold nothing yet.
+void ForgetCubeMapScene();
 // The dome at (x, 0, z); the caller's matrices place and size it.
 void DrawSkyDome(float x, float y, float z);
 // Four walls and a roof of ±2500 about (x, z), from y + 200 to y + 1000, untextured.

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/clock_state.h"
+#include "app/snapshot_state.h"
 #include "content/loading_steps.h"
 #include "race/race_records.h"
 #include "render/billboards.h"
 #include "render/scene_lighting.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 float SunGlareIntensity = 0.0f;
 GLuint SunOcclusionQuery = 0;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/clock_state.h"
+#include "app/snapshot_state.h"
 #include "content/loading_steps.h"
 #include "input/photo_camera.h"
 #include "race/race_records.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "audio/interface_sounds.h"
 #include "career/car_record.h"
 #include "career/profile_file.h"
@@ -20,11 +20,6 @@
 #include "ui/widget_quads.h"
 
 namespace {
-
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
 
 void LeaveAchievements(int entryRow, int sound)
 {
@@ -43,7 +38,7 @@ void RunAchievementScroll()
         UiPulse = 0.0f;
         return;
     }
-    UiPulse = std::min(UiPulse + 0.015f * Dt(), 4.0f);
+    UiPulse = std::min(UiPulse + 0.015f * FrameTimeFloat(), 4.0f);
     if (UiPhase < 0.75f)
         return;
     UiPhase = 0.0f;
@@ -216,7 +211,7 @@ void DrawAchievements()
     DrawFlatQuad(-251.0f, -195.0f, -250.0f, 195.0f, Shifted(ColorAccent, 0.0f), FadeEase);
     DrawFlatQuad(390.0f, -195.0f, 395.0f, 195.0f, Shifted(ColorDarkGrey, 0.0f), FadeEase);
     const int32_t position = GetMaskedInt(&ListPosition);
-    SlideOffsetC += (static_cast<float>(position) - SlideOffsetC) * 0.055f * Dt();
+    SlideOffsetC += (static_cast<float>(position) - SlideOffsetC) * 0.055f * FrameTimeFloat();
     const int32_t last = GetMaskedInt(&ListCount);
     const float n = last > 1 ? static_cast<float>(last) : 1.0f;
     const float thumb = 165.0f - 330.0f * SlideOffsetC / n;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/music.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"

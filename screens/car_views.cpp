@@ -2,8 +2,8 @@
 
 #include <GL/glew.h>
 
-#include "app/command_line.h"
-#include "app/window_procedure.h"
+#include "app/key_state.h"
+#include "app/run_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"

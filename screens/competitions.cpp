@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/clocks.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
 #include "career/car_record.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
@@ -66,11 +66,6 @@ bool Settled(uint8_t key, uint32_t terms)
     return KeyAccepted(key, kNeedNoBox | terms);
 }
 
-void GoTo(int32_t screen)
-{
-    TargetScreen.store(screen, std::memory_order_release);
-}
-
 void Unavailable()
 {
     MessageBoxHover = 0;
@@ -100,12 +95,9 @@ void FillLocalRacer(RacerRecord& racer)
 
 void BackToHubCard(int column)
 {
-    GoTo(ScreenCompetitions);
-    LobbySearchCooldown = 0.0f;
-    EntrySelectPending = 1;
-    EntryColumn = column;
-    EntryRow = 1;
     EntryScroll = 0;
+    RequestScreenAt(ScreenCompetitions, 1, column);
+    LobbySearchCooldown = 0.0f;
     PlayNavigationSound(4);
 }
 
@@ -136,7 +128,7 @@ void RunSetupRowSteps()
 
 void RequestRaceLoad()
 {
-    GoTo(ScreenRaceLoading);
+    RequestScreen(ScreenRaceLoading);
     LoadStage.store(LoadRaceRequested, std::memory_order_release);
     WakeWaiters();
 }
@@ -251,17 +243,35 @@ bool InvitationPending()
 
 // ---- 40: the hub ----
 
+namespace {
+
+// LEFT scans the row, RIGHT and UP step, DOWN drops quietly.
+void RunCompetitionsHubArrows()
+{
+    const ItemMap map = GridMap(2, 3);
+    if (Settled(kKeyLeft, 0))
+        RowScanLeft(map);
+    if (Settled(kKeyRight, 0))
+        StepRight(map);
+    if (Settled(kKeyUp, 0))
+        StepUp(map);
+    if (Settled(kKeyDown, 0))
+        Drop(map, false);
+}
+
+} // namespace
+
 void DrawCompetitionsHub()
 {
     LobbySearchCooldown = std::max(LobbySearchCooldown - 0.01f * static_cast<float>(FrameTime), 0.0f);
-    RunGridArrows(GridMap(2, 3));
-    const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
+    RunCompetitionsHubArrows();
+    const uint32_t action = kNeedLoaded;
     if (Settled(kKeyEnter, action)) {
         if (SelectedRow == 1) {
             // The kind of race travels in the entry pair, without selecting it on 401.
             EntryColumn = SelectedColumn;
             EntryRow = 1;
-            GoTo(ScreenSelectTrack);
+            RequestScreen(ScreenSelectTrack);
             PlayNavigationSound(2);
         } else if (SelectedColumn == 0) {
             if (StartLobbySearch())
@@ -275,7 +285,7 @@ void DrawCompetitionsHub()
         }
     }
     if (Settled(kKeyEscape, action)) {
-        GoTo(ScreenMainMenu);
+        RequestScreen(ScreenMainMenu);
         PlayNavigationSound(4);
     }
     BeginBoxShrink();
@@ -338,17 +348,14 @@ int SelectedTrack()
 
 void BackToLobby()
 {
-    GoTo(ScreenOnlineLobby);
-    EntryColumn = 1;
-    EntryRow = 2;
-    EntrySelectPending = 1;
+    RequestScreenAt(ScreenOnlineLobby, 2, 1);
 }
 
 } // namespace
 
 void DrawTrackSelection()
 {
-    RunGridArrows(GridMap(5, 3));
+    RunHubArrows(GridMap(5, 3));
     const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
     if (Settled(kKeyEnter, action)) {
         const int track = SelectedTrack();
@@ -360,10 +367,10 @@ void DrawTrackSelection()
                     SetUpGhostMatch(track);
                 SetMaskedInt(&ListPosition, 0);
                 SlideOffsetC = 0.0f;
-                GoTo(EntryColumn == 2 ? ScreenOfflinePractice : ScreenGhostMatch);
+                RequestScreen(EntryColumn == 2 ? ScreenOfflinePractice : ScreenGhostMatch);
             } else {
                 SetUpOnlineCompetition(track);
-                GoTo(ScreenCreateCompetition);
+                RequestScreen(ScreenCreateCompetition);
             }
             PlayNavigationSound(2);
         }
@@ -387,7 +394,7 @@ void ChooseLobbyTrack(int32_t track)
 
 void DrawLobbyTrackSelection()
 {
-    RunGridArrows(GridMap(5, 3));
+    RunHubArrows(GridMap(5, 3));
     const uint32_t action = kNeedLoaded | kNeedNoWebRequest;
     if (Settled(kKeyEnter, action)) {
         if (SelectedTrack() < kChoosableTracks)

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "career/settings_file.h"
 #include "foundation/number_text.h"
 #include "input/control_codes.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/window_procedure.h"
+#include "app/key_state.h"
 #include "career/settings_file.h"
 #include "input/binding_capture.h"
 #include "input/control_codes.h"
@@ -119,6 +119,37 @@ void RunControlsSettingsKeys()
     }
 }
 
+namespace {
+
+const ControlLabel* TransmissionText()
+{
+    return Transmission >= 0 && Transmission <= 2 ? &kTransmissionTexts[Transmission] : nullptr;
+}
+
+// The rows of one column, zoomed with the column's emphasis.
+void DrawControlColumn(int column, float emphasis)
+{
+    const float x = 300.0f * static_cast<float>(column) - 150.0f;
+    char text[128];
+    for (int row = 0; row < kControlRows; ++row) {
+        const float y = 82.5f - 15.0f * static_cast<float>(row);
+        const int slot = BindingSlotOfCell(row, column);
+        if (slot < 0) {
+            const ControlLabel* transmission = TransmissionText();
+            DrawOptionRow(x, y, 300.0f, 15.0f, 0.0f, Cp1251Text("КОРОБКА ПЕРЕДАЧ"),
+                          transmission ? Cp1251Text(transmission->Russian) : nullptr, "TRANSMISSION",
+                          transmission ? transmission->English : nullptr, ItemHighlight[row][column], emphasis);
+            continue;
+        }
+        const bool waiting = BindingCaptureState == CaptureWaiting && SelectedRow == row && SelectedColumn == column;
+        BindingCellText(slot, BindingsEdit[slot], waiting, text, sizeof text);
+        DrawOptionRow(x, y, 300.0f, 15.0f, 0.0f, Cp1251Text(kControlLabels[slot].Russian), text,
+                      kControlLabels[slot].English, text, ItemHighlight[row][column], emphasis);
+    }
+}
+
+} // namespace
+
 void DrawControlsSettings()
 {
     RunControlsSettingsKeys();
@@ -133,24 +164,12 @@ void DrawControlsSettings()
     glEnable(GL_DEPTH_TEST);
     DrawPictureCard(-150.0f, -7.5f, 300.0f, 195.0f, nullptr, nullptr, nullptr, nullptr, emphasis[0], -1);
     DrawPictureCard(150.0f, -7.5f, 300.0f, 195.0f, nullptr, nullptr, nullptr, nullptr, emphasis[1], -1);
-    const ControlLabel* transmission =
-        Transmission >= 0 && Transmission <= 2 ? &kTransmissionTexts[Transmission] : nullptr;
-    DrawOptionRow(150.0f, 82.5f, 300.0f, 15.0f, 0.0f, Cp1251Text("КОРОБКА ПЕРЕДАЧ"),
-                  transmission ? Cp1251Text(transmission->Russian) : nullptr, "TRANSMISSION",
-                  transmission ? transmission->English : nullptr, ItemHighlight[0][1], emphasis[1]);
-    char text[128];
-    for (int column = 0; column < 2; ++column) {
-        for (int row = 0; row < kControlRows; ++row) {
-            const int slot = BindingSlotOfCell(row, column);
-            if (slot < 0)
-                continue;
-            const bool waiting =
-                BindingCaptureState == CaptureWaiting && SelectedRow == row && SelectedColumn == column;
-            BindingCellText(slot, BindingsEdit[slot], waiting, text, sizeof text);
-            DrawOptionRow(300.0f * static_cast<float>(column) - 150.0f, 82.5f - 15.0f * static_cast<float>(row), 300.0f,
-                          15.0f, 0.0f, Cp1251Text(kControlLabels[slot].Russian), text, kControlLabels[slot].English, text,
-                          ItemHighlight[row][column], emphasis[column]);
-        }
-    }
     glDisable(GL_DEPTH_TEST);
+    // The emphasised column's panel grows a tenth toward the player and reaches some 14 units
+    // over the middle, where the depth test would hide the other column's first letters and
+    // last values behind it. The rows are therefore drawn untested, the emphasised column's
+    // first, so the resting column stays whole on top of that overhang.
+    const int front = emphasis[1] > emphasis[0] ? 1 : 0;
+    DrawControlColumn(front, emphasis[front]);
+    DrawControlColumn(1 - front, emphasis[1 - front]);
 }

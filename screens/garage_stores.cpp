@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
-#include "app/trace.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
 #include "career/car_record_files.h"
@@ -15,6 +14,7 @@
 #include "career/settings_file.h"
 #include "content/car_loading.h"
 #include "foundation/number_text.h"
+#include "foundation/trace_line.h"
 #include "render/text_printing.h"
 #include "screens/navigation.h"
 #include "screens/screen_driver.h"
@@ -25,16 +25,6 @@
 #include "ui/widget_quads.h"
 
 namespace {
-
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
-
-void Go(int32_t screen)
-{
-    TargetScreen.store(screen, std::memory_order_release);
-}
 
 void AskBox(int32_t box)
 {
@@ -65,11 +55,9 @@ CarRecord& GarageSlot(int32_t slot)
 // Back to the garage with the strip on the current slot.
 void EnterGarage()
 {
-    Go(ScreenGarage);
-    ReturnScreen = ScreenGarage;
-    EntrySelectPending = 1;
-    EntryColumn = EntryRow = 0;
     EntryScroll = PlayerProfile.CurrentCar;
+    RequestScreenAt(ScreenGarage, 0, 0);
+    ReturnScreen = ScreenGarage;
 }
 
 // ---- 70 ----
@@ -93,10 +81,7 @@ void TakeCarToMainMenu(int sound)
     }
     PlayerProfile.CurrentCar = slot;
     CopyCarRecord(ActiveCar, GarageSlot(slot));
-    Go(ScreenMainMenu);
-    EntrySelectPending = 1;
-    EntryColumn = 2;
-    EntryRow = 0;
+    RequestScreenAt(ScreenMainMenu, 0, 2);
     PlayNavigationSound(sound);
 }
 
@@ -121,7 +106,7 @@ void GoToStore(int32_t store)
         for (int model = 0; model < std::min(CarModelCount, kCarModelCount); ++model)
             SetupNewCar(model, StoreCars[model]);
     if (IsEmptyCarSlot(GarageSlot(CurrentSlot())))
-        Go(store);
+        RequestScreen(store);
     else
         AskBox(16);   // the bought car will replace the parked one
     PlayNavigationSound(2);
@@ -242,7 +227,7 @@ void DrawGarageButtons()
 void DecayListItemAnims()
 {
     for (int i = 0; i < 100; ++i)
-        ListItemAnim[i] = std::max(ListItemAnim[i] - 0.075f * Dt(), 0.0f);
+        ListItemAnim[i] = std::max(ListItemAnim[i] - 0.075f * FrameTimeFloat(), 0.0f);
 }
 
 float ListCardHighlight(int i)
@@ -250,13 +235,13 @@ float ListCardHighlight(int i)
     if (i < 0 || i >= 100)
         return 0.0f;
     if (i == Position())
-        ListItemAnim[i] = std::min(ListItemAnim[i] + 0.225f * Dt(), 1.0f);
+        ListItemAnim[i] = std::min(ListItemAnim[i] + 0.225f * FrameTimeFloat(), 1.0f);
     return ListItemAnim[i];
 }
 
 void DrawListStrip(float y, bool customBase, float accentAlpha)
 {
-    SlideOffsetC += (static_cast<float>(Position()) - SlideOffsetC) * 0.055f * Dt();
+    SlideOffsetC += (static_cast<float>(Position()) - SlideOffsetC) * 0.055f * FrameTimeFloat();
     DrawPictureCard(0.0f, y, 600.0f, 6.0f, nullptr, nullptr, nullptr, nullptr, 0.0f, -1);
     const float last = static_cast<float>(std::max(GetMaskedInt(&ListCount), 1));
     const float x = -270.0f + 540.0f * SlideOffsetC / last;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/clocks.h"
-#include "app/platform_identity.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
+#include "app/run_state.h"
 #include "foundation/game_random.h"
 #include "online/platform/platform_objects.h"
 #include "online/web/event_requests.h"

@@ -3,7 +3,9 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/render_window.h"
 #include "career/settings_file.h"
@@ -27,16 +29,34 @@ const GraphicsPresetValues GraphicsPresets[4] = {
 namespace {
 
 constexpr int kGraphicsRows = 9;
+constexpr ScreenSize kSmallestScreen = {640, 480};
+// Windows in the interface's own 16:9 shape below the smallest entry, so that a display too small
+// for every entry still offers a choice.
+constexpr ScreenSize kWindowSizes[] = {{854, 480}, {1024, 576}, {1280, 720}};
 
-bool GameDisplayHasMode(int width, int height)
+bool Holds(ScreenSize outer, ScreenSize inner)
 {
-    return IsDisplayModeAvailable(width, height);
+    return inner.Width <= outer.Width && inner.Height <= outer.Height;
+}
+
+int32_t ResolutionEntryOf(ScreenSize size)
+{
+    for (int32_t entry = 0; entry < kResolutionEntries; ++entry)
+        if (SameScreenSize(ResolutionTable[entry], size))
+            return entry;
+    return -1;
+}
+
+// LOW also means its own size: a window of another size near entry 0 is no LOW choice.
+bool PendingIsLowResolution()
+{
+    return PendingResolution == 0 && SameScreenSize({PendingWidth, PendingHeight}, ResolutionTable[0]);
 }
 
 bool PresetStillMatches(int32_t preset)
 {
     const GraphicsPresetValues& values = GraphicsPresets[preset];
-    return (preset != PresetLow || PendingResolution == 0) && PendingSamples == values.Samples &&
+    return (preset != PresetLow || PendingIsLowResolution()) && PendingSamples == values.Samples &&
            ShadowQuality == values.Shadows && GrassEnabled == values.Grass && TireEffectsEnabled == values.TireEffects &&
            AnisotropicFiltering == values.Anisotropic;
 }
@@ -80,15 +100,54 @@ void CheckGraphicsPreset()
         GraphicsPreset = PresetCustom;
 }
 
-int32_t NextAvailableResolution(int32_t entry, int direction, bool (*available)(int width, int height))
+ScreenSizeList OfferedScreenSizes(const DisplaySizes& display, bool fullscreen, ScreenSize running)
 {
-    int32_t tried = ((entry % kResolutionEntries) + kResolutionEntries) % kResolutionEntries;
-    for (int i = 0; i < kResolutionEntries; ++i) {
-        tried = (tried + direction + kResolutionEntries) % kResolutionEntries;
-        if (available(ResolutionTable[tried].Width, ResolutionTable[tried].Height))
-            return tried;
+    ScreenSizeList offered;
+    const auto offer = [&](ScreenSize size) {
+        if (Holds(size, kSmallestScreen) && (fullscreen || Holds(display.Desktop, size)))
+            AddScreenSize(&offered, size);
+    };
+    for (int i = 0; i < display.Modes.Count; ++i)
+        offer(display.Modes.Sizes[i]);
+    if (fullscreen)
+        return offered;
+    for (const ScreenSize& entry : ResolutionTable)
+        offer(entry);
+    for (const ScreenSize& window : kWindowSizes)
+        offer(window);
+    offer(running);
+    return offered;
+}
+
+ScreenSize NextOfferedScreenSize(const ScreenSizeList& offered, ScreenSize from, int direction)
+{
+    const int count = offered.Count;
+    if (count == 0)
+        return from;
+    // The first offered size that is from or comes after it, in the list's order.
+    int at = 0;
+    while (at < count && ScreenSizeComesBefore(offered.Sizes[at], from))
+        ++at;
+    if (at < count && SameScreenSize(offered.Sizes[at], from))
+        return offered.Sizes[(at + direction + count) % count];
+    return offered.Sizes[(direction > 0 ? at : at - 1 + count) % count];
+}
+
+int32_t NearestResolutionEntry(ScreenSize size)
+{
+    if (const int32_t entry = ResolutionEntryOf(size); entry >= 0)
+        return entry;
+    int32_t nearest = 0;
+    int32_t nearestDistance = INT32_MAX;
+    for (int32_t entry = 0; entry < kResolutionEntries; ++entry) {
+        const int32_t distance =
+            std::abs(ResolutionTable[entry].Width - size.Width) + std::abs(ResolutionTable[entry].Height - size.Height);
+        if (distance < nearestDistance) {
+            nearest = entry;
+            nearestDistance = distance;
+        }
     }
-    return entry;
+    return nearest;
 }
 
 int32_t NextSampleCount(int32_t samples, int direction, int32_t maxSamples)
@@ -104,38 +163,33 @@ int32_t NextSampleCount(int32_t samples, int direction, int32_t maxSamples)
     return samples;
 }
 
-void ResolutionLabel(int32_t entry, char* text, int size)
+void ResolutionLabel(ScreenSize screen, char* text, int size)
 {
-    if (entry < 0 || entry >= kResolutionEntries) {
-        std::snprintf(text, static_cast<size_t>(size), "< > ");
-        return;
-    }
-    const char times = entry <= 12 ? 'x' : static_cast<char>(0xF5);
-    std::snprintf(text, static_cast<size_t>(size), "< > %dx%d", ResolutionTable[entry].Width,
-                  ResolutionTable[entry].Height);
-    // The sign sits right after the width.
-    char* sign = text + 4;
-    while (*sign && *sign != 'x')
-        ++sign;
-    if (*sign)
-        *sign = times;
+    const char times = ResolutionEntryOf(screen) <= 12 ? 'x' : static_cast<char>(0xF5);
+    std::snprintf(text, static_cast<size_t>(size), "< > %d%c%d", screen.Width, times, screen.Height);
 }
 
-void ChangeGraphicsRow(int row, int direction, bool (*available)(int width, int height))
+void PendingResolutionLabel(char* text, int size)
 {
-    if (!available)
-        available = GameDisplayHasMode;
+    ResolutionLabel({PendingWidth, PendingHeight}, text, size);
+}
+
+void ChangeGraphicsRow(int row, int direction, const DisplaySizes* display)
+{
     switch (row) {
     case 0:
         ChooseGraphicsPreset(direction);
         GraphicsChanged = 1;
         break;
     case 1: {
-        const int32_t entry = NextAvailableResolution(PendingResolution, direction, available);
-        if (entry != PendingResolution || available(ResolutionTable[entry].Width, ResolutionTable[entry].Height)) {
-            PendingResolution = entry;
-            PendingWidth = ResolutionTable[entry].Width;
-            PendingHeight = ResolutionTable[entry].Height;
+        const DisplaySizes shown = display ? *display : ReadDisplaySizes();
+        const ScreenSize pending = {PendingWidth, PendingHeight};
+        const ScreenSize next = NextOfferedScreenSize(
+            OfferedScreenSizes(shown, FullscreenSetting != 0, {ScreenWidth, ScreenHeight}), pending, direction);
+        if (!SameScreenSize(next, pending)) {
+            PendingResolution = NearestResolutionEntry(next);
+            PendingWidth = next.Width;
+            PendingHeight = next.Height;
         }
         GraphicsChanged = 1;
         break;
@@ -236,7 +290,7 @@ void DrawGraphicsSettings()
                      "CHANGE", "PICTURE SETTINGS");
     CheckGraphicsPreset();
     char resolution[32];
-    ResolutionLabel(PendingResolution, resolution, sizeof resolution);
+    PendingResolutionLabel(resolution, sizeof resolution);
     char samples[32];
     glEnable(GL_DEPTH_TEST);
     DrawPictureCard(0.0f, -7.5f, 300.0f, 135.0f, nullptr, nullptr, nullptr, nullptr, 0.0f, -1);

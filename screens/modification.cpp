@@ -70,9 +70,7 @@ void OpenTile(const HubTile& tile)
         SetUpPaintScreen();
     if (tile.Screen == ScreenVinylLayers)
         SetUpVinylLayersScreen();
-    EntrySelectPending = 1;
-    EntryColumn = EntryRow = 0;
-    TargetScreen.store(tile.Screen, std::memory_order_release);
+    RequestScreenAt(tile.Screen, 0, 0);
     PlayNavigationSound(2);
 }
 
@@ -97,10 +95,7 @@ const HubTile* HubTileOf(int32_t screen)
 void ReturnToHub(int32_t fromScreen, int sound)
 {
     const HubTile* tile = HubTileOf(fromScreen);
-    TargetScreen.store(ScreenModification, std::memory_order_release);
-    EntrySelectPending = 1;
-    EntryRow = tile ? tile->Row : 0;
-    EntryColumn = tile ? tile->Column : 0;
+    RequestScreenAt(ScreenModification, tile ? tile->Row : 0, tile ? tile->Column : 0);
     PlayNavigationSound(sound);
 }
 
@@ -112,9 +107,7 @@ void RunModificationKeys()
         if (const HubTile* tile = HubTileAt(SelectedRow, SelectedColumn))
             OpenTile(*tile);
     if (KeyAccepted(kKeyEscape, kNeedNoBox | kNeedLoaded)) {
-        TargetScreen.store(ScreenMainMenu, std::memory_order_release);
-        EntrySelectPending = 1;
-        EntryColumn = EntryRow = 1;
+        RequestScreenAt(ScreenMainMenu, 1, 1);
         PlayNavigationSound(4);
     }
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/clocks.h"
-#include "app/window_procedure.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
+#include "app/key_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "online/platform/steam_lobby.h"
@@ -40,6 +40,17 @@ bool KeyAccepted(uint8_t key, uint32_t terms)
         return false;
     KeyLatch = 1;
     return true;
+}
+
+bool ShownScreenTakesKeys()
+{
+    const int32_t screen = CurrentScreen.load(std::memory_order_acquire);
+    if (screen != TargetScreen.load(std::memory_order_acquire) ||
+        LoadStage.load(std::memory_order_acquire) != LoadMenuReady)
+        return false;
+    if (MessageBoxRequest > 0)
+        return MessageBoxSlide >= 1.0f;
+    return screen == ScreenRace || ScreenFade.load(std::memory_order_acquire) >= 1.0f;
 }
 
 void PlayNavigationSound(int which)
@@ -154,12 +165,19 @@ void RowScanRight(const ItemMap& map)
     RowScanInto(map, SelectedColumn < kItemMapLast ? SelectedColumn + 1 : -1);
 }
 
-void RequestScreenAt(int32_t screen, int entryRow, int entryColumn)
+void RequestScreen(int32_t screen)
 {
     TargetScreen.store(screen, std::memory_order_release);
+}
+
+// The entry is written before the screen is asked for, so whoever sees the new screen sees where
+// it opens.
+void RequestScreenAt(int32_t screen, int entryRow, int entryColumn)
+{
     EntrySelectPending = 1;
     EntryRow = entryRow;
     EntryColumn = entryColumn;
+    RequestScreen(screen);
 }
 
 bool RunListRow(bool onListRow, uint32_t terms)

@@ -3,13 +3,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kKeyEnter = 13;
-constexpr uint8_t kKeyEscape = 27;
-constexpr uint8_t kKeyLeft = 37;
-constexpr uint8_t kKeyUp = 38;
-constexpr uint8_t kKeyRight = 39;
-constexpr uint8_t kKeyDown = 40;
+#include "app/key_state.h"
 
 constexpr int kItemMapSize = 12;
 constexpr int kItemMapLast = kItemMapSize - 1;
@@ -33,6 +27,9 @@ enum KeyTerm : uint32_t {
 bool KeyAccepted(uint8_t key, uint32_t terms);
 // The same without the latch (the list row and continuous handlers).
 bool KeyHeldSettled(uint8_t key, uint32_t terms);
+// Whether what is in front takes keys now: the shown screen settled, fully faded in and its
+// menus loaded, or an open box fully slid in; in a race, the race shown.
+bool ShownScreenTakesKeys();
 
 void PlayNavigationSound(int which);   // 0 move, 1 moved, 2 click, 3 error, 4 money, 5 accept
 
@@ -49,9 +46,6 @@ void RowScanRight(const ItemMap& map);
 void RunGridArrows(const ItemMap& map);
 // The arrows of a hub of tiles: LEFT and RIGHT scan the row, UP steps, DOWN drops quietly.
 void RunHubArrows(const ItemMap& map);
-
-// Asks for screen, opening on the entry cell (row, column).
-void RequestScreenAt(int32_t screen, int entryRow, int entryColumn);
 
 // The list row on LEFT/RIGHT: repeats while held, faster the longer; true when it stepped.
 bool RunListRow(bool onListRow, uint32_t terms);

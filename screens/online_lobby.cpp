@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/clocks.h"
-#include "app/window_procedure.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
+#include "app/key_state.h"
 #include "career/car_catalogue.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
@@ -39,11 +39,6 @@ constexpr float kLobbyNameWidthLimit = 90.0f;
 constexpr int kMinimumLobbyName = 6;
 constexpr int kListTimeEntries = 100;
 
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
-
 bool Settled(uint8_t key, uint32_t terms)
 {
     return KeyAccepted(key, kNeedNoBox | terms);
@@ -66,11 +61,8 @@ int LobbyMembers()
 
 void BackToHub(int row)
 {
-    TargetScreen.store(ScreenCompetitions, std::memory_order_release);
+    RequestScreenAt(ScreenCompetitions, row, 0);
     LobbySearchCooldown = 0.0f;
-    EntrySelectPending = 1;
-    EntryColumn = 0;
-    EntryRow = row;
     PlayNavigationSound(4);
 }
 
@@ -78,21 +70,6 @@ void SetStatus(const char* russian, const char* english)
 {
     StatusTextTimer = 0.0f;
     StatusText = Language == 0 ? Cp1251Text(russian) : english;
-}
-
-// The two display lines of a typed chat line with the caret, as the chat cards show them.
-ChatWrap CaretLines(const char* input, bool caret)
-{
-    ChatWrap wrap = WrapChatText(input);
-    if (!caret)
-        return wrap;
-    char* line = wrap.IsOneEntry() ? wrap.Line1 : wrap.Line2;
-    const size_t length = strnlen(line, kChatTextBytes);
-    if (length + 1 < kChatTextBytes) {
-        line[length] = '|';
-        line[length + 1] = 0;
-    }
-    return wrap;
 }
 
 void DrawSelectionBand(float x0, float y0, float x1, float y1)
@@ -178,10 +155,7 @@ void RunLobbyEnter()
     } else if (cell == kActionRow * 10 + 1) {
         SteamLobby->InviteFriends();
     } else if (cell == 21 && IsOwner() && SteamLobby->Track == session.TrackIndex) {
-        TargetScreen.store(ScreenLobbySelectTrack, std::memory_order_release);
-        EntrySelectPending = 1;
-        EntryColumn = 0;
-        EntryRow = 0;
+        RequestScreenAt(ScreenLobbySelectTrack, 0, 0);
     } else if (cell == 31 && IsOwner() && SteamLobby->Condition == session.LightPreset) {
         session.LightPreset = (session.LightPreset + 1) % 5;
         SetOwnerData("condition", session.LightPreset);
@@ -223,7 +197,7 @@ Shade StatusColour(int32_t status)
     case kMemberWaiting: return Shifted(ColorAccent, 0.0f);
     case kMemberReady: return Shifted(ColorGreen, 0.0f);
     case kMemberRaceStarting:
-    case kMemberRacing: return Shifted(ColorOrange, 0.0f);
+    case kMemberRacing: return Shifted(ColorBlack, 0.0f);
     default: return Shade{0.5f, 0.5f, 0.5f};
     }
 }
@@ -239,9 +213,8 @@ void DrawLobbyChat()
             PrintText(-293.0f, 90.0f - 8.5f * static_cast<float>(i), 0, FadeEase, 2, 0.6f, false, 0, "[%.12s] : %.127s",
                       name, text);
     }
-    LobbyCaretClock += 0.1f * Dt();
-    const bool caret = std::sin(LobbyCaretClock) > 0.0f && SelectedColumn == 0;
-    const ChatWrap wrap = CaretLines(SteamLobby->RaceLobbyChatInput, caret);
+    LobbyCaretClock += 0.1f * FrameTimeFloat();
+    const ChatWrap wrap = ChatLinesWithCaret(SteamLobby->RaceLobbyChatInput, LobbyCaretClock);
     const bool fits = WrapChatText(SteamLobby->RaceLobbyChatInput).IsOneEntry();
     const float h = ItemHighlight[kActionRow][0];
     DrawPictureCard(-200.0f, -83.333f, 200.0f, 33.333f, nullptr, fits ? Cp1251Text("ОТПРАВИТЬ") : nullptr, nullptr,
@@ -349,7 +322,7 @@ void CountListTimesDown()
     const int count = std::clamp(SteamLobby->LobbyListCount, 0, kListTimeEntries);
     for (int i = 0; i < count; ++i) {
         LobbyListEntry& entry = SteamLobby->LobbyList[i];
-        entry.TimeLeft -= 0.01f * Dt();
+        entry.TimeLeft -= 0.01f * FrameTimeFloat();
         if (entry.TimeLeft < 0.0f) {
             entry.TimeLeft = 0.0f;
             entry.LobbyStatus = 0;
@@ -357,7 +330,7 @@ void CountListTimesDown()
     }
     SetMaskedInt(&ListCount, count - 1);
     for (int i = 0; i < kListTimeEntries; ++i)
-        ListItemAnim[i] = std::max(ListItemAnim[i] - 0.075f * Dt(), 0.0f);
+        ListItemAnim[i] = std::max(ListItemAnim[i] - 0.075f * FrameTimeFloat(), 0.0f);
 }
 
 void DrawListEntry(int i)
@@ -365,7 +338,7 @@ void DrawListEntry(int i)
     const LobbyListEntry& entry = SteamLobby->LobbyList[i];
     const float x = 300.0f * (static_cast<float>(i) - SlideOffsetC);
     if (i == GetMaskedInt(&ListPosition))
-        ListItemAnim[i] = std::min(ListItemAnim[i] + 0.225f * Dt(), 1.0f);
+        ListItemAnim[i] = std::min(ListItemAnim[i] + 0.225f * FrameTimeFloat(), 1.0f);
     const int track = entry.Track;
     if (track < 0 || track >= kTrackCount)
         return;
@@ -491,12 +464,12 @@ void DrawOnlineLobby()
     RunOnlineLobbyKeys();
     if (!SteamLobby)
         return;
-    DrawScreenHeader(Cp1251Text("СЕТЕВОЕ ЛОББИ"), Cp1251Text("ОЖИДАНИЕ"), Cp1251Text("ИГРОКОВ"), "ONLINE LOBBY",
+    DrawScreenHeader("ONLINE LOBBY", Cp1251Text("ОЖИДАНИЕ"), Cp1251Text("ИГРОКОВ"), "ONLINE LOBBY",
                      "WAITING", "FOR PLAYERS");
     glEnable(GL_DEPTH_TEST);
     DrawLobbyChat();
     DrawLobbySettings();
-    SteamLobby->TimeLeft = std::max(SteamLobby->TimeLeft - 0.01f * Dt(), 0.0f);
+    SteamLobby->TimeLeft = std::max(SteamLobby->TimeLeft - 0.01f * FrameTimeFloat(), 0.0f);
     DrawLobbyMembers();
     glDisable(GL_DEPTH_TEST);
 }
@@ -530,7 +503,7 @@ void DrawCompetitionList()
     glEnable(GL_DEPTH_TEST);
     DrawPictureCard(0.0f, -190.0f, 600.0f, 6.0f, nullptr, nullptr, nullptr, nullptr, 0.0f, -1);
     const int last = GetMaskedInt(&ListCount);
-    SlideOffsetC += (static_cast<float>(GetMaskedInt(&ListPosition)) - SlideOffsetC) * 0.055f * Dt();
+    SlideOffsetC += (static_cast<float>(GetMaskedInt(&ListPosition)) - SlideOffsetC) * 0.055f * FrameTimeFloat();
     const float span = last > 1 ? static_cast<float>(last) : 1.0f;
     const float marker = -270.0f + 540.0f * SlideOffsetC / span;
     BindBaseTexture(kPlainWhiteTexture);
@@ -604,7 +577,7 @@ void DrawCreateCompetition()
         PrintPlainText(295.0f, 88.5f - shift, 0, FadeEase, 3, 1.15f, 2, values[i] ? values[i] : "");
         PrintPlainText(295.0f, 75.5f - shift, 0, FadeEase, 1, 1.15f, 2, labels[i]);
     }
-    NameCursorPhase += 0.1f * Dt();
+    NameCursorPhase += 0.1f * FrameTimeFloat();
     if (SelectedRow == 0)
         PrintPlainText(299.0f, 88.5f, 0, (0.5f + 0.75f * std::sin(NameCursorPhase)) * FadeEase, 3, 1.15f, 2, "|");
     EndCardLift();

@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "app/window_procedure.h"
+#include "app/key_state.h"
 #include "career/settings_file.h"
 #include "screens/navigation.h"
 #include "screens/screen_driver.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/worker_thread.h"
+#include "app/hand_off_state.h"
 #include "career/car_record.h"
 #include "content/car_loading.h"
 #include "content/loading_steps.h"

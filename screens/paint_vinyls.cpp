@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/clocks.h"
-#include "app/window_procedure.h"
+#include "app/clock_state.h"
+#include "app/key_state.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"
@@ -44,28 +44,15 @@ constexpr int kEditHueRow = 10;
 constexpr int kEditMaterialRow = 13;
 constexpr int kGlassRow = 9;
 
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
-
 void MarkPaintDirty()
 {
     PaintDirty.store(1, std::memory_order_release);
 }
 
-void GoTo(int32_t screen)
-{
-    TargetScreen.store(screen, std::memory_order_release);
-}
-
 void GoWithEntry(int32_t screen, int32_t row, int32_t column, int32_t scroll)
 {
-    GoTo(screen);
-    EntrySelectPending = 1;
-    EntryRow = row;
-    EntryColumn = column;
     EntryScroll = scroll;
+    RequestScreenAt(screen, row, column);
 }
 
 bool Settled(uint8_t key)
@@ -166,18 +153,18 @@ void StepUpToTheStrip()
 void FallListAnimations(int count)
 {
     for (int i = 0; i < count; ++i)
-        ListItemAnim[i] = std::max(ListItemAnim[i] - 0.075f * Dt(), 0.0f);
+        ListItemAnim[i] = std::max(ListItemAnim[i] - 0.075f * FrameTimeFloat(), 0.0f);
 }
 
 void RaiseListAnimation(int i)
 {
     if (i >= 0 && i < kListItemAnimCount)
-        ListItemAnim[i] = std::min(ListItemAnim[i] + 0.225f * Dt(), 1.0f);
+        ListItemAnim[i] = std::min(ListItemAnim[i] + 0.225f * FrameTimeFloat(), 1.0f);
 }
 
 void EaseStrip()
 {
-    SlideOffsetC += (static_cast<float>(GetMaskedInt(&ListPosition)) - SlideOffsetC) * 0.055f * Dt();
+    SlideOffsetC += (static_cast<float>(GetMaskedInt(&ListPosition)) - SlideOffsetC) * 0.055f * FrameTimeFloat();
 }
 
 const char* MaterialValue(float finish)
@@ -327,7 +314,7 @@ void RunPaintKeys()
         float* slider[3] = {&PaintHue, &PaintBrightness, &PaintSaturation};
         const int direction = -HeldDirection();
         if (direction != 0)
-            *slider[row - 4] = Clamped(*slider[row - 4] + 0.005f * Dt() * direction, 0.0f, 1.0f);
+            *slider[row - 4] = Clamped(*slider[row - 4] + 0.005f * FrameTimeFloat() * direction, 0.0f, 1.0f);
     } else if (row == 7) {
         const int direction = PressedDirection();
         if (direction != 0)
@@ -462,7 +449,7 @@ bool SkipsColourRows()
 
 void RunHeldEditRow(VinylLayer& layer, int row, int direction)
 {
-    const float p = UiPulse, dt = Dt(), d = static_cast<float>(direction);
+    const float p = UiPulse, dt = FrameTimeFloat(), d = static_cast<float>(direction);
     switch (row) {
     case 1: layer.PositionX = Clamped(layer.PositionX + 0.5f * p * dt * d, -1000.0f, 1000.0f); break;
     case 2: layer.PositionY = Clamped(layer.PositionY + 0.5f * p * dt * d, -1000.0f, 1000.0f); break;
@@ -528,7 +515,7 @@ void RunVinylEditKeys()
         UiPhase = 0.75f;
     } else {
         if (row <= 7)
-            UiPulse = std::min(UiPulse + 0.015f * Dt(), 5.0f);
+            UiPulse = std::min(UiPulse + 0.015f * FrameTimeFloat(), 5.0f);
         RunHeldEditRow(layer, row, held);
     }
     if (row == 8 || row == kGlassRow || row == kEditMaterialRow) {
@@ -980,7 +967,7 @@ void DrawTextEntryRow(int k, float s)
     DrawOptionRow(x, -41.0f, 360.0f, 15.0f, empty ? 126.5f : 127.5f, Cp1251Text("ТЕКСТ"),
                   empty ? Cp1251Text("ВВЕДИТЕ ТЕКСТ") : text, "TEXT", empty ? "ENTER TEXT" : text,
                   shown ? ItemHighlight[1][0] : 0.0f, ListItemAnim[k]);
-    TextCursorPhase += 0.1f * Dt();
+    TextCursorPhase += 0.1f * FrameTimeFloat();
     if (SelectedRow == 1) {
         BeginPickerCard(k, s, -41.0f);
         PrintText(175.0f, 126.0f, 0, (0.75f * std::sin(TextCursorPhase) + 0.5f) * FadeEase, 3, 0.75f, false, 2, "_");
@@ -995,7 +982,7 @@ void DrawVinylPickerScreen()
     RunVinylPickerKeys();
     RunVinylTextEntry();
     EaseStrip();
-    PickerPulsePhase += 0.15f * Dt();
+    PickerPulsePhase += 0.15f * FrameTimeFloat();
     BeginBoxShrink();
     DrawScreenHeader(Cp1251Text("ВИНИЛ ИЛИ ТЕКСТ"), Cp1251Text("ВЫБЕРИТЕ КАРТИНКУ"), Cp1251Text("ИЛИ ВВЕДИТЕ ТЕКСТ"),
                      "VINYL OR TEXT", "SELECT PIC", "OR ENTER TEXT");

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/worker_thread.h"
 #include "audio/preview_sounds.h"
 #include "career/car_catalogue.h"
 #include "career/car_ratings.h"

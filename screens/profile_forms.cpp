@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "career/settings_file.h"
 #include "online/web/web_client.h"
 #include "online/platform/platform_objects.h"
@@ -30,11 +30,6 @@ int32_t FormAvatar = 0;
 namespace {
 
 float NameCursorPhase = 0.0f;
-
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
 
 ItemMap ProfileFormMap()
 {
@@ -84,7 +79,7 @@ void RunProfileFormKeys()
 {
     SetMaskedInt(&ListCount, kAvatarCount - 1);
     for (int i = 0; i < 100; ++i)
-        ListItemAnim[i] = std::max(ListItemAnim[i] - 0.075f * Dt(), 0.0f);
+        ListItemAnim[i] = std::max(ListItemAnim[i] - 0.075f * FrameTimeFloat(), 0.0f);
     const ItemMap map = ProfileFormMap();
     if (SelectedRow != 0) {
         if (KeyAccepted(kKeyLeft, kNeedNoBox))
@@ -117,7 +112,7 @@ void DrawAvatarList()
 {
     const float count = static_cast<float>(std::max(GetMaskedInt(&ListCount), 1));
     const float position = static_cast<float>(GetMaskedInt(&ListPosition));
-    SlideOffsetC += (position - SlideOffsetC) * 0.055f * Dt();
+    SlideOffsetC += (position - SlideOffsetC) * 0.055f * FrameTimeFloat();
     DrawPictureCard(0.0f, -10.0f, 300.0f, 6.0f, nullptr, nullptr, nullptr, nullptr, 0.0f, -1);
     const float x = -120.0f + 240.0f * SlideOffsetC / count;
     BindBaseTexture(kPlainWhiteTexture);
@@ -131,7 +126,7 @@ void DrawAvatarList()
         if (i < 0 || i > last)
             continue;
         if (i == GetMaskedInt(&ListPosition))
-            ListItemAnim[i] = std::min(ListItemAnim[i] + 0.225f * Dt(), 1.0f);
+            ListItemAnim[i] = std::min(ListItemAnim[i] + 0.225f * FrameTimeFloat(), 1.0f);
         DrawIconCard(60.0f * (static_cast<float>(i) - SlideOffsetC), 30.0f, 60.0f, 60.0f, ListItemAnim[i], i);
     }
 }
@@ -146,7 +141,7 @@ void DrawNamePanel()
                   ItemHighlight[2][0], h);
     if (strnlen(LoginName, sizeof LoginName) >= 12)
         return;
-    NameCursorPhase += 0.1f * Dt();
+    NameCursorPhase += 0.1f * FrameTimeFloat();
     if (SelectedRow != 1)
         return;
     BeginCardLift(0.0f, -50.0f, h);
@@ -195,7 +190,7 @@ void DrawListMarker(float centreX, float y, float alphaSecond)
 void DrawPlayerCard(const ChatMemberEntry& member, int entry, float x, float y, bool selected)
 {
     if (selected)
-        ListItemAnim[entry] = std::min(ListItemAnim[entry] + 0.225f * Dt(), 1.0f);
+        ListItemAnim[entry] = std::min(ListItemAnim[entry] + 0.225f * FrameTimeFloat(), 1.0f);
     const float h = ListItemAnim[entry];
     DrawPictureCard(x, y, 200.0f, 33.333f, nullptr, nullptr, nullptr, nullptr, h, -1);
     BeginCardLift(x, y, h);
@@ -247,7 +242,7 @@ void RunOnlinePlayersKeys()
         SelectedRow = 0;
     }
     for (float& anim : ListItemAnim)
-        anim = std::max(anim - 0.075f * Dt(), 0.0f);
+        anim = std::max(anim - 0.075f * FrameTimeFloat(), 0.0f);
     RunListRow(true, kNeedNoBox);
     const int page = GetMaskedInt(&ListPosition);
     const int shown = PlayersOnPage(count, page);
@@ -297,7 +292,7 @@ void DrawOnlinePlayers()
     glEnable(GL_DEPTH_TEST);
     DrawPictureCard(0.0f, 120.0f, 600.0f, 6.0f, nullptr, nullptr, nullptr, nullptr, 0.0f, -1);
     const int lastPage = GetMaskedInt(&ListCount);
-    SlideOffsetC += (static_cast<float>(GetMaskedInt(&ListPosition)) - SlideOffsetC) * 0.055f * Dt();
+    SlideOffsetC += (static_cast<float>(GetMaskedInt(&ListPosition)) - SlideOffsetC) * 0.055f * FrameTimeFloat();
     DrawListMarker(-270.0f + 540.0f * SlideOffsetC / static_cast<float>(std::max(lastPage, 1)), 120.0f, FadeEase);
     SelectedColumn = GetMaskedInt(&ListPosition);
     for (int p = static_cast<int>(SlideOffsetC) + 8; p >= static_cast<int>(SlideOffsetC - 7.0f); --p) {
@@ -362,7 +357,7 @@ bool RunFormStateTimer(float failedSeconds)
     const int32_t state = WebRequestState.load(std::memory_order_acquire);
     if (state != 400 && state != 200 && state != 777)
         return false;
-    AccountStateTimer += 0.01f * Dt();
+    AccountStateTimer += 0.01f * FrameTimeFloat();
     if (AccountStateTimer <= (state == 777 ? 1.0f : failedSeconds))
         return false;
     AccountStateTimer = 0.0f;
@@ -405,7 +400,7 @@ void DrawFieldCursor(int field, const char* text, int size, float y, bool select
 {
     if (IsFull(text, size))
         return;
-    AccountCursorPhase[field] += 0.1f * Dt();
+    AccountCursorPhase[field] += 0.1f * FrameTimeFloat();
     if (selected)
         PrintText(140.0f, y, 0, (0.5f + 0.75f * std::sin(AccountCursorPhase[field])) * FadeEase, 2, 0.75f, false, 2, "_");
 }

@@ -7,16 +7,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "app/music.h"
-#include "app/trace.h"
+#include "app/snapshot_state.h"
 #include "app/worker_thread.h"
 #include "audio/interface_sounds.h"
 #include "career/car_record.h"
 #include "career/career_tasks.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "content/loading_steps.h"
 #include "foundation/number_text.h"
+#include "foundation/trace_line.h"
 #include "input/driving_controls.h"
 #include "input/photo_camera.h"
 #include "online/online_race.h"
@@ -26,6 +28,8 @@
 #include "online/web/web_client.h"
 #include "race/race_camera.h"
 #include "race/sample_car.h"
+#include "render/garage_scene.h"
+#include "render/kept_pictures.h"
 #include "render/post_passes.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
@@ -127,11 +131,13 @@ constexpr int32_t kEventPointsRequest = 18;
 constexpr int32_t kChampionshipRecordRequest = 43;
 constexpr int32_t kEventResultsScreen = 36;   // asked for after an event; no block draws it yet
 
-void LeaveResults()
+// The race music fades out and the menu music comes back.
+void LeaveResults(int sound)
 {
+    if (MusicVolume > 0.0f)
+        MusicState.store(MusicRaceBFadeOut, std::memory_order_release);
     TargetScreen.store(ScreenMainMenu, std::memory_order_release);
-    MusicState.store(MusicRaceBFadeOut, std::memory_order_release);
-    PlayNavigationSound(2);
+    PlayNavigationSound(sound);
 }
 
 // A session without a results screen of its own (a test session, or any mode without a
@@ -147,9 +153,10 @@ void LeaveFinishing(RaceSession& session)
         break;
     }
     case GameModeOnlineCompetition:
-        CloseRacerP2PSessions();
-        if (SteamLobby)
+        if (SteamLobby) {
+            SteamLobby->CloseRacerP2PSessions();
             SteamLobby->SetRaceTime(session.SessionTime);
+        }
         ShowDirect(ScreenRaceResults);
         break;
     case GameModeOfflinePractice:
@@ -259,7 +266,13 @@ void QuitSession()
     Profile& profile = PlayerProfile;
     SetMaskedInt(&profile.ProfileScore,
                  RatingAfterQuit(GetMaskedInt(&profile.ProfileScore), CurrentSession.RacerCount));
-    MusicState.store(MusicRaceAFadeOut, std::memory_order_release);
+    if (MusicVolume > 0.0f) {
+        // Straight back to the menu music: no race track is left to fade out.
+        MusicTracks().Stop(RaceTrackA);
+        MusicTracks().Stop(RaceTrackB);
+        MusicFade = 1.0f;
+        MusicState.store(MusicMenuStart, std::memory_order_release);
+    }
     RestoreActiveCar();
     if (SteamLobby)
         SteamLobby->LeaveRaceLobby();
@@ -288,8 +301,15 @@ void OpenTuning()
     EntryRow = 0;
 }
 
-void RunPauseKeys()
+} // namespace
+
+void RunPauseMenuKeys()
 {
+    ItemMap map;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+            map.SetLive(row, column);
+    RunGridArrows(map);
     const uint32_t action = kNeedNoBox | kNeedLoaded;
     if (KeyAccepted(kKeyEnter, action)) {
         switch (SelectedRow * 10 + SelectedColumn) {
@@ -311,9 +331,33 @@ void RunPauseKeys()
     }
 }
 
+namespace {
+
+// This frame's pause backdrop: shown from the kept copy, or drawn afresh to be kept.
+bool PauseBackdropFromCopy = false;
+bool PauseBackdropToKeep = false;
+
+// What the backdrop shows: the showroom picture and the blurred copy the showroom left, the
+// race frame, the blackout over the showroom picture, and whether the cards are frosted.
+PictureSource PauseBackdropSource()
+{
+    PictureSource source;
+    const uint32_t values[] = {RaceFramesDrawn,
+                               ShowroomPicturesDrawn,
+                               SourceValue(SceneBlackout),
+                               static_cast<uint32_t>(LowQualityEffects),
+                               RenderTargetTextures[1],
+                               RenderTargetTextures[6],
+                               BaseTextures[kSideShadeTexture].GlName};
+    std::copy(std::begin(values), std::end(values), source.Values);
+    return source;
+}
+
 // The last race image, sharp, with its blurred copy behind the cards.
 void DrawFrozenRace()
 {
+    if (PauseBackdropFromCopy)
+        return;
     if (!LowQualityEffects) {
         RenderBlurMenuPass(RenderTargetTextures[6], RenderTargetTextures[2], 10);
         RenderBlurMenuPass(RenderTargetTextures[2], RenderTargetTextures[3], 1);
@@ -331,6 +375,8 @@ void DrawFrozenRace()
     glDisable(GL_TEXTURE_RECTANGLE);
     glEnable(GL_TEXTURE_2D);
     DrawSideStrips(OrthoTop + 120.0f, 0.85f);
+    if (PauseBackdropToKeep)
+        KeepPicture(KeptPauseBackdrop, PauseBackdropSource());
 }
 
 void DrawPauseCards()
@@ -479,10 +525,7 @@ void ReleaseRacePayout(RaceSession& session)
     if (session.GameMode == GameModeGhostMatch) {
         TargetScreen.store(ScreenCompetitionResults, std::memory_order_release);
     } else if (session.GameMode == GameModeOnlineCompetition) {
-        EntryColumn = 2;
-        EntryRow = 5;
-        EntrySelectPending = 1;
-        TargetScreen.store(ScreenOnlineLobby, std::memory_order_release);
+        RequestScreenAt(ScreenOnlineLobby, 5, 2);
         if (MusicVolume > 0.0f)
             MusicState.store(MusicRaceBFadeOut, std::memory_order_release);
         if (SteamLobby) {
@@ -520,6 +563,40 @@ void DrawRaceResults()
 
 // ---- 35 ----
 
+void RunCompetitionResultsKeys()
+{
+    ItemMap map;
+    map.SetLive(0, 0);
+    if (KeyAccepted(kKeyLeft, kNeedNoBox | kNeedNoWebRequest))
+        PlayNavigationSound(1);
+    if (KeyAccepted(kKeyRight, kNeedNoBox | kNeedNoWebRequest))
+        PlayNavigationSound(1);
+    if (KeyAccepted(kKeyUp, kNeedNoBox))
+        StepUp(map);
+    if (KeyAccepted(kKeyDown, kNeedNoBox))
+        Drop(map, true);
+    const uint32_t action = kNeedNoBox | kNeedLoaded;
+    if (SelectedColumn == 0 && KeyAccepted(kKeyEnter, action))
+        LeaveResults(2);
+    if (KeyAccepted(kKeyEscape, action))
+        LeaveResults(4);
+}
+
+namespace {
+
+// One line of the leaderboard: place, avatar, nickname and points.
+void DrawLeaderboardLine(const RacerRecord& racer, int place)
+{
+    const float y = 90.0f - 12.0f * static_cast<float>(place);
+    PrintText(105.0f, y, 0, FadeEase, 2, 0.85f, false, 0, "#%1i", place + 1);
+    DrawAvatarCell(racer.AvatarIndex, 130.0f, y, 12.0f);
+    PrintText(140.0f, y, 0, FadeEase, 2, 0.85f, false, 0, "%.12s", racer.Nickname);
+    FormatThousands(RacerPointsNow(racer));
+    PrintText(295.0f, y, 0, FadeEase, 2, 0.85f, false, 2, "%s PTS", NumberText);
+}
+
+} // namespace
+
 void DrawCompetitionResults()
 {
     const RaceSession& session = CurrentSession;
@@ -529,27 +606,17 @@ void DrawCompetitionResults()
         ResultsTraced = true;
         TraceResults(session, order, count);
     }
-    const uint32_t action = kNeedNoBox | kNeedLoaded;
-    if (KeyAccepted(kKeyEnter, action) || KeyAccepted(kKeyEscape, action))
-        LeaveResults();
+    RunCompetitionResultsKeys();
     DrawScreenHeader(Cp1251Text("ФИНИШ"), Cp1251Text("РЕЗУЛЬТАТЫ"), Cp1251Text("СОРЕВНОВАНИЯ"), "FINISH",
                      "COMPETITION", "RESULTS");
-    const int t = std::clamp(session.TrackIndex, 0, kTrackCount - 1);
+    DrawTrackCard(-100.0f, 0.0f);
     glEnable(GL_DEPTH_TEST);
-    DrawPictureCard(-100.0f, 0.0f, 400.0f, 200.0f, TrackCaptions[t].Name, TrackCaptions[t].Region,
-                    TrackCaptions[t].Name, TrackCaptions[t].Region, 0.0f, 100 + t);
-    DrawPictureCard(200.0f, 0.0f, 200.0f, 200.0f, Cp1251Text("ТАБЛИЦА"), nullptr, "LEADERBOARD", nullptr, 0.0f, -2);
-    DrawPictureCard(200.0f, -133.333f, 200.0f, 33.333f, nullptr, Cp1251Text("ПРОДОЛЖИТЬ"), nullptr, "CONTINUE",
+    DrawPictureCard(200.0f, 16.666f, 200.0f, 166.666f, "", Cp1251Text("ТАБЛИЦА"), "", "LEADERBOARD", 0.0f, -1);
+    for (int place = 0; place < count; ++place)
+        DrawLeaderboardLine(session.Racers[order[place]], place);
+    DrawPictureCard(200.0f, -83.333f, 200.0f, 33.333f, "", Cp1251Text("ПРОДОЛЖИТЬ"), "", "CONTINUE",
                     ItemHighlight[0][0], -1);
     glDisable(GL_DEPTH_TEST);
-    for (int place = 0; place < count; ++place) {
-        const RacerRecord& racer = session.Racers[order[place]];
-        const float y = 70.0f - 20.0f * static_cast<float>(place);
-        PrintText(110.0f, y, 2, FadeEase, 2, 1.15f, false, 0, "#%d", place + 1);
-        DrawAvatarCell(racer.AvatarIndex, 125.0f, y, 14.0f);
-        PrintText(140.0f, y, 0, FadeEase, 2, 1.15f, false, 0, "%.12s", racer.Nickname);
-        PrintText(290.0f, y, 4, FadeEase, 2, 1.15f, false, 2, "%u PTS", RacerPointsNow(racer));
-    }
 }
 
 // ---- 101 ----
@@ -583,14 +650,17 @@ void LeaveForMainMenuWhenLoaded()
 
 } // namespace
 
+bool ShowKeptPauseBackdrop()
+{
+    const bool paused = CurrentScreen.load(std::memory_order_relaxed) == ScreenPause;
+    PauseBackdropFromCopy = paused && ShowKeptPicture(KeptPauseBackdrop, PauseBackdropSource());
+    PauseBackdropToKeep = paused && !PauseBackdropFromCopy;
+    return PauseBackdropFromCopy;
+}
+
 void DrawPauseMenu()
 {
-    ItemMap map;
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 3; ++column)
-            map.SetLive(row, column);
-    RunGridArrows(map);
-    RunPauseKeys();
+    RunPauseMenuKeys();
     DrawFrozenRace();
     BeginBoxShrink();
     DrawScreenHeader(Cp1251Text("ПАУЗА"), Cp1251Text("ПРОДОЛЖИТЬ ГОНКУ "), Cp1251Text("ИЛИ ВЫЙТИ"), "PAUSE",

@@ -28,9 +28,19 @@ void ReleaseRacePayout(RaceSession& session);
 // The photo camera 12 units from car along its body axis, 1.15 up, looking back at it.
 void SetUpPhotoCamera(const CSampleCar& car);
 
+// The keys of the competition results (35) and of the pause menu (101), which their blocks
+// run before they draw.
+void RunCompetitionResultsKeys();
+void RunPauseMenuKeys();
+
 void DrawRaceFlowBackdrop();
 void DrawRaceLoading();
 void DrawRaceFinishing();
 void DrawRaceResults();
 void DrawCompetitionResults();
 void DrawPauseMenu();
+// The pause menu's backdrop - the showroom picture under it, the frozen race image with its
+// blurred copy and the side strips - is drawn in its first frame and kept; while nothing it
+// shows changes, later frames show the kept copy. True when this frame's backdrop was shown
+// so (the steps that draw it then draw nothing). Called where the menu frame's backdrop starts.
+bool ShowKeptPauseBackdrop();

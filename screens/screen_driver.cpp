@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
-#include "app/clocks.h"
-#include "app/main_loop.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
 #include "career/car_record.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
@@ -88,11 +88,6 @@ float ItemHighlight2[kItemRows][kItemColumns] = {};
 int32_t BindingsEdit[30] = {};
 
 namespace {
-
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
 
 int32_t Shown()
 {
@@ -198,9 +193,9 @@ void DrawLoadingBarLine()
 {
     float alpha = LoadingBarAlpha.load(std::memory_order_relaxed);
     if (LoadUnderWay()) {
-        alpha = std::min(alpha + 0.03f * Dt(), 1.0f);
+        alpha = std::min(alpha + 0.03f * FrameTimeFloat(), 1.0f);
     } else {
-        alpha -= 0.01f * Dt();
+        alpha -= 0.01f * FrameTimeFloat();
         if (alpha < 0.0f) {
             alpha = 0.0f;
             LoadingProgress = 0.0f;
@@ -327,7 +322,7 @@ void RunShowroomStep()
     CheckCarReload(0, ActiveCar);
     if (LoadStage.load(std::memory_order_acquire) != LoadMenuReady)
         return;
-    SceneBlackout = std::max(SceneBlackout - 0.015f * Dt(), 0.0f);
+    SceneBlackout = std::max(SceneBlackout - 0.015f * FrameTimeFloat(), 0.0f);
     if (!ReusesShowroomPicture() || PaintDirty.load(std::memory_order_acquire))
         DrawGarageScene();
 }
@@ -340,11 +335,11 @@ void RunBlackoutStep()
         SceneBlackout = 1.0f - std::sqrt(std::max(fade, 0.0f));
 }
 
-void DrawShowroomImageStep()
+namespace {
+
+// The last showroom picture with the side shades and, while a screen fades in, its blackout.
+void DrawShowroomImage(int32_t screen)
 {
-    SetInterfaceProjection();
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawRectangleImage(RenderTargetTextures[1], OrthoBottom, OrthoTop);
     glEnable(GL_BLEND);
@@ -354,13 +349,24 @@ void DrawShowroomImageStep()
     glColor4f(1.0f, 1.0f, 1.0f, 0.85f);
     DrawTexturedQuad(OrthoLeft, OrthoBottom, OrthoLeft + 150.0f, OrthoTop, 0.0f, 1.0f, 0.0f, 1.0f);
     DrawTexturedQuad(OrthoRight - 150.0f, OrthoBottom, OrthoRight, OrthoTop, 1.0f, 0.0f, 0.0f, 1.0f);
-    const int32_t screen = Shown();
-    if (screen < 0 || screen == ScreenRaceLoading || screen == ScreenRaceFinishing)
-        SceneBlackout = 1.0f;
     if (SceneBlackout > 0.0f && screen != ScreenRace) {
         BindBaseTexture(kPlainWhiteTexture);
         DrawFlatQuad(OrthoLeft, OrthoBottom, OrthoRight, OrthoTop, Shifted(ColorBlack, 0.0f), SceneBlackout);
     }
+}
+
+} // namespace
+
+void DrawShowroomImageStep()
+{
+    SetInterfaceProjection();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    const int32_t screen = Shown();
+    if (screen < 0 || screen == ScreenRaceLoading || screen == ScreenRaceFinishing)
+        SceneBlackout = 1.0f;
+    if (!ShowKeptPauseBackdrop())
+        DrawShowroomImage(screen);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -370,9 +376,19 @@ void DrawShowroomImageStep()
     glLoadIdentity();
 }
 
-void BeginMenu3DPassStep()
+namespace {
+
+// Only the car views and the quit panel draw in the menu scene's own space; on every other
+// screen its layer would stay empty, and an empty layer laid over the picture changes nothing.
+bool Menu3DLayerDrawn = false;
+
+bool DrawsMenu3DBlocks(int32_t screen)
 {
-    SetupProjection(ScreenWidth, ScreenHeight);
+    return screen == ScreenCarView || screen == ScreenCarViewB || screen == ScreenQuitConfirm;
+}
+
+void BindMenu3DLayer()
+{
     if (MsaaSamples < 1 || !RaceMsaaFbo) {
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GarageFbo);
         if (GarageFbo) {
@@ -386,6 +402,30 @@ void BeginMenu3DPassStep()
     }
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ResolveMenu3DLayer()
+{
+    if (MsaaSamples > 0 && RaceMsaaFbo) {
+        glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, RaceMsaaFbo);
+        glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, GarageFbo);
+        glFramebufferTexture2DEXT(GL_DRAW_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE,
+                                  RenderTargetTextures[0], 0);
+        glFramebufferRenderbufferEXT(GL_DRAW_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                     GarageDepthRenderbuffer);
+        glBlitFramebufferEXT(0, 0, ScreenWidth, ScreenHeight, 0, 0, ScreenWidth, ScreenHeight,
+                             GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+}
+
+} // namespace
+
+void BeginMenu3DPassStep()
+{
+    SetupProjection(ScreenWidth, ScreenHeight);
+    Menu3DLayerDrawn = DrawsMenu3DBlocks(Shown());
+    if (Menu3DLayerDrawn)
+        BindMenu3DLayer();
     if (ShaderPrograms[ProgramMenu].Program) {
         glUseProgramObjectARB(ShaderPrograms[ProgramMenu].Program);
         SetShaderUniforms(16);
@@ -421,30 +461,93 @@ void EndMenu3DPassStep()
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glUseProgramObjectARB(0);
-    if (MsaaSamples > 0 && RaceMsaaFbo) {
-        glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, RaceMsaaFbo);
-        glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, GarageFbo);
-        glFramebufferTexture2DEXT(GL_DRAW_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE,
-                                  RenderTargetTextures[0], 0);
-        glFramebufferRenderbufferEXT(GL_DRAW_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
-                                     GarageDepthRenderbuffer);
-        glBlitFramebufferEXT(0, 0, ScreenWidth, ScreenHeight, 0, 0, ScreenWidth, ScreenHeight,
-                             GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    }
+    if (Menu3DLayerDrawn)
+        ResolveMenu3DLayer();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     SetInterfaceProjection();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawRectangleImage(RenderTargetTextures[0], -200.0f, 200.0f);
+    if (Menu3DLayerDrawn)
+        DrawRectangleImage(RenderTargetTextures[0], -200.0f, 200.0f);
     glEnable(GL_TEXTURE_2D);
 }
 
 void RunMenuSceneFadeStep()
 {
-    const float step = (HidesProfileBar(Shown()) ? -0.03f : 0.03f) * Dt();
+    const float step = (HidesProfileBar(Shown()) ? -0.03f : 0.03f) * FrameTimeFloat();
     MenuSceneFade = std::clamp(MenuSceneFade + step, 0.0f, 1.0f);
 }
+
+namespace {
+
+// The second id of a block drawn for one screen only.
+constexpr int32_t kNoSecondScreen = INT32_MIN;
+
+struct ScreenBlock {
+    int32_t Screen;
+    void (*Draw)();
+    int32_t SecondScreen = kNoSecondScreen;   // a block that two screens share
+};
+
+// In the order the frame runs them. A block that switches straight to another screen (both ids
+// at once) hands over within the frame only to a block further down: the loading screen's
+// handover to the race comes after the pause block, so the race's first frame shows no pause
+// menu, while the finishing screen reaches the race results in the same frame.
+const ScreenBlock kScreenBlocks[] = {
+    {ScreenProfileReminder, DrawProfileReminder},
+    {ScreenRegistration, DrawRegistration},
+    {ScreenProfile, DrawProfileForm},
+    {ScreenUserAgreement, DrawUserAgreement},
+    {ScreenCarView, DrawCarViewOverlay},
+    {ScreenMainMenu, DrawMainMenu},
+    {ScreenOnlinePlayers, DrawOnlinePlayers},
+    {ScreenGarage, DrawGarage},
+    {ScreenStockCarStore, DrawCarStore},
+    {ScreenPremiumCarStore, DrawCarStore},
+    {ScreenCompetitions, DrawCompetitionsHub},
+    {ScreenModification, DrawModificationHub},
+    {ScreenPaint, DrawPaintScreen},
+    {ScreenTires, DrawPartPicker},
+    {ScreenVinylLayers, DrawVinylLayersScreen},
+    {ScreenVinylEdit, DrawVinylEditScreen},
+    {ScreenVinylPicker, DrawVinylPickerScreen},
+    {ScreenEngineSwap, DrawPartPicker},
+    {ScreenExhaust, DrawPartPicker},
+    {ScreenTurboKit, DrawPartPicker},
+    {58, DrawPartPicker},   // front wheels
+    {59, DrawPartPicker},   // rear wheels
+    {ScreenTuning, DrawTuningScreen},
+    {63, DrawUpgradeScreen},   // engine
+    {64, DrawUpgradeScreen},   // suspension
+    {65, DrawUpgradeScreen},   // steering
+    {66, DrawUpgradeScreen},   // weight reduction
+    {67, DrawUpgradeScreen},   // clutch and transmission
+    {68, DrawUpgradeScreen},   // body stiffness
+    {ScreenAchievements, DrawAchievements},
+    {ScreenOptions, DrawOptionsHub},
+    {ScreenGraphicsSettings, DrawGraphicsSettings},
+    {ScreenAudioSettings, DrawAudioSettings},
+    {ScreenControls, DrawControlsSettings},
+    {ScreenGameplaySettings, DrawGameplaySettings},
+    {ScreenControllerOptions, DrawControllerSettings},
+    {ScreenGhostMatch, DrawGhostMatchScreen},
+    {ScreenCreateCompetition, DrawCreateCompetition},
+    {ScreenOnlineLobby, DrawOnlineLobby},
+    {ScreenOnlineCompetitions, DrawCompetitionList},
+    {ScreenCompetitionResults, DrawCompetitionResults},
+    {ScreenSelectTrack, DrawTrackSelection},
+    {ScreenLobbySelectTrack, DrawLobbyTrackSelection},
+    {ScreenOfflinePractice, DrawOfflinePractice},
+    {ScreenGhostMatchConnect, DrawGhostConnectScreen},
+    // The pause menu is drawn once more on the frame its fade back to the race ends.
+    {ScreenPause, DrawPauseMenu, ScreenRace},
+    {ScreenRaceLoading, DrawRaceLoading},
+    {ScreenRaceFinishing, DrawRaceFinishing},
+    {ScreenRaceResults, DrawRaceResults},
+};
+
+} // namespace
 
 // Each block reads CurrentScreen afresh, so a direct switch hands over within the frame.
 void DrawScreenBlocksStep()
@@ -452,83 +555,9 @@ void DrawScreenBlocksStep()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_TEXTURE_2D);
-    if (Shown() == ScreenProfile)
-        DrawProfileForm();
-    if (Shown() == ScreenMainMenu)
-        DrawMainMenu();
-    if (Shown() == ScreenCompetitions)
-        DrawCompetitionsHub();
-    if (Shown() == ScreenSelectTrack)
-        DrawTrackSelection();
-    if (Shown() == ScreenLobbySelectTrack)
-        DrawLobbyTrackSelection();
-    if (Shown() == ScreenOfflinePractice)
-        DrawOfflinePractice();
-    if (Shown() == ScreenGhostMatch)
-        DrawGhostMatchScreen();
-    if (Shown() == ScreenGhostMatchConnect)
-        DrawGhostConnectScreen();
-    if (Shown() == ScreenRaceLoading)
-        DrawRaceLoading();
-    if (Shown() == ScreenRaceFinishing)
-        DrawRaceFinishing();
-    if (Shown() == ScreenRaceResults)
-        DrawRaceResults();
-    if (Shown() == ScreenCompetitionResults)
-        DrawCompetitionResults();
-    // The pause menu is drawn once more on the frame its fade back to the race ends.
-    if (Shown() == ScreenPause || Shown() == ScreenRace)
-        DrawPauseMenu();
-    if (Shown() == ScreenGarage)
-        DrawGarage();
-    if (Shown() == ScreenStockCarStore || Shown() == ScreenPremiumCarStore)
-        DrawCarStore();
-    if (Shown() == ScreenModification)
-        DrawModificationHub();
-    if (PartPickerOf(Shown()))
-        DrawPartPicker();
-    if (UpgradeScreenOf(Shown()))
-        DrawUpgradeScreen();
-    if (Shown() == ScreenTuning)
-        DrawTuningScreen();
-    if (Shown() == ScreenPaint)
-        DrawPaintScreen();
-    if (Shown() == ScreenVinylLayers)
-        DrawVinylLayersScreen();
-    if (Shown() == ScreenVinylEdit)
-        DrawVinylEditScreen();
-    if (Shown() == ScreenVinylPicker)
-        DrawVinylPickerScreen();
-    if (Shown() == ScreenOptions)
-        DrawOptionsHub();
-    if (Shown() == ScreenGraphicsSettings)
-        DrawGraphicsSettings();
-    if (Shown() == ScreenAudioSettings)
-        DrawAudioSettings();
-    if (Shown() == ScreenControls)
-        DrawControlsSettings();
-    if (Shown() == ScreenGameplaySettings)
-        DrawGameplaySettings();
-    if (Shown() == ScreenControllerOptions)
-        DrawControllerSettings();
-    if (Shown() == ScreenOnlinePlayers)
-        DrawOnlinePlayers();
-    if (Shown() == ScreenUserAgreement)
-        DrawUserAgreement();
-    if (Shown() == ScreenRegistration)
-        DrawRegistration();
-    if (Shown() == ScreenProfileReminder)
-        DrawProfileReminder();
-    if (Shown() == ScreenCarView)
-        DrawCarViewOverlay();
-    if (Shown() == ScreenAchievements)
-        DrawAchievements();
-    if (Shown() == ScreenOnlineLobby)
-        DrawOnlineLobby();
-    if (Shown() == ScreenOnlineCompetitions)
-        DrawCompetitionList();
-    if (Shown() == ScreenCreateCompetition)
-        DrawCreateCompetition();
+    for (const ScreenBlock& block : kScreenBlocks)
+        if (Shown() == block.Screen || Shown() == block.SecondScreen)
+            block.Draw();
     TraceGarageChanges();
 }
 

@@ -5,15 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/clock_state.h"
 #include "app/music.h"
-#include "app/trace.h"
 #include "audio/car_sounds.h"
 #include "career/car_record.h"
 #include "career/money.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "foundation/trace_line.h"
 #include "input/photo_camera.h"
 #include "online/platform/platform_objects.h"
 #include "online/platform/steam_lobby.h"
@@ -25,11 +24,6 @@
 #include "screens/screen_driver.h"
 
 namespace {
-
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
 
 bool OnMusicQuietScreen(int32_t screen)
 {
@@ -81,7 +75,7 @@ float PulseAlpha()
 void UpdateScreenEntry()
 {
     MusicGain = OnMusicQuietScreen(CurrentScreen.load(std::memory_order_relaxed)) ? 0.0f : 1.0f;
-    MenuClock += 0.01f * Dt();
+    MenuClock += 0.01f * FrameTimeFloat();
 }
 
 void BankSession()
@@ -134,13 +128,13 @@ void UpdateScreenFade()
     const int32_t current = CurrentScreen.load(std::memory_order_relaxed);
     float fade = ScreenFade.load(std::memory_order_relaxed);
     if (current == TargetScreen.load(std::memory_order_relaxed)) {
-        fade = std::min(fade + 0.04f * Dt(), 1.0f);
+        fade = std::min(fade + 0.04f * FrameTimeFloat(), 1.0f);
         ScreenFade.store(fade, std::memory_order_release);
         if (WebRequestState.load(std::memory_order_acquire) == 0 && current < 0 && fade >= 1.0f)
             ExitRequested = 1;
         return;
     }
-    fade -= 0.04f * Dt();
+    fade -= 0.04f * FrameTimeFloat();
     ScreenFade.store(fade, std::memory_order_release);
     if (fade <= 0.0f)
         SwitchScreen();
@@ -148,8 +142,8 @@ void UpdateScreenFade()
 
 void UpdateItemHighlights()
 {
-    const float rise = 0.15f * Dt();
-    const float fall = 0.075f * Dt();
+    const float rise = 0.15f * FrameTimeFloat();
+    const float fall = 0.075f * FrameTimeFloat();
     for (int row = 0; row < kItemRows; ++row)
         for (int column = 0; column < kItemColumns; ++column) {
             float& cell = ItemHighlight[row][column];
@@ -162,7 +156,7 @@ void UpdateFadeEaseAndPhase()
 {
     const float fade = ScreenFade.load(std::memory_order_relaxed);
     FadeEase = std::cos((1.0f - fade) * 1.57079633f);
-    UiPhase += (2.0f * UiPulse + 1.0f) * 0.01f * Dt();
+    UiPhase += (2.0f * UiPulse + 1.0f) * 0.01f * FrameTimeFloat();
 }
 
 void UpdateStatusAndNotice()
@@ -170,12 +164,12 @@ void UpdateStatusAndNotice()
     if (NoticeId > 0 && NoticeTimer <= 0.0f)
         NoticeTimer = 1.0f;
     if (NoticeId > 0 && NoticeTimer > 0.0f) {
-        NoticeTimer -= 0.02f * Dt();
+        NoticeTimer -= 0.02f * FrameTimeFloat();
         if (NoticeTimer <= 0.0f)
             NoticeId = 0;
     }
     if (StatusText) {
-        StatusTextTimer += 0.01f * Dt();
+        StatusTextTimer += 0.01f * FrameTimeFloat();
         if (StatusTextTimer > 2.0f)
             StatusText = nullptr;
     }

@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/clocks.h"
-#include "app/command_line.h"
-#include "app/platform_identity.h"
-#include "app/window_procedure.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
+#include "app/key_state.h"
+#include "app/run_state.h"
 #include "audio/interface_sounds.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "content/loading_steps.h"
 #include "online/online_race.h"
 #include "online/platform/platform_objects.h"
 #include "online/platform/steam_leaderboards.h"
@@ -25,6 +25,7 @@
 #include "platform/steam/steam_api.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
+#include "render/kept_pictures.h"
 #include "render/text_printing.h"
 #include "screens/car_views.h"
 #include "screens/competitions.h"
@@ -43,11 +44,6 @@ float GlowClock = 0.0f;
 float MenuChatCursorPhase = 0.0f;
 
 namespace {
-
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
 
 // The version board's look-up has answered once it found the board or its call is over.
 bool VersionLookupAnswered()
@@ -99,20 +95,36 @@ void SetupTestSession()
     LoadStage.store(LoadRaceRequested, std::memory_order_release);
 }
 
+constexpr int kStartupShadeTexture = 5;
+
+// The gradient and the side shades look the same in every frame: drawn in the first, then shown
+// from their kept copy under the drifting glow.
+PictureSource StartupBackgroundSource()
+{
+    PictureSource source;
+    source.Values[0] = BaseTextures[kPlainWhiteTexture].GlName;
+    source.Values[1] = BaseTextures[kStartupShadeTexture].GlName;
+    return source;
+}
+
 void DrawStartupBackground()
 {
+    const PictureSource source = StartupBackgroundSource();
+    if (ShowKeptPicture(KeptStartupBackground, source))
+        return;
     BindBaseTexture(kPlainWhiteTexture);
     const Shade dark = {ColorLightGrey[0] * 0.25f, ColorLightGrey[1] * 0.25f, ColorLightGrey[2] * 0.25f};
     DrawGradientQuad(OrthoLeft, OrthoBottom, OrthoRight, OrthoTop, dark, 1.0f, Shifted(ColorLightGrey, 0.0f), 1.0f);
-    BindBaseTexture(5);
+    BindBaseTexture(kStartupShadeTexture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawTexturedQuad(OrthoLeft, OrthoBottom - 120.0f, OrthoLeft + 150.0f, OrthoTop + 250.0f, 0.0f, 1.0f, 0.0f, 1.0f);
     DrawTexturedQuad(OrthoRight - 150.0f, OrthoBottom - 120.0f, OrthoRight, OrthoTop + 250.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    KeepPicture(KeptStartupBackground, source);
 }
 
 void DrawStartupGlow()
 {
-    GlowClock += 0.0125f * Dt();
+    GlowClock += 0.0125f * FrameTimeFloat();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     BindBaseTexture(2);
     glColor4f(ColorWhite[0], ColorWhite[1], ColorWhite[2], 0.35f);
@@ -148,8 +160,8 @@ void DrawStartupTexts()
 void DrawStartupBar()
 {
     const bool loaded = LoadStage.load(std::memory_order_acquire) == LoadMenuReady;
-    const float alpha = std::clamp(StartupBarAlpha.load(std::memory_order_relaxed) + (loaded ? -0.02f : 0.02f) * Dt(),
-                                   0.0f, 1.0f);
+    const float step = (loaded ? -0.02f : 0.02f) * FrameTimeFloat();
+    const float alpha = std::clamp(StartupBarAlpha.load(std::memory_order_relaxed) + step, 0.0f, 1.0f);
     StartupBarAlpha.store(alpha, std::memory_order_relaxed);
     DrawLoadingBar(0.0f, OrthoBottom + 3.0f, alpha);
     PrintText(OrthoRight - 10.0f, OrthoTop - 17.0f, 2, 1.0f, 2, 0.6f, false, 2, "Version %1i Build %1i",
@@ -163,6 +175,7 @@ bool LeaveStartupScreen()
     if (LoadStage.load(std::memory_order_acquire) != LoadMenuReady || !VersionLookupAnswered())
         return true;
     KeyLatch = 1;
+    ReleaseKeptPicture(KeptStartupBackground);   // the start-up screen never comes back
     SetDirectScreen(ScreenMainMenu);
     if (!VersionFound()) {
         QuitRequested.store(1, std::memory_order_release);
@@ -187,7 +200,8 @@ bool LeaveStartupScreen()
 
 bool DrawStartupScreen()
 {
-    MenuLoadTimer.store(MenuLoadTimer.load(std::memory_order_relaxed) + 0.01f * Dt(), std::memory_order_relaxed);
+    MenuLoadTimer.store(MenuLoadTimer.load(std::memory_order_relaxed) + 0.01f * FrameTimeFloat(),
+                        std::memory_order_relaxed);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -255,10 +269,8 @@ void OpenCard()
         EntryRow = 0;
         break;
     case 2:
-        TargetScreen.store(ScreenGarage, std::memory_order_release);
-        EntrySelectPending = 1;
-        EntryColumn = EntryRow = 0;
         EntryScroll = PlayerProfile.CurrentCar;
+        RequestScreenAt(ScreenGarage, 0, 0);
         break;
     case 10: AskUnavailable(); return;
     case 11: TargetScreen.store(ScreenModification, std::memory_order_release); break;
@@ -266,10 +278,8 @@ void OpenCard()
     case 20: OpenCarView(); break;
     case 21:
         OpenProfileForm(false);
-        TargetScreen.store(ScreenProfile, std::memory_order_release);
-        EntrySelectPending = 1;
-        EntryColumn = EntryRow = 0;
         EntryScroll = FormAvatar;
+        RequestScreenAt(ScreenProfile, 0, 0);
         break;
     case 30:
         if (SteamFriends())
@@ -365,17 +375,8 @@ void DrawTypedChat()
 {
     if (!SteamLobby)
         return;
-    ChatWrap wrap = WrapChatText(SteamLobby->ChatInput);
-    MenuChatCursorPhase += 0.1f * Dt();
-    if (std::sin(MenuChatCursorPhase) > 0.0f && ChatLineSelected()) {
-        const bool oneLine = wrap.Line1Width <= kChatWrapWidth && wrap.Line2Width == 0.0f;
-        char* line = oneLine ? wrap.Line1 : wrap.Line2;
-        const size_t length = strnlen(line, kChatTextBytes);
-        if (length + 1 < kChatTextBytes) {
-            line[length] = '|';
-            line[length + 1] = 0;
-        }
-    }
+    MenuChatCursorPhase += 0.1f * FrameTimeFloat();
+    const ChatWrap wrap = ChatLinesWithCaret(SteamLobby->ChatInput, MenuChatCursorPhase);
     BeginCardLift(200.0f, -149.999f, ItemHighlight[3][2]);
     PrintText(-95.0f, 7.0f, 0, FadeEase, 2, 0.85f, false, 0, "%s", wrap.Line1);
     PrintText(-95.0f, -6.5f, 0, FadeEase, 2, 0.85f, false, 0, "%s", wrap.Line2);

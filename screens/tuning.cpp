@@ -6,9 +6,8 @@
 #include <cmath>
 #include <span>
 
-#include "app/clocks.h"
-#include "app/window_procedure.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/key_state.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
 #include "career/settings_file.h"
@@ -253,11 +252,6 @@ const HelpLine kRussianHelp[] = {
     {9, -130, "выпрямиться."},
 };
 
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
-
 float ValueOf(const TuningRow& row, const CarRecord& car)
 {
     return row.Value(const_cast<CarRecord&>(car));
@@ -305,7 +299,7 @@ void DrawFrozenRacePicture()
 void DrawTabBar()
 {
     DrawPictureCard(0.0f, 120.0f, 600.0f, 6.0f, nullptr, nullptr, nullptr, nullptr, 0.0f, -1);
-    SlideOffsetC += (static_cast<float>(GetMaskedInt(&ListPosition)) - SlideOffsetC) * 0.055f * Dt();
+    SlideOffsetC += (static_cast<float>(GetMaskedInt(&ListPosition)) - SlideOffsetC) * 0.055f * FrameTimeFloat();
     const int last = GetMaskedInt(&ListCount);
     const float x = -270.0f + 540.0f * SlideOffsetC / static_cast<float>(last > 1 ? last : 1);
     BindBaseTexture(kPlainWhiteTexture);
@@ -361,7 +355,7 @@ void DrawCategoryCards()
             continue;
         const float x = 260.0f * (static_cast<float>(i) - SlideOffsetC);
         if (i == position)
-            ListItemAnim[i] = std::min(ListItemAnim[i] + 0.225f * Dt(), 1.0f);
+            ListItemAnim[i] = std::min(ListItemAnim[i] + 0.225f * FrameTimeFloat(), 1.0f);
         const float a = ListItemAnim[i];
         const TuningCategory& category = TuningCategories[i];
         DrawPictureCard(x, -40.0f, 260.0f, 270.0f, "", Cp1251Text(category.RussianCaption), "", category.Caption, a,
@@ -440,7 +434,7 @@ void RunTuningKeys()
 {
     SetMaskedInt(&ListCount, kTuningCategoryCount - 1);
     for (int i = 0; i < 100; ++i)
-        ListItemAnim[i] = std::max(ListItemAnim[i] - 0.075f * Dt(), 0.0f);
+        ListItemAnim[i] = std::max(ListItemAnim[i] - 0.075f * FrameTimeFloat(), 0.0f);
     if (HeldOnValueRow(kKeyLeft))
         ChangeSelectedValue(-1);
     if (HeldOnValueRow(kKeyRight))

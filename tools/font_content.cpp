@@ -36,8 +36,14 @@ constexpr unsigned char kStarCode = '{';
 constexpr unsigned char kFlagCode = '|';
 constexpr unsigned char kCreditsCode = '~';
 
+// The interface's texts are printf formats, so they write a percent sign the player reads
+// ("VOLUME 80^", "HUE 19^") as "^": that cell holds the percent sign.
+constexpr unsigned char kPercentCode = '^';
+
 uint32_t UnicodeOf(int code)
 {
+    if (code == kPercentCode)
+        return '%';
     return code < 0x20 ? 0 : UnicodeOfCp1251(static_cast<uint8_t>(code));
 }
 

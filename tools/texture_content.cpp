@@ -356,12 +356,17 @@ Picture RingBand()
     return p;
 }
 
+// The PICTURES atlas is also the race HUD's bottom picture, drawn there nearly twice as large as
+// a 256-pixel atlas, so it gets twice the pixels.
 Picture VinylAtlas(int category)
 {
-    Picture p(256, 256);
+    const int cell = category == kHudPictureVinylCategory ? 64 : 32;
+    const int size = 8 * cell;
+    Picture p(size, size);
     for (int n = 0; n <= VinylLastPicture(category); ++n) {
         const int column = n % 8, row = n / 8;   // rows read from the top
-        PaintVinylPicture(&p, category, n, 32.0f * column, 256 - 32.0f * (row + 1), 32);
+        PaintVinylPicture(&p, category, n, static_cast<float>(cell * column), static_cast<float>(size - cell * (row + 1)),
+                          static_cast<float>(cell));
     }
     return p;
 }

@@ -1,5 +1,6 @@
 #include "tools/vinyl_pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -303,6 +304,54 @@ void ColouredPicture(const Square& q, int index, uint32_t seed)
     }
 }
 
+// The first two rows of the PICTURES atlas (tex46) are also the race HUD's bottom picture, which
+// shows them side by side under the car: chevrons pointing in at the car over a stripe that
+// swells toward the middle. Each cell is a whole sticker of its own as well; the pairs either
+// side of the middle mirror each other, for the two sides of a car.
+constexpr int kHudStripPictures = 16;
+const Colour kHudAccent{0.9f, 0.09f, 0.21f, 1};
+
+// How far a column of the strip is from the screen's edge: 0 at the outer columns, 3 at the two
+// middle ones.
+int HudStripNearness(int column)
+{
+    return column < 4 ? column : 7 - column;
+}
+
+void HudChevron(const Square& q, int column)
+{
+    const float k = static_cast<float>(HudStripNearness(column)) / 3.0f;
+    const Colour colour = WithAlpha(Mix(kWhite, kHudAccent, k), 0.3f + 0.6f * k);
+    const float d = column < 4 ? 1.0f : -1.0f;   // right toward the middle, then left
+    const auto at = [&](float u, float v) { return q.At(0.5f + d * (u - 0.5f), v); };
+    q.P->FillPolygon({at(0.26f, 0.76f), at(0.44f, 0.76f), at(0.72f, 0.5f), at(0.44f, 0.24f), at(0.26f, 0.24f),
+                      at(0.54f, 0.5f)}, colour);
+}
+
+// The stripe is one curve over the strip's whole width, so the cells meet without a seam.
+void HudStripe(const Square& q, int column)
+{
+    constexpr float kMiddle = 0.72f;
+    // Paint reaches the pixel its right and top edges touch: stop short of the next cell's first.
+    q.P->Paint(q.X, q.Y, q.X + q.S - 0.5f, q.Y + q.S - 0.5f, [&](float x, float y) {
+        const float across = (static_cast<float>(column) + (x - q.X) / q.S) / 8.0f;
+        const float swell = std::pow(std::sin(kPi * std::fmin(std::fmax(across, 0.0f), 1.0f)), 1.5f);
+        const float half = 0.03f + 0.11f * swell;
+        const float off = std::fabs((y - q.Y) / q.S - kMiddle);
+        const float edge = std::clamp((half - off) * q.S + 0.5f, 0.0f, 1.0f);
+        const bool rim = (y - q.Y) / q.S > kMiddle + half - 0.025f;
+        return WithAlpha(rim ? kWhite : kHudAccent, edge * (0.25f + 0.75f * swell));
+    });
+}
+
+void HudStripPicture(const Square& q, int index)
+{
+    if (index < 8)
+        HudChevron(q, index);
+    else
+        HudStripe(q, index - 8);
+}
+
 void Flag(const Square& q, int index, uint32_t seed)
 {
     Picture& p = *q.P;
@@ -331,7 +380,8 @@ void Pattern(const Square& q, int index)
 {
     const int kind = index % 11, scale = 2 + index / 11;
     const float cells = 2.0f * scale;
-    q.P->Paint(q.X, q.Y, q.X + q.S, q.Y + q.S, [&](float x, float y) {
+    // Paint reaches the pixel its right and top edges touch: stop short of the next cell's first.
+    q.P->Paint(q.X, q.Y, q.X + q.S - 0.5f, q.Y + q.S - 0.5f, [&](float x, float y) {
         const float u = (x - q.X) / q.S * cells, v = (y - q.Y) / q.S * cells;
         float value = 0;
         switch (kind) {
@@ -353,7 +403,8 @@ void Pattern(const Square& q, int index)
 
 void Gradient(const Square& q, int index)
 {
-    q.P->Paint(q.X, q.Y, q.X + q.S, q.Y + q.S, [&](float x, float y) {
+    // Paint reaches the pixel its right and top edges touch: stop short of the next cell's first.
+    q.P->Paint(q.X, q.Y, q.X + q.S - 0.5f, q.Y + q.S - 0.5f, [&](float x, float y) {
         const float u = (x - q.X) / q.S, v = (y - q.Y) / q.S;
         float a = 0;
         switch (index) {
@@ -390,7 +441,13 @@ void PaintVinylPicture(Picture* picture, int category, int index, float x, float
     case 1: Shape(q, index, kWhite); break;
     case 2: Application(q, index, seed, kWhite); break;
     case 3: Application(q, index + 3, seed, kWhite); break;
-    case 4: case 5: ColouredPicture(q, index, seed); break;
+    case 4:
+        if (index < kHudStripPictures)
+            HudStripPicture(q, index);
+        else
+            ColouredPicture(q, index, seed);
+        break;
+    case 5: ColouredPicture(q, index, seed); break;
     case 6: case 7: ShadedApplication(q, index + category, seed); break;
     case 8: Flag(q, index, seed); break;
     case 9: Pattern(q, index); break;

@@ -11,6 +11,9 @@ constexpr int kVinylCategoryCount = 13;
 constexpr int kVinylPictureSize = 128;
 int VinylLastPicture(int category);     // -1 for the text categories and outside 0..12
 int VinylAtlasTexture(int category);    // the BaseTextures entry of the category's atlas, -1 none
+// PICTURES: its atlas tex46 is also the race HUD's bottom picture, whose visible strip is the
+// first two rows (pictures 0 to 15).
+constexpr int kHudPictureVinylCategory = 4;
 
 // Paints picture number index of category into the square (x, y) .. (x + size, y + size).
 // Tintable categories paint white and grey, the others in colour; the rest stays clear.

@@ -8,7 +8,7 @@
 #include "content/loading_steps.h"
 #include "foundation/number_text.h"
 #include "render/text_printing.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/menu_cards.h"
 #include "ui/widget_quads.h"
 

@@ -1,9 +1,10 @@
 #include "ui/chat_line.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
-#include "app/window_procedure.h"
+#include "app/key_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "input/driving_controls.h"
@@ -56,6 +57,20 @@ bool TypeIntoChatLine(char* input, uint8_t c)
     if (length < kChatTextBytes - 1 && wrap.Line2Width <= kChatWrapWidth && !(c == ' ' && length == 0))
         input[length] = static_cast<char>(c);
     return true;
+}
+
+ChatWrap ChatLinesWithCaret(const char* input, float caretPhase)
+{
+    ChatWrap wrap = WrapChatText(input);
+    if (!(std::sin(caretPhase) > 0.0f))
+        return wrap;
+    char* line = wrap.IsOneEntry() ? wrap.Line1 : wrap.Line2;
+    const size_t length = strnlen(line, kChatTextBytes);
+    if (length + 1 < kChatTextBytes) {
+        line[length] = '|';
+        line[length + 1] = 0;
+    }
+    return wrap;
 }
 
 char* RaceChatInput()

@@ -10,6 +10,11 @@ bool IsChatCharacter(uint8_t c);
 // another accepted character is appended while the text has room and its second display line
 // still fits, a leading space never. False when c is no chat character (nothing is changed).
 bool TypeIntoChatLine(char* input, uint8_t c);
+struct ChatWrap;
+// The two display lines of a typed chat line as the menus' chat cards show them: while the
+// sine of the blink phase is positive, a "|" ends the first line when the text fits on it, else
+// the second. The card shows it whichever card is selected.
+ChatWrap ChatLinesWithCaret(const char* input, float caretPhase);
 // The race's chat input: the race lobby's in an online competition, else the global chat's;
 // null without a lobby object.
 char* RaceChatInput();

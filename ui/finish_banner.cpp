@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "foundation/number_text.h"
 #include "race/race_records.h"
 #include "render/text_printing.h"

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/clock_state.h"
+#include "app/snapshot_state.h"
 #include "career/car_catalogue.h"
 #include "career/settings_file.h"
+#include "content/loading_steps.h"
 #include "input/driving_controls.h"
 #include "input/photo_camera.h"
 #include "online/platform/platform_objects.h"
@@ -16,6 +17,7 @@
 #include "race/drift_judge.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
+#include "render/render_targets.h"
 #include "render/text_printing.h"
 #include "ui/chat_line.h"
 #include "ui/finish_banner.h"
@@ -24,7 +26,7 @@
 #include "ui/start_countdown.h"
 #include "ui/widget_quads.h"
 
-int32_t TachometerStyle = 0;
+int32_t TachometerStyle = 1;
 int32_t CountdownStep = 0;
 float LobbyChatAlpha = 0.75f;
 float GlobalChatAlpha = 0.75f;
@@ -33,7 +35,6 @@ float GlobalChatCursorPhase = 0.0f;
 
 namespace {
 
-constexpr int kSideShadeTexture = 5;
 constexpr int kSteeringWheelTexture = 12;
 constexpr int kHudImageTexture = 46;
 constexpr int kTachometerTexture = 65;
@@ -75,12 +76,85 @@ void DrawCentredQuad(float w, float h, float u0, float u1, Shade lower, Shade up
     glEnd();
 }
 
-void DrawSideShades()
+// The shading's picture at the left edge and mirrored at the right.
+void DrawSideShadesFromPicture()
 {
     BindBaseTexture(kSideShadeTexture);
-    glColor4f(1.0f, 1.0f, 1.0f, 0.85f);
-    DrawTexturedQuad(OrthoLeft, OrthoBottom - 120.0f, OrthoLeft + 150.0f, OrthoTop + 120.0f, 0.0f, 1.0f, 0.0f, 1.0f);
-    DrawTexturedQuad(OrthoRight - 150.0f, OrthoBottom - 120.0f, OrthoRight, OrthoTop + 120.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, kSideShadeAlpha);
+    const float bottom = OrthoBottom - kSideShadeOverhang, top = OrthoTop + kSideShadeOverhang;
+    DrawTexturedQuad(OrthoLeft, bottom, OrthoLeft + kSideShadeWidth, top, 0.0f, 1.0f, 0.0f, 1.0f);
+    DrawTexturedQuad(OrthoRight - kSideShadeWidth, bottom, OrthoRight, top, 1.0f, 0.0f, 0.0f, 1.0f);
+}
+
+// The side shading never changes during a race, and filtering its picture over two tall strips
+// every frame is costly on a software renderer. So it is drawn once, unblended, into the HUD
+// layer, exactly as the HUD would draw it; each frame the same quads then lay the layer's texels
+// over the picture, one texel to a pixel, through the same blending. A texel holds the very
+// colour the shading's fragment had there, so the picture is the same.
+struct LayerShape {
+    float Left, Right, Bottom, Top;
+    int Width, Height;
+    GLuint Shading;
+    bool operator==(const LayerShape&) const = default;
+};
+
+LayerShape SideShadeLayerShape()
+{
+    return {OrthoLeft, OrthoRight, OrthoBottom, OrthoTop, ScreenWidth, ScreenHeight,
+            BaseTextures[kSideShadeTexture].GlName};
+}
+
+LayerShape FilledLayerShape = {};
+
+// Into the layer and back to the target the HUD draws into.
+void FillSideShadeLayer()
+{
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &target);
+    BindOffscreenTarget(HudLayerTexture);
+    glViewport(0, 0, ScreenWidth, ScreenHeight);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    DrawSideShadesFromPicture();
+    glEnable(GL_BLEND);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(target));
+    HudLayerFilled = true;
+    FilledLayerShape = SideShadeLayerShape();
+}
+
+bool SideShadeLayerReady()
+{
+    if (HudLayerTexture == 0 || OffscreenFbo == 0)
+        return false;
+    if (!HudLayerFilled || !(FilledLayerShape == SideShadeLayerShape()))
+        FillSideShadeLayer();
+    return true;
+}
+
+// A quad's corners in the layer's pixels, where the interface space puts them on the screen.
+void DrawLayerQuad(float x0, float y0, float x1, float y1)
+{
+    const auto s = [](float x) { return (x - OrthoLeft) * static_cast<float>(ScreenWidth) / (OrthoRight - OrthoLeft); };
+    const auto t = [](float y) { return (y - OrthoBottom) * static_cast<float>(ScreenHeight) / (OrthoTop - OrthoBottom); };
+    DrawTexturedQuad(x0, y0, x1, y1, s(x0), s(x1), t(y0), t(y1));
+}
+
+void DrawSideShades()
+{
+    if (!SideShadeLayerReady())
+        return DrawSideShadesFromPicture();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_RECTANGLE_ARB);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, HudLayerTexture);
+    glBindSampler(0, WholeTexelSampler);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const float bottom = OrthoBottom - kSideShadeOverhang, top = OrthoTop + kSideShadeOverhang;
+    DrawLayerQuad(OrthoLeft, bottom, OrthoLeft + kSideShadeWidth, top);
+    DrawLayerQuad(OrthoRight - kSideShadeWidth, bottom, OrthoRight, top);
+    glBindSampler(0, 0);
+    glDisable(GL_TEXTURE_RECTANGLE_ARB);
+    glEnable(GL_TEXTURE_2D);
 }
 
 void DrawSteeringWheel()

@@ -26,4 +26,10 @@ float SteeringWheelDegrees(float steering, float f);
 // The chat alpha one frame on: up (chat line open) or down by 0.02 per frame-time unit.
 float NextChatAlpha(float alpha, bool open, double frameTime);
 
+// The side shading over the race picture's left and right edges, under the rest of the HUD.
+constexpr int kSideShadeTexture = 5;
+constexpr float kSideShadeWidth = 150.0f;     // interface units in from each edge
+constexpr float kSideShadeOverhang = 120.0f;  // past the top and the bottom
+constexpr float kSideShadeAlpha = 0.85f;
+
 void DrawHud();

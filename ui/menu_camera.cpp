@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 #include <cmath>
 
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/message_box.h"
 
 float MenuItemWobbleX = 0.0f;

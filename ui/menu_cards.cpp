@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/widget_quads.h"
 
 float PictureGlintPhase[kPictureGlintCount] = {};

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "render/text_printing.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/menu_cards.h"
 #include "ui/widget_quads.h"
 

@@ -5,15 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
-#include "app/clocks.h"
-#include "app/window_procedure.h"
-#include "app/worker_thread.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
+#include "app/key_state.h"
 #include "audio/interface_sounds.h"
 #include "career/car_catalogue.h"
 #include "career/car_record.h"
 #include "career/money.h"
 #include "career/profile_file.h"
+#include "career/save_files.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "foundation/number_text.h"
@@ -25,8 +27,7 @@
 #include "render/car_paint.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
-#include "screens/navigation.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/menu_panels.h"
 #include "ui/message_box_catalogue.h"
 #include "ui/widget_quads.h"
@@ -46,10 +47,11 @@ int32_t SelectedCatalogItem = 0;
 namespace {
 
 constexpr float kButtonX[kBoxButtons] = {-350.0f, -260.0f, -170.0f};
-float Dt()
-{
-    return static_cast<float>(FrameTime);
-}
+// The longest file name the save failure box shows; a longer one keeps its end.
+constexpr size_t kShownFileNameChars = 96;
+
+std::string SaveFailedPath;       // the file the save-failure box names
+std::string SaveFailedFileText;   // the same in the fonts' code page
 
 void Play(SoundSource& sound)
 {
@@ -66,11 +68,6 @@ void CloseAndResetRow()
 {
     Close();
     SelectedRow = 0;
-}
-
-void Go(int32_t screen)
-{
-    TargetScreen.store(screen, std::memory_order_release);
 }
 
 void CommitActiveCar()
@@ -108,20 +105,15 @@ void ConfirmPurchase()
             PlayerProfile.LastGarageSlot += 1;
         } else if (back == 75) {
             CommitActiveCar();
-            Go(ScreenGarage);
-            ReturnScreen = ScreenGarage;
-            EntrySelectPending = 1;
-            EntryColumn = EntryRow = 0;
             EntryScroll = PlayerProfile.CurrentCar;
+            RequestScreenAt(ScreenGarage, 0, 0);
+            ReturnScreen = ScreenGarage;
             Play(UiSoundMoney);
         } else if (back >= 51 && back <= 59) {
             CommitActiveCar();
             if (back == 51 || back == 53) {
-                EntryColumn = back == 51 ? 0 : 1;
-                EntryRow = 0;
-                Go(ScreenModification);
+                RequestScreenAt(ScreenModification, 0, back == 51 ? 0 : 1);
                 ReturnScreen = ScreenModification;
-                EntrySelectPending = 1;
             } else if (back == ScreenEngineSwap) {
                 RecomputeSwappedEngine(ActiveCar);
                 CommitActiveCar();
@@ -131,7 +123,7 @@ void ConfirmPurchase()
         }
         SaveProfile();
     }
-    Go(ReturnScreen);
+    RequestScreen(ReturnScreen);
     Play(UiSoundClick);
     Play(UiSoundAccept);
     Close();
@@ -144,7 +136,7 @@ void SellCar()
     SetMaskedInt(&ActiveCar.ModelId, -1);
     AddMoney(&PlayerProfile.Money, GetMaskedInt2(&PurchasePrice));
     SaveProfile();
-    Go(ScreenGarage);
+    RequestScreen(ScreenGarage);
     Close();
     SelectedColumn = SelectedRow = 0;
     Play(UiSoundClick);
@@ -178,29 +170,29 @@ void ChooseLanguage(int32_t language)
 void PressButton(int box, int button)
 {
     switch (box * 10 + button) {
-    case 50: Close(); ReturnScreen = TargetScreen.load(); Go(10); break;
-    case 80: case 350: Close(); Go(ScreenQuit); break;
-    case 82: Close(); ReturnScreen = TargetScreen.load(); Go(10); break;
-    case 90: Close(); Go(ScreenMainMenu); break;
-    case 91: Close(); Go(9); break;
+    case 50: Close(); ReturnScreen = TargetScreen.load(); RequestScreen(10); break;
+    case 80: case 350: Close(); RequestScreen(ScreenQuit); break;
+    case 82: Close(); ReturnScreen = TargetScreen.load(); RequestScreen(10); break;
+    case 90: Close(); RequestScreen(ScreenMainMenu); break;
+    case 91: Close(); RequestScreen(9); break;
     case 140: case 170: case 320: case 321: Close(); break;
     case 141: SellCar(); break;
     case 160:
         if (ReturnScreen == 75 || ReturnScreen == 76) {
             Close();
-            Go(ReturnScreen);
+            RequestScreen(ReturnScreen);
             EntryScroll = 0;
         }
         break;
-    case 161: Close(); Go(ScreenGarage); EntryScroll = PlayerProfile.CurrentCar; break;
-    case 171: Close(); Go(ScreenQuitOpenWebPageB); break;
+    case 161: Close(); RequestScreen(ScreenGarage); EntryScroll = PlayerProfile.CurrentCar; break;
+    case 171: Close(); RequestScreen(ScreenQuitOpenWebPageB); break;
     case 220: ConfirmPurchase(); break;
-    case 280: Close(); Go(ScreenQuitBuyCredits); Play(UiSoundMoney); break;
-    case 300: Close(); ChooseLanguage(1); Go(20); break;
-    case 301: Close(); ChooseLanguage(0); Go(20); break;
+    case 280: Close(); RequestScreen(ScreenQuitBuyCredits); Play(UiSoundMoney); break;
+    case 300: Close(); ChooseLanguage(1); RequestScreen(20); break;
+    case 301: Close(); ChooseLanguage(0); RequestScreen(20); break;
     case 310:
         if (TargetScreen.load() == 75) {
-            Go(ReturnScreen);
+            RequestScreen(ReturnScreen);
             Play(UiSoundClick);
             Play(DriftBankedSound);
             Close();
@@ -211,8 +203,7 @@ void PressButton(int box, int button)
         if (!PushTuningIntoTheRace())
             InitMenuPhysics();
         SaveProfile();
-        Go(ReturnScreen);
-        EntrySelectPending = 1;
+        RequestScreenAt(ReturnScreen, EntryRow, EntryColumn);   // the entry set as the box opened
         Play(UiSoundClick);
         Close();
         break;
@@ -228,11 +219,8 @@ void PressButton(int box, int button)
     case 360:
         Close();
         CopyCarRecord(ActiveCar, PlayerProfile.GarageCars[std::clamp(PlayerProfile.CurrentCar, 0, kGarageSlots - 1)]);
-        Go(ScreenModification);
+        RequestScreenAt(ScreenModification, 0, 1);
         PaintDirty.store(1, std::memory_order_release);
-        EntrySelectPending = 1;
-        EntryColumn = 1;
-        EntryRow = 0;
         Play(UiSoundMoney);
         break;
     default: CloseAndResetRow(); break;
@@ -242,7 +230,7 @@ void PressButton(int box, int button)
 // Boxes whose YES path plays its own sounds.
 bool ClicksBeforeEnter(int box)
 {
-    return box != 22 && box != 31 && box != 33;
+    return box != 22 && box != 31;
 }
 
 bool BoxKey(uint8_t key)
@@ -284,14 +272,14 @@ void RunBoxKeys()
         if (entry->ButtonCount > 1)
             PressButton(entry->Id, std::clamp(MessageBoxHover, 0, entry->ButtonCount - 1));
         else if (entry->Id == 11)
-            Close(), Go(ScreenQuitOpenWebPage);
+            Close(), RequestScreen(ScreenQuitOpenWebPage);
         else
             entry->OneButtonKind == 'A' ? CloseAndResetRow() : Close();
     }
     if (BoxKey(kKeyEscape)) {
         Play(UiSoundClick);
         if (entry->Id == 11)
-            Close(), Go(ScreenQuitOpenWebPage);
+            Close(), RequestScreen(ScreenQuitOpenWebPage);
         else
             entry->OneButtonKind == 'B' ? Close() : CloseAndResetRow();
     }
@@ -336,6 +324,12 @@ void DrawTitle(const MessageBoxEntry& entry)
         FormatMoney(static_cast<uint32_t>(CreditsReceived), 0);
         std::snprintf(title, sizeof title, "%s%s", base, MoneyText);
         base = title;
+    } else if (entry.Id == 5) {
+        // What is missing: dollars and credits, credits alone, or both titles over each other.
+        if (GetMaskedInt2(&PurchaseCreditPrice) != 0)
+            PrintBoxText(-390.0f, -145.0f, 3, 1.15f, InLanguage("НЕДОСТАТОЧНО КРЕДИТОВ ~", "NOT ENOUGH CREDITS ~"));
+        if (price == 0)
+            return;
     }
     PrintBoxText(-390.0f, -145.0f, 3, 1.15f, base);
 }
@@ -359,6 +353,9 @@ void DrawLines(const MessageBoxEntry& entry)
         } else if (entry.Id == 31 && i == 0) {
             std::snprintf(line, sizeof line, "%s\xa4%1i", InLanguage("ЭТО ОБОЙДЁТСЯ В ", "THIS WILL SPEND "),
                           GetMaskedInt(&ResearchPrice));
+            text = line;
+        } else if (entry.Id == kSaveFailedBox && i == 0) {
+            std::snprintf(line, sizeof line, "%s%s", text, SaveFailedFileText.c_str());
             text = line;
         } else if (entry.Id == 28 && i == 1) {
             std::snprintf(line, sizeof line, "%s%1i", InLanguage("При оплате укажите номер счёта: ", "When paying enter your account ID: "),
@@ -405,22 +402,45 @@ void DrawBackdrop(float open)
     glDisable(GL_TEXTURE_RECTANGLE);
 }
 
+// The failed save's file as the box names it: a long path loses its start, not the file's name.
+std::string ShownFileName(const std::string& path)
+{
+    const std::string text = Cp1251OfUtf8(path.c_str());
+    return text.size() <= kShownFileNameChars ? text : "..." + text.substr(text.size() - kShownFileNameChars + 3);
+}
+
+void AskForUntoldSaveFailure()
+{
+    // The same file failing again while its box is still up (the screen the purchase returns
+    // to saves once more) is told by that box: no second box after it.
+    if (MessageBoxRequest == kSaveFailedBox)
+        ForgetUntoldFailureOf(SaveFailedPath);
+    std::string path;
+    if (MessageBoxRequest != 0 || !TakeUntoldSaveFailure(&path))
+        return;
+    SaveFailedPath = path;
+    SaveFailedFileText = ShownFileName(path);
+    MessageBoxHover = 0;
+    MessageBoxRequest = kSaveFailedBox;
+}
+
 } // namespace
 
 void UpdateMessageBox()
 {
+    AskForUntoldSaveFailure();
     if (MessageBoxRequest > 0) {
         MessageBoxShown = MessageBoxRequest;
-        MessageBoxSlide = std::min(MessageBoxSlide + 0.05f * Dt(), 1.0f);
+        MessageBoxSlide = std::min(MessageBoxSlide + 0.05f * FrameTimeFloat(), 1.0f);
     } else {
-        MessageBoxSlide -= 0.05f * Dt();
+        MessageBoxSlide -= 0.05f * FrameTimeFloat();
         if (MessageBoxSlide < 0.0f) {
             MessageBoxSlide = 0.0f;
             MessageBoxShown = 0;
         }
     }
     for (int k = 0; k < 10; ++k) {
-        const float step = (k == MessageBoxHover ? 0.04f : -0.04f) * Dt();
+        const float step = (k == MessageBoxHover ? 0.04f : -0.04f) * FrameTimeFloat();
         MessageBoxHighlight[k] = std::clamp(MessageBoxHighlight[k] + step, 0.0f, 1.0f);
     }
     RunBoxKeys();

@@ -21,7 +21,8 @@ extern MaskedInt ResearchPrice;
 extern int32_t CreditsReceived;
 extern int32_t SelectedCatalogItem;
 
-// Slide, highlights and keys, GL-free: the half of DrawMessageBox that tests run.
+// Slide, highlights and keys, GL-free: the half of DrawMessageBox that tests run. A save that
+// failed and was not told yet opens the save failure box, once no other box is requested.
 void UpdateMessageBox();
 // Once per frame in the common overlay: runs and draws the requested box (also when none is).
 void DrawMessageBox();

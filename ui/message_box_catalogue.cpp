@@ -95,13 +95,22 @@ const MessageBoxEntry kBoxes[] = {
     {36, {"ВНИМАНИЕ", "ATTENTION"},
      {{"ИЗМЕНЕНИЯ ДИЗАЙНА НЕ БУДУТ СОХРАНЕНЫ", "DESIGN CHANGES WILL NOT BE SAVED"}, {"ЧТОБЫ ПРИМЕНИТЬ ДИЗАЙН, ЕГО НУЖНО КУПИТЬ", "TO APPLY DESIGN YOU NEED TO BUY IT"}},
      {{"НЕ ПОКУПАТЬ", "NOT BUY"}, {"НАЗАД", "BACK"}}, 2, 0},
+    // Line 1 ends with the file's name (message_box.cpp).
+    {kSaveFailedBox, {"СОХРАНЕНИЕ НЕ УДАЛОСЬ", "SAVE FAILED"},
+     {{"Не удаётся записать файл ", "Cannot write the file "},
+      {"Возможно, диск заполнен или папка закрыта для записи. Прежний файл сохранён",
+       "The disk may be full or the folder closed to writing. The previous file is kept"},
+      {"Прогресс остаётся в игре до следующего сохранения: освободите место до выхода из игры",
+       "Your progress stays in the game until the next save: free some space before you quit"}},
+     {{"OK", "OK"}}, 1, 'B'},
 };
 
-// UTF-8 to Windows-1251, one code point at a time; a code point the page lacks becomes "?".
-std::string Cp1251OfUtf8(const char* text)
+} // namespace
+
+std::string Cp1251OfUtf8(const char* utf8)
 {
     std::string out;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
     for (size_t i = 0; bytes[i];) {
         const uint32_t codePoint = NextUtf8CodePoint(bytes, &i);
         const uint8_t converted = Cp1251OfCodePoint(codePoint);
@@ -109,8 +118,6 @@ std::string Cp1251OfUtf8(const char* text)
     }
     return out;
 }
-
-} // namespace
 
 const MessageBoxEntry* FindMessageBox(int id)
 {

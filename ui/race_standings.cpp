@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdio>
 
-#include "app/clocks.h"
-#include "app/frame_snapshot.h"
+#include "app/clock_state.h"
+#include "app/snapshot_state.h"
 #include "career/settings_file.h"
 #include "foundation/number_text.h"
 #include "input/photo_camera.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/clocks.h"
+#include "app/clock_state.h"
 #include "content/loading_steps.h"
 #include "foundation/number_text.h"
 #include "render/text_printing.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/widget_quads.h"
 
 float MeterValues[kMeterCount] = {0.5f, 0.5f, 0.5f};

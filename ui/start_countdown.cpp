@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/frame_snapshot.h"
+#include "app/snapshot_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "render/text_printing.h"
@@ -13,16 +13,21 @@
 
 namespace {
 
-const float kRed[3] = {1.0f, 0.1f, 0.1f};
-const float kGreen[3] = {0.1f, 1.0f, 0.2f};
+constexpr int kStartLightTexture = 18;
 
-void DrawLights(int count, const float* colour, float alpha)
+// The row grows to the left from x 90, one 64-unit light every 60 units, in the light picture
+// tinted red or green.
+void DrawLights(int count, float red, float green, float alpha)
 {
-    BindBaseTexture(kPlainWhiteTexture);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BindBaseTexture(kStartLightTexture);
+    glColor4f(red, green, 0.0f, alpha);
     for (int i = 0; i < count; ++i) {
         const float x = 90.0f - 60.0f * static_cast<float>(i);
-        DrawFlatQuad(x - 32.0f, 68.0f, x + 32.0f, 132.0f, Shifted(colour, 0.0f), alpha);
+        DrawTexturedQuad(x - 32.0f, 68.0f, x + 32.0f, 132.0f, 0.0f, 1.0f, 0.0f, 1.0f);
     }
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 } // namespace
@@ -55,9 +60,9 @@ void DrawStartCountdown()
         (due < 4 ? CountdownSound : DriftGradeSound).Play();
     const int step = CountdownStepAt(t);
     if (step == 0)
-        PrintText(0.0f, 100.0f, 0, 1.0f, 2, 1.5f, true, 1, "%s", "WAITING FOR PLAYERS");
+        PrintText(0.0f, 80.0f, 1, 1.0f, 2, 1.0f, true, 1, "%s", "WAITING FOR PLAYERS");
     else if (step >= 1 && step <= 3)
-        DrawLights(step, kRed, 1.0f);
+        DrawLights(step, 1.0f, 0.0f, 1.0f);
     else if (step == 4)
-        DrawLights(4, kGreen, static_cast<float>(std::clamp((10.0 - t) / 2.0, 0.0, 1.0)));
+        DrawLights(4, 0.0f, 1.0f, static_cast<float>(std::clamp(10.0 - t, 0.0, 1.0)));   // out over the last second
 }

@@ -24,6 +24,9 @@ varying vec4 ClipBefore;
 
 float SunShadow(vec2 screen)
 {
+#ifdef SUN_SHADOWS_OFF
+    return 1.0;   // with shadows off the map is cleared: everything is lit
+#else
     if (ShadowCoord.w <= 0.0)
         return 1.0;
     vec3 projected = ShadowCoord.xyz / ShadowCoord.w;
@@ -37,6 +40,7 @@ float SunShadow(vec2 screen)
     lit += shadow2D(decal1, projected + vec3(across, 0.0)).r;
     lit += shadow2D(decal1, projected - vec3(across, 0.0)).r;
     return lit * 0.25;
+#endif
 }
 
 // The light map brightens up to twice, so its mid grey leaves the floor as painted.

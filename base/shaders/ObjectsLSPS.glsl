@@ -28,13 +28,15 @@ void main()
     vec3 toEye = normalize(-EyePosition);
     vec3 toSun = normalize(gl_LightSource[0].position.xyz - EyePosition * gl_LightSource[0].position.w);
 
-    float shadow = 1.0;
+    float shadow = 1.0;   // with shadows off the map is cleared: everything is lit
+#ifndef SUN_SHADOWS_OFF
     if (ShadowCoord.w > 0.0) {
         vec3 projected = ShadowCoord.xyz / ShadowCoord.w;
         vec2 jitter = texture3D(decal2, vec3(screen * DistortShadowTexel.xy, 0.5)).gb - 0.5;
         if (all(greaterThanEqual(projected.xy, vec2(0.0))) && all(lessThanEqual(projected.xy, vec2(1.0))))
             shadow = shadow2D(decal3, projected + vec3(jitter * DistortShadowTexel.zw, 0.0)).r;
     }
+#endif
 
     vec4 paint = texture2D(decal0, gl_TexCoord[0].st);
     float diffuse = max(dot(normal, toSun), 0.0) * shadow;

@@ -18,6 +18,9 @@ varying vec4 ClipBefore;
 
 float SunShadow(vec2 screen)
 {
+#ifdef SUN_SHADOWS_OFF
+    return 1.0;   // with shadows off the map is cleared: everything is lit
+#else
     if (ShadowCoord.w <= 0.0)
         return 1.0;
     vec3 projected = ShadowCoord.xyz / ShadowCoord.w;
@@ -28,6 +31,7 @@ float SunShadow(vec2 screen)
     float lit = shadow2D(decal2, projected + vec3(offset, 0.0)).r;
     lit += shadow2D(decal2, projected - vec3(offset, 0.0)).r;
     return lit * 0.5;
+#endif
 }
 
 void main()

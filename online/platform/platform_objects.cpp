@@ -12,6 +12,7 @@ CSteamLeaderboards* Leaderboards[kTrackBoardCount] = {};
 CSteamLeaderboards* VersionLeaderboard = nullptr;
 CSteamStats* SteamStats = nullptr;
 CSteamLobby* SteamLobby = nullptr;
+ServiceNotices* PlatformNotices = nullptr;
 
 namespace {
 
@@ -63,6 +64,7 @@ SteamCallbacks* CreatePlatformObjects(CSteamID lobbyToJoin)
     SteamLobby = new CSteamLobby;
     ClearGlobalChat(*SteamLobby);
     auto* purchaseListener = new SteamCallbacks;
+    PlatformNotices = new ServiceNotices;
     SteamLobby->InvitedLobbyId = lobbyToJoin;
     SetMaskedInt(&VersionMajor, kGameVersionMajor);
     SetMaskedInt(&VersionMinor, kGameVersionMinor);
@@ -86,4 +88,5 @@ void DestroyPlatformObjects()
         DeleteObject(board);
     DeleteObject(SteamStats);
     DeleteObject(SteamLobby);
+    DeleteObject(PlatformNotices);
 }

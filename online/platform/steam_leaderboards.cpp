@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/trace.h"
 #include "career/profile_file.h"
 #include "foundation/masked_int.h"
+#include "foundation/trace_line.h"
 #include "platform/debug_output.h"
 #include "race/race_record_check.h"
 #include "race/race_records.h"

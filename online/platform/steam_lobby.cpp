@@ -8,16 +8,16 @@
 #include <cstring>
 #include <string>
 
-#include "app/trace.h"
 #include "audio/interface_sounds.h"
 #include "career/car_catalogue.h"
 #include "career/car_record_check.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "foundation/trace_line.h"
 #include "online/online_race.h"
 #include "race/race_records.h"
 #include "render/text_printing.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/message_box_catalogue.h"
 
 namespace {
@@ -81,10 +81,7 @@ void PlayIfSounding(SoundSource& sound)
 
 void OpenLobbyScreen()
 {
-    TargetScreen.store(ScreenOnlineLobby, std::memory_order_release);
-    EntryColumn = 2;
-    EntryRow = 5;
-    EntrySelectPending = 1;
+    RequestScreenAt(ScreenOnlineLobby, 5, 2);
 }
 
 bool IsLocalPlayer(CSteamID id)
@@ -119,11 +116,30 @@ void SendRaceLobbyText(CSteamID lobby, const char* text)
     matchmaking->SendLobbyChatMsg(lobby, message, kRaceLobbyTextMessageBytes);
 }
 
+bool IsLobbyMember(CSteamID lobby, CSteamID user)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    const int members = matchmaking ? matchmaking->GetNumLobbyMembers(lobby) : 0;
+    for (int i = 0; i < members; ++i)
+        if (matchmaking->GetLobbyMemberByIndex(lobby, i) == user)
+            return true;
+    return false;
+}
+
 bool ChatSoundWanted()
 {
     if (CurrentScreen.load(std::memory_order_relaxed) == ScreenMainMenu)
         return true;
     return TargetScreen.load(std::memory_order_relaxed) == ScreenRace && CurrentSession.GameMode != 0 && ChatVisible;
+}
+
+// The owner sends its racer list from the lobby screen, where every member waits for it. Anywhere
+// else (a race still running here, its results, the pause) the list is ignored whole: starting
+// over would pull the session out from under the race, and even the sender's status would end it.
+bool RacerListExpected()
+{
+    return CurrentScreen.load(std::memory_order_acquire) == ScreenOnlineLobby &&
+           TargetScreen.load(std::memory_order_acquire) == ScreenOnlineLobby;
 }
 
 void PlayChatSound()
@@ -624,6 +640,8 @@ void CSteamLobby::OnLobbyChatMsg(LobbyChatMsg_t* message)
                                                     kChatLineBytes, &type);
     if (size != kChatLineBytes)
         return;   // not a chat line of this game
+    if (!IsLobbyMember(message->Lobby, sender))
+        return;   // the chat lobby takes lines only from its members
     char nickname[kChatNameBytes] = {};
     std::memcpy(nickname, line, kChatNameBytes - 1);
     char text[kChatTextBytes] = {};
@@ -664,7 +682,7 @@ void CSteamLobby::ReceiveRaceLobbyMessage(LobbyChatMsg_t* message)
             TakeRaceLobbyText(message->Sender);
         break;
     case kRacerListKind:
-        if (size >= static_cast<int>(sizeof(RacerListMessage))) {
+        if (size >= static_cast<int>(sizeof(RacerListMessage)) && RacerListExpected()) {
             member.Status = static_cast<int32_t>(static_cast<signed char>(RaceLobbyMessage[1]));
             std::memcpy(&LobbyRacerList, RaceLobbyMessage, sizeof LobbyRacerList);
             LobbyRacerList.Count = std::min<uint8_t>(LobbyRacerList.Count, kMaxRacers);

@@ -5,16 +5,15 @@
 #include <cstring>
 #include <thread>
 
-#include "app/clocks.h"
-#include "app/main_loop.h"
-#include "app/platform_identity.h"
-#include "app/service_settings.h"
+#include "app/clock_state.h"
+#include "app/hand_off_state.h"
+#include "app/run_state.h"
 #include "audio/interface_sounds.h"
 #include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "race/race_record_check.h"
 #include "race/sample_car.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 ByteBuffer UdpInBuffer(kUdpBufferSize);
 ByteBuffer UdpOutBuffer(kUdpBufferSize);

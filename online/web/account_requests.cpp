@@ -6,14 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "app/command_line.h"
-#include "app/platform_identity.h"
+#include "app/run_state.h"
 #include "career/car_record.h"
 #include "career/career_tasks.h"
 #include "career/profile_file.h"
 #include "online/web/web_answers.h"
 #include "screens/profile_forms.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/message_box.h"
 
 int32_t WebAccountId = 0;
@@ -177,11 +176,8 @@ void SetUpNewCareer()
         SetUnlimitedCredits();
     if (TestTrack)
         SetMaskedInt(&PlayerProfile.Money, static_cast<int32_t>(kUnlimitedCredits));
-    EntryColumn = 0;
-    EntryRow = 0;
     EntryScroll = FormAvatar;
-    EntrySelectPending = 1;
-    TargetScreen.store(ScreenProfile, std::memory_order_release);
+    RequestScreenAt(ScreenProfile, 0, 0);
 }
 
 void StartNewCareer()

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform_identity.h"
+#include "app/run_state.h"
 #include "career/profile_file.h"
 #include "online/web/account_requests.h"
 

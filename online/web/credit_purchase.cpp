@@ -7,13 +7,13 @@
 #include <mutex>
 #include <vector>
 
-#include "app/platform_identity.h"
+#include "app/run_state.h"
 #include "career/save_files.h"
 #include "online/web/account_requests.h"
 #include "online/web/web_answers.h"
 #include "platform/files.h"
 #include "platform/steam/steam_api.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 
 char PurchaseOrderId[kPurchaseOrderIdSize] = {};
 int32_t PurchaseAmount = 0;
@@ -109,12 +109,10 @@ bool BuildPurchaseRequest(int32_t kind, WebRequest& request)
 void TakePurchaseConfirmation()
 {
     const int32_t back = ReturnScreen;
-    if (back == ScreenMainMenu) {
-        EntryColumn = 5;
-        EntryRow = 0;
-        EntrySelectPending = 1;
-    }
-    TargetScreen.store(back, std::memory_order_release);
+    if (back == ScreenMainMenu)
+        RequestScreenAt(back, 0, 5);
+    else
+        RequestScreen(back);
 }
 
 void TakePurchaseTotal()

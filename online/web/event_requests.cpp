@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/platform_identity.h"
+#include "app/run_state.h"
 #include "career/profile_file.h"
 #include "online/web/account_requests.h"
 #include "online/web/web_answers.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/platform_identity.h"
+#include "app/run_state.h"
 #include "career/profile_file.h"
 #include "online/web/account_requests.h"
 #include "online/web/event_requests.h"

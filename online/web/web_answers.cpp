@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/service_settings.h"
+#include "app/run_state.h"
 #include "foundation/md5.h"
 #include "online/web/account_requests.h"
 #include "online/web/car_market_requests.h"

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "app/clocks.h"
-#include "app/main_loop.h"
-#include "app/service_settings.h"
+#include "app/hand_off_state.h"
+#include "app/run_state.h"
 #include "audio/interface_sounds.h"
 #include "career/settings_file.h"
 #include "foundation/md5.h"
@@ -18,7 +18,7 @@
 #include "online/web/event_requests.h"
 #include "online/web/record_transfers.h"
 #include "platform/net.h"
-#include "screens/screen_driver.h"
+#include "screens/screen_state.h"
 #include "ui/message_box_catalogue.h"
 
 std::atomic<int32_t> WebRequestState{kWebRequestIdle};
@@ -103,6 +103,24 @@ NetAddress WebServer()
     return NetAddress{ipv4, WebServerPort};
 }
 
+// The send waits on a server that reads slowly at most as long as an answer may take, and no
+// longer than the game wants the client to run: a server that never reads cannot hold the
+// thread, nor the quit that waits for it. The wait counts from the start of the send.
+double SendWaited = 0.0;
+
+bool SendMayWait()
+{
+    SendWaited += GetNetClockSeconds();
+    return SendWaited <= kWebAnswerTimeOut && !StopAsked();
+}
+
+bool SendRequest(int socketId, const void* request, size_t size)
+{
+    SendWaited = 0.0;
+    GetNetClockSeconds();
+    return PlatformSendAll(socketId, request, size, SendMayWait);
+}
+
 // Reads until the server closes, into the space the buffer has left (one byte kept for the
 // terminator). Returns kWebRequestBusy on a whole answer, else its failure cause.
 int32_t ReceiveAnswer(int socketId, ByteBuffer& answer)
@@ -143,7 +161,7 @@ int32_t Exchange(const void* request, size_t size, ByteBuffer& answer)
         cause = kWebFailSocket;
     if (cause == kWebRequestBusy && !PlatformConnect(socketId, WebServer()))
         cause = kWebFailConnect;
-    if (cause == kWebRequestBusy && !PlatformSendAll(socketId, request, size))
+    if (cause == kWebRequestBusy && !SendRequest(socketId, request, size))
         cause = kWebFailSend;
     if (cause == kWebRequestBusy)
         cause = ReceiveAnswer(socketId, answer);

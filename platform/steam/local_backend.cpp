@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -83,6 +84,8 @@ public:
     StatsStoreOutcome SaveStats(uint64_t userId, const StoredStats& stats) override
     {
         std::ostringstream text;
+        // Enough digits that every float reads back as the same number.
+        text.precision(std::numeric_limits<float>::max_digits10);
         for (const auto& [name, value] : stats.Ints)
             text << "int " << name << ' ' << value << '\n';
         for (const auto& [name, value] : stats.Floats)
@@ -362,8 +365,9 @@ private:
     // The id the file holds; 0 when it holds none. A file longer than an id line is damaged.
     static uint64_t ReadUserId(const std::string& path, std::string* oldText)
     {
-        char start[kIdFileBytes + 1] = {};
-        const size_t got = PlatformReadFileStart(path, start, sizeof start);
+        // One byte more than an id line shows a longer file; the last stays 0 for strtoull.
+        char start[kIdFileBytes + 2] = {};
+        const size_t got = PlatformReadFileStart(path, start, kIdFileBytes + 1);
         const unsigned long long id = std::strtoull(start, nullptr, 10);
         *oldText = IsIndividualId(id) ? std::to_string(id) : "none readable";
         return got <= kIdFileBytes && IsIndividualId(id) ? id : 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -169,6 +170,34 @@ bool IsRunning()
     return State().Running;
 }
 
+// The local backend (and a test's) is called one call at a time under the platform's lock, as
+// ever; a backend that keeps its own calls apart is called without it, so that no game thread
+// waits behind another's call.
+class BackendGuard {
+public:
+    BackendGuard() : Guard(State().Lock, std::defer_lock)
+    {
+        if (!State().Backend || !State().Backend->SerialisesItself())
+            Guard.lock();
+    }
+
+private:
+    std::unique_lock<std::recursive_mutex> Guard;
+};
+
+// A request of the game: its job asks the backend and queues the answer. The local backend runs
+// it at once, a backend on a server on a thread of its own.
+void RunRequest(std::function<void(SteamBackend&)> job)
+{
+    SteamBackend* backend = State().Backend.get();
+    if (!IsRunning() || !backend)
+        return;
+    backend->Submit([backend, job = std::move(job)] {
+        BackendGuard guard;
+        job(*backend);
+    });
+}
+
 bool IsKnownBoard(SteamLeaderboard_t board)
 {
     std::lock_guard guard(State().Lock);
@@ -318,6 +347,8 @@ void DrainLobbyEvents()
             break;
         }
     }
+    for (ServiceNotice notice; (notice = state.Backend->TakeServiceNotice()) != ServiceNotice::None;)
+        QueueAnswer(PlatformServiceNotice_t{static_cast<int32_t>(notice)});
 }
 
 } // namespace
@@ -356,10 +387,14 @@ void SteamAPI_Shutdown()
             return;
         state.Running = false;
     }
-    // Without the lock: the transfer under way queues its answer before the thread ends.
+    // Without the lock: the transfer under way and the backend's own thread queue their answers
+    // before they end.
     StopTransfers();
+    {
+        BackendGuard guard;
+        state.Backend->Close();
+    }
     std::lock_guard guard(state.Lock);
-    state.Backend->Close();
     state.Answers.clear();
     state.Inbox.clear();
     state.KnownPeers.clear();
@@ -446,18 +481,21 @@ void ISteamFriends::ActivateGameOverlayToUser(const char* dialog, CSteamID user)
 
 void ISteamFriends::ActivateGameOverlayInviteDialog(CSteamID lobby)
 {
-    std::lock_guard guard(State().Lock);
+    BackendGuard guard;
     if (State().Running)
         State().Backend->InviteEveryone(lobby.ConvertToUint64());
 }
 
 const char* ISteamFriends::GetFriendPersonaName(CSteamID user)
 {
-    std::lock_guard guard(State().Lock);
     const uint64_t id = user.ConvertToUint64();
-    State().TextAnswer = !State().Running        ? ""
-                         : id == State().UserId ? State().PersonaName
-                                                : State().Backend->PlayerName(id);
+    std::string name;
+    {
+        BackendGuard guard;
+        name = !State().Running ? "" : id == State().UserId ? State().PersonaName : State().Backend->PlayerName(id);
+    }
+    std::lock_guard guard(State().Lock);
+    State().TextAnswer = std::move(name);
     return State().TextAnswer.c_str();
 }
 
@@ -471,19 +509,25 @@ void ISteamMatchmaking::AddRequestLobbyListStringFilter(const char* key, const c
 
 SteamAPICall_t ISteamMatchmaking::RequestLobbyList()
 {
-    PlatformState& state = State();
     const SteamAPICall_t call = NextCall();
-    std::lock_guard guard(state.Lock);
-    state.LobbyList.clear();
-    for (uint64_t lobby : state.Backend->ListLobbies()) {
-        const bool matches = std::all_of(state.ListFilters.begin(), state.ListFilters.end(), [&](const auto& filter) {
-            return state.Backend->LobbyData(lobby, filter.first) == filter.second;
-        });
-        if (matches)
-            state.LobbyList.push_back(lobby);
+    std::vector<std::pair<std::string, std::string>> filters;
+    {
+        std::lock_guard guard(State().Lock);
+        filters.swap(State().ListFilters);
     }
-    state.ListFilters.clear();
-    QueueAnswer(LobbyMatchList_t{static_cast<uint32_t>(state.LobbyList.size())});
+    RunRequest([filters](SteamBackend& backend) {
+        std::vector<uint64_t> matching;
+        for (uint64_t lobby : backend.ListLobbies()) {
+            const bool matches = std::all_of(filters.begin(), filters.end(), [&](const auto& filter) {
+                return backend.LobbyData(lobby, filter.first) == filter.second;
+            });
+            if (matches)
+                matching.push_back(lobby);
+        }
+        std::lock_guard guard(State().Lock);
+        State().LobbyList = std::move(matching);
+        QueueAnswer(LobbyMatchList_t{static_cast<uint32_t>(State().LobbyList.size())});
+    });
     return call;
 }
 
@@ -496,70 +540,80 @@ CSteamID ISteamMatchmaking::GetLobbyByIndex(int index)
 
 SteamAPICall_t ISteamMatchmaking::CreateLobby(ELobbyType, int maxMembers)
 {
-    PlatformState& state = State();
     const SteamAPICall_t call = NextCall();
-    std::lock_guard guard(state.Lock);
-    const uint64_t lobby = state.Backend->CreateLobby(maxMembers);
-    QueueAnswer(LobbyCreated_t{lobby ? k_EResultOK : k_EResultFail, CSteamID(lobby)});
-    if (lobby)
-        QueueAnswer(LobbyEnter_t{CSteamID(lobby), 0, 0, 1});
+    RunRequest([maxMembers](SteamBackend& backend) {
+        const uint64_t lobby = backend.CreateLobby(maxMembers);
+        QueueAnswer(LobbyCreated_t{lobby ? k_EResultOK : k_EResultFail, CSteamID(lobby)});
+        if (lobby)
+            QueueAnswer(LobbyEnter_t{CSteamID(lobby), 0, 0, 1});
+    });
     return call;
 }
 
 SteamAPICall_t ISteamMatchmaking::JoinLobby(CSteamID lobby)
 {
-    PlatformState& state = State();
     const SteamAPICall_t call = NextCall();
-    std::lock_guard guard(state.Lock);
-    const bool entered = state.Backend->JoinLobby(lobby.ConvertToUint64());
-    QueueAnswer(LobbyEnter_t{lobby, 0, 0, entered ? 1u : 2u});
+    RunRequest([lobby](SteamBackend& backend) {
+        const bool entered = backend.JoinLobby(lobby.ConvertToUint64());
+        QueueAnswer(LobbyEnter_t{lobby, 0, 0, entered ? 1u : 2u});
+    });
     return call;
 }
 
 void ISteamMatchmaking::LeaveLobby(CSteamID lobby)
 {
-    std::lock_guard guard(State().Lock);
-    State().Backend->LeaveLobby(lobby.ConvertToUint64());
+    BackendGuard guard;
+    if (IsRunning())
+        State().Backend->LeaveLobby(lobby.ConvertToUint64());
 }
 
 int ISteamMatchmaking::GetNumLobbyMembers(CSteamID lobby)
 {
-    std::lock_guard guard(State().Lock);
-    return static_cast<int>(State().Backend->LobbyMembers(lobby.ConvertToUint64()).size());
+    BackendGuard guard;
+    return IsRunning() ? static_cast<int>(State().Backend->LobbyMembers(lobby.ConvertToUint64()).size()) : 0;
 }
 
 CSteamID ISteamMatchmaking::GetLobbyMemberByIndex(CSteamID lobby, int index)
 {
-    std::lock_guard guard(State().Lock);
+    BackendGuard guard;
+    if (!IsRunning())
+        return CSteamID();
     const std::vector<uint64_t> members = State().Backend->LobbyMembers(lobby.ConvertToUint64());
     return index >= 0 && index < static_cast<int>(members.size()) ? CSteamID(members[index]) : CSteamID();
 }
 
 int ISteamMatchmaking::GetLobbyMemberLimit(CSteamID lobby)
 {
-    std::lock_guard guard(State().Lock);
-    return State().Backend->LobbyMemberLimit(lobby.ConvertToUint64());
+    BackendGuard guard;
+    return IsRunning() ? State().Backend->LobbyMemberLimit(lobby.ConvertToUint64()) : 0;
 }
 
 CSteamID ISteamMatchmaking::GetLobbyOwner(CSteamID lobby)
 {
-    std::lock_guard guard(State().Lock);
-    return CSteamID(State().Backend->LobbyOwner(lobby.ConvertToUint64()));
+    BackendGuard guard;
+    return IsRunning() ? CSteamID(State().Backend->LobbyOwner(lobby.ConvertToUint64())) : CSteamID();
 }
 
 bool ISteamMatchmaking::SetLobbyData(CSteamID lobby, const char* key, const char* value)
 {
     if (!key || !value)
         return false;
-    std::lock_guard guard(State().Lock);
-    State().Backend->SetLobbyData(lobby.ConvertToUint64(), key, value);
+    BackendGuard guard;
+    if (IsRunning())
+        State().Backend->SetLobbyData(lobby.ConvertToUint64(), key, value);
     return true;
 }
 
 const char* ISteamMatchmaking::GetLobbyData(CSteamID lobby, const char* key)
 {
+    std::string value;
+    {
+        BackendGuard guard;
+        if (key && IsRunning())
+            value = State().Backend->LobbyData(lobby.ConvertToUint64(), key);
+    }
     std::lock_guard guard(State().Lock);
-    State().TextAnswer = key ? State().Backend->LobbyData(lobby.ConvertToUint64(), key) : "";
+    State().TextAnswer = std::move(value);
     return State().TextAnswer.c_str();
 }
 
@@ -567,14 +621,21 @@ void ISteamMatchmaking::SetLobbyMemberData(CSteamID lobby, const char* key, cons
 {
     if (!key || !value)
         return;
-    std::lock_guard guard(State().Lock);
-    State().Backend->SetMemberData(lobby.ConvertToUint64(), key, value);
+    BackendGuard guard;
+    if (IsRunning())
+        State().Backend->SetMemberData(lobby.ConvertToUint64(), key, value);
 }
 
 const char* ISteamMatchmaking::GetLobbyMemberData(CSteamID lobby, CSteamID user, const char* key)
 {
+    std::string value;
+    {
+        BackendGuard guard;
+        if (key && IsRunning())
+            value = State().Backend->MemberData(lobby.ConvertToUint64(), user.ConvertToUint64(), key);
+    }
     std::lock_guard guard(State().Lock);
-    State().TextAnswer = key ? State().Backend->MemberData(lobby.ConvertToUint64(), user.ConvertToUint64(), key) : "";
+    State().TextAnswer = std::move(value);
     return State().TextAnswer.c_str();
 }
 
@@ -582,8 +643,8 @@ bool ISteamMatchmaking::SendLobbyChatMsg(CSteamID lobby, const void* data, int s
 {
     if (!data || size <= 0)
         return false;
-    std::lock_guard guard(State().Lock);
-    return State().Backend->SendLobbyChat(lobby.ConvertToUint64(), data, static_cast<size_t>(size));
+    BackendGuard guard;
+    return IsRunning() && State().Backend->SendLobbyChat(lobby.ConvertToUint64(), data, static_cast<size_t>(size));
 }
 
 int ISteamMatchmaking::GetLobbyChatEntry(CSteamID lobby, int chatId, CSteamID* user, void* data, int capacity,
@@ -608,14 +669,18 @@ int ISteamMatchmaking::GetLobbyChatEntry(CSteamID lobby, int chatId, CSteamID* u
 
 bool ISteamUserStats::RequestCurrentStats()
 {
-    PlatformState& state = State();
-    UserStatsReceived_t received{kGameAppId, k_EResultOK, state.UserId};
-    {
-        std::lock_guard guard(state.Lock);
-        if (!state.Backend->LoadStats(state.UserId, &state.Stats))
+    const uint64_t user = State().UserId;
+    RunRequest([user](SteamBackend& backend) {
+        UserStatsReceived_t received{kGameAppId, k_EResultOK, user};
+        StoredStats stats;
+        const bool loaded = backend.LoadStats(user, &stats);
+        std::lock_guard guard(State().Lock);
+        if (loaded)
+            State().Stats = std::move(stats);
+        else
             received.Result = k_EResultFail;
-    }
-    QueueAnswer(received);
+        QueueAnswer(received);
+    });
     return true;
 }
 
@@ -660,43 +725,48 @@ bool ISteamUserStats::UpdateAvgRateStat(const char* name, float countThisSession
 
 bool ISteamUserStats::StoreStats()
 {
-    PlatformState& state = State();
-    UserStatsStored_t stored{kGameAppId, k_EResultOK};
+    StoredStats values;
     {
-        std::lock_guard guard(state.Lock);
-        switch (state.Backend->SaveStats(state.UserId, state.Stats)) {
+        std::lock_guard guard(State().Lock);
+        values = State().Stats;
+    }
+    const uint64_t user = State().UserId;
+    RunRequest([user, values](SteamBackend& backend) {
+        UserStatsStored_t stored{kGameAppId, k_EResultOK};
+        switch (backend.SaveStats(user, values)) {
         case StatsStoreOutcome::Stored:
             break;
         case StatsStoreOutcome::Rejected:
             // The refused values are replaced by the ones the backend kept, so the game reads
             // back what really stands.
-            if (StoredStats kept; state.Backend->LoadStats(state.UserId, &kept))
-                state.Stats = std::move(kept);
+            if (StoredStats kept; backend.LoadStats(user, &kept)) {
+                std::lock_guard guard(State().Lock);
+                State().Stats = std::move(kept);
+            }
             stored.Result = k_EResultInvalidParam;
             break;
         case StatsStoreOutcome::Failed:
             stored.Result = k_EResultFail;
             break;
         }
-    }
-    QueueAnswer(stored);
+        QueueAnswer(stored);
+    });
     return true;
 }
 
 SteamAPICall_t ISteamUserStats::FindLeaderboard(const char* name)
 {
     const SteamAPICall_t call = NextCall();
-    LeaderboardFindResult_t result{};
-    {
-        std::lock_guard guard(State().Lock);
-        result.Leaderboard = State().Backend->FindLeaderboard(name ? name : "");
-    }
-    result.Found = result.Leaderboard != 0;
-    if (result.Found) {
-        std::lock_guard guard(State().Lock);
-        State().Boards.insert(result.Leaderboard);
-    }
-    QueueAnswer(result, call);
+    RunRequest([call, board = std::string(name ? name : "")](SteamBackend& backend) {
+        LeaderboardFindResult_t result{};
+        result.Leaderboard = backend.FindLeaderboard(board);
+        result.Found = result.Leaderboard != 0;
+        if (result.Found) {
+            std::lock_guard guard(State().Lock);
+            State().Boards.insert(result.Leaderboard);
+        }
+        QueueAnswer(result, call);
+    });
     return call;
 }
 
@@ -709,13 +779,16 @@ SteamAPICall_t ISteamUserStats::DownloadLeaderboardEntries(SteamLeaderboard_t bo
                              : request == k_ELeaderboardDataRequestFriends        ? BoardRange::Friends
                                                                                   : BoardRange::Global;
     const SteamAPICall_t call = NextCall();
-    PlatformState& state = State();
-    std::lock_guard guard(state.Lock);
-    std::vector<BoardEntry> entries = state.Backend->BoardEntries(board, state.UserId, range, rangeStart, rangeEnd);
-    const SteamLeaderboardEntries_t set = ++state.LastEntrySet;
-    const int32_t count = static_cast<int32_t>(entries.size());
-    state.EntrySets[set] = std::move(entries);
-    QueueAnswer(LeaderboardScoresDownloaded_t{board, set, count}, call);
+    const uint64_t user = State().UserId;
+    RunRequest([=](SteamBackend& backend) {
+        std::vector<BoardEntry> entries = backend.BoardEntries(board, user, range, rangeStart, rangeEnd);
+        PlatformState& state = State();
+        std::lock_guard guard(state.Lock);
+        const SteamLeaderboardEntries_t set = ++state.LastEntrySet;
+        const int32_t count = static_cast<int32_t>(entries.size());
+        state.EntrySets[set] = std::move(entries);
+        QueueAnswer(LeaderboardScoresDownloaded_t{board, set, count}, call);
+    });
     return call;
 }
 
@@ -745,22 +818,23 @@ SteamAPICall_t ISteamUserStats::UploadLeaderboardScore(SteamLeaderboard_t board,
     const int count = details ? std::clamp(detailCount, 0, kMaxLeaderboardDetails) : 0;
     const std::vector<int32_t> values(details, details + count);
     const SteamAPICall_t call = NextCall();
-    PlatformState& state = State();
-    std::lock_guard guard(state.Lock);
-    const std::vector<BoardEntry> before = state.Backend->BoardEntries(board, state.UserId, BoardRange::AroundUser, 0, 0);
-    const BoardEntry* previous = before.size() == 1 && before[0].User == state.UserId ? &before[0] : nullptr;
-    LeaderboardScoreUploaded_t uploaded{};
-    uploaded.Leaderboard = board;
-    uploaded.Score = score;
-    BoardEntry stored;
-    if (state.Backend->UploadScore(board, state.UserId, score, method == k_ELeaderboardUploadScoreMethodForceUpdate,
-                                   values, &stored)) {
-        uploaded.Success = 1;
-        uploaded.ScoreChanged = !previous || previous->Score != stored.Score;
-        uploaded.GlobalRankNew = stored.GlobalRank;
-        uploaded.GlobalRankPrevious = previous ? previous->GlobalRank : 0;
-    }
-    QueueAnswer(uploaded, call);
+    const uint64_t user = State().UserId;
+    const bool force = method == k_ELeaderboardUploadScoreMethodForceUpdate;
+    RunRequest([=](SteamBackend& backend) {
+        const std::vector<BoardEntry> before = backend.BoardEntries(board, user, BoardRange::AroundUser, 0, 0);
+        const BoardEntry* previous = before.size() == 1 && before[0].User == user ? &before[0] : nullptr;
+        LeaderboardScoreUploaded_t uploaded{};
+        uploaded.Leaderboard = board;
+        uploaded.Score = score;
+        BoardEntry stored;
+        if (backend.UploadScore(board, user, score, force, values, &stored)) {
+            uploaded.Success = 1;
+            uploaded.ScoreChanged = !previous || previous->Score != stored.Score;
+            uploaded.GlobalRankNew = stored.GlobalRank;
+            uploaded.GlobalRankPrevious = previous ? previous->GlobalRank : 0;
+        }
+        QueueAnswer(uploaded, call);
+    });
     return call;
 }
 
@@ -769,10 +843,11 @@ SteamAPICall_t ISteamUserStats::AttachLeaderboardUGC(SteamLeaderboard_t board, U
     if (!IsKnownBoard(board))
         return 0;
     const SteamAPICall_t call = NextCall();
-    PlatformState& state = State();
-    std::lock_guard guard(state.Lock);
-    const bool attached = state.Backend->AttachFile(board, state.UserId, file);
-    QueueAnswer(LeaderboardUGCSet_t{attached ? k_EResultOK : k_EResultFail, board}, call);
+    const uint64_t user = State().UserId;
+    RunRequest([=](SteamBackend& backend) {
+        const bool attached = backend.AttachFile(board, user, file);
+        QueueAnswer(LeaderboardUGCSet_t{attached ? k_EResultOK : k_EResultFail, board}, call);
+    });
     return call;
 }
 
@@ -829,10 +904,8 @@ bool ISteamNetworking::SendP2PPacket(CSteamID remote, const void* data, uint32_t
 {
     if (data == nullptr || size == 0 || channel < 0)
         return false;
-    std::lock_guard guard(State().Lock);
-    if (!State().Running)
-        return false;
-    return State().Backend->SendPeerPacket(remote.ConvertToUint64(), data, size, channel);
+    BackendGuard guard;
+    return IsRunning() && State().Backend->SendPeerPacket(remote.ConvertToUint64(), data, size, channel);
 }
 
 bool ISteamNetworking::IsP2PPacketAvailable(uint32_t* size, int channel)

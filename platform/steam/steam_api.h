@@ -189,6 +189,16 @@ struct MicroTxnAuthorizationResponse_t {
 };
 static_assert(sizeof(MicroTxnAuthorizationResponse_t) == 24);
 
+// The platform's word about its server, for the player (our own record, with a number outside
+// the others): 1 the server is lost, 2 it is back, 3 a chat line could not be sent.
+struct PlatformServiceNotice_t {
+    static constexpr int kCallbackId = 9801;
+    int32_t Notice;
+};
+constexpr int32_t kServiceLost = 1;
+constexpr int32_t kServiceBack = 2;
+constexpr int32_t kServiceLineLost = 3;
+
 // A binding that the pump delivers to. Callbacks receive every broadcast of their id; call
 // results receive the one answer of the call they are pending on.
 class CCallbackBase {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,11 +50,25 @@ constexpr size_t kMaxCloudFileBytes = 4u << 20;
 // were kept; or nothing kept at all.
 enum class StatsStoreOutcome { Stored, Rejected, Failed };
 
+// What a backend on a server tells the player about its connection: the server was lost, it is
+// back, or a chat line could not be sent.
+enum class ServiceNotice { None = 0, Lost = 1, Back = 2, LineLost = 3 };   // numbered as PlatformServiceNotice_t
+
 class SteamBackend {
 public:
     virtual ~SteamBackend() = default;
     virtual bool Open() = 0;                         // false: the platform is unavailable
     virtual void Close() = 0;
+    // Why the last Open failed, for the player ("" when there is nothing to say).
+    virtual std::string OpenProblem() { return ""; }
+    // Runs a request of the platform, whose job queues its own answer: at once here; a backend
+    // on a server runs it on its own thread, after the sends asked before it, so that no game
+    // thread waits for the server.
+    virtual void Submit(std::function<void()> job) { job(); }
+    // False: the platform calls this backend one call at a time under its lock. True: the
+    // backend keeps its own calls apart, and its getters and sends never wait on the network.
+    virtual bool SerialisesItself() const { return false; }
+    virtual ServiceNotice TakeServiceNotice() { return ServiceNotice::None; }
     virtual uint64_t UserId() = 0;
     virtual std::string PersonaName() = 0;
     virtual bool LoadStats(uint64_t userId, StoredStats* stats) = 0;

@@ -81,3 +81,34 @@ TEST_F(ClocksTest, NetClockRunsApart)
     Frame(50);
     EXPECT_EQ(GetNetClockSeconds(), static_cast<double>(0.55f));
 }
+
+// On the test clock every call counts its step, however much or little time the timer says
+// passed: a stalled frame still moves the game, a quick one no faster.
+TEST_F(ClocksTest, TheTestClockCountsItsStepPerCallWhateverTheTimerSays)
+{
+    SetTestClockStep(40);
+    ElapsedSeconds = 0.0;
+    for (uint32_t ms : {0u, 16u, 1000u, 5000u}) {
+        Frame(ms);
+        EXPECT_EQ(FrameSeconds, static_cast<double>(0.04f)) << ms;
+        EXPECT_NEAR(FrameTime, 4.0, 1e-5) << ms;
+        EXPECT_NEAR(RenderFrameTime, 4.0, 1e-5) << ms;
+        FakeNow += ms;
+        EXPECT_EQ(GetNetClockSeconds(), static_cast<double>(0.04f)) << ms;
+    }
+    EXPECT_NEAR(ElapsedSeconds, 0.16, 1e-6);
+    SetTestClockStep(0);
+    Frame(10);   // the timer again, from its last reading before the test clock
+    Frame(10);
+    EXPECT_NEAR(FrameTime, 1.0, 1e-5);
+}
+
+TEST(TestClockSetting, OnlyAWholeNumberOfMillisecondsFromOneTo200TurnsItOn)
+{
+    const struct { const char* text; uint32_t step; } cases[] = {
+        {"40", 40}, {"1", 1}, {"200", 200}, {nullptr, 0}, {"", 0}, {"0", 0}, {"201", 0}, {"-5", 0},
+        {"16.7", 0}, {"40ms", 0}, {"fast", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TestClockStepOf(c.text), c.step) << (c.text ? c.text : "(unset)");
+}

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "career/car_catalogue.h"
 #include "career/career_events.h"
@@ -11,6 +14,56 @@
 #include "career/settings_file.h"
 #include "app/platform_identity.h"
 #include "platform/files.h"
+
+namespace {
+
+int PausedWriterSignal = -1;   // the child's end of the pipe that tells the parent it stopped
+
+// Stops the game's own writer half-way through its temporary file, until it is killed.
+void PauseInsideTheSave(const std::string&)
+{
+    const char ready = 1;
+    if (write(PausedWriterSignal, &ready, 1) != 1)
+        _exit(3);
+    for (;;)
+        pause();
+}
+
+}  // namespace
+
+int TemporariesBeside(const std::string& path)
+{
+    int count = 0;
+    const std::filesystem::path target(path);
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
+        if (entry.path() != target && entry.path().string().rfind(path + ".", 0) == 0)
+            ++count;
+    return count;
+}
+
+bool KillInTheMiddleOfASave(void (*save)())
+{
+    int signal[2];
+    if (pipe(signal) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        close(signal[0]);
+        PausedWriterSignal = signal[1];
+        AtomicWriteSeam = PauseInsideTheSave;
+        save();
+        _exit(0);
+    }
+    close(signal[1]);
+    char ready = 0;
+    const bool stopped = read(signal[0], &ready, 1) == 1;
+    close(signal[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && stopped && WIFSIGNALED(status);
+}
 
 void CareerTest::SetUp()
 {

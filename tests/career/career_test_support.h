@@ -9,6 +9,13 @@
 
 constexpr uint64_t kTestPlayerId = 76561198000000001ull;
 
+// The temporary files saves left beside path: every other name that starts with path and a dot.
+int TemporariesBeside(const std::string& path);
+
+// A crash in the middle of a save: save runs in a child whose real writer stops half-way through
+// its temporary file, and the child is killed there. False when the save never got that far.
+bool KillInTheMiddleOfASave(void (*save)());
+
 class CareerTest : public TempHomeTest {
 protected:
     void SetUp() override;

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "career/car_record_check.h"
 #include "career/profile_file.h"
@@ -20,29 +17,6 @@ namespace {
 bool FailingWriter(const std::string&, const void*, size_t)
 {
     return false;
-}
-
-// The temporary files a save left beside the profile.
-int TemporariesBeside(const std::string& path)
-{
-    int count = 0;
-    const std::filesystem::path target(path);
-    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
-        if (entry.path() != target && entry.path().string().rfind(path + ".", 0) == 0)
-            ++count;
-    return count;
-}
-
-int PausedWriterSignal = -1;   // the child's end of the pipe that tells the parent it stopped
-
-// Stops the game's own writer half-way through its temporary file, until it is killed.
-void PauseInsideTheSave(const std::string&)
-{
-    const char ready = 1;
-    if (write(PausedWriterSignal, &ready, 1) != 1)
-        _exit(3);
-    for (;;)
-        pause();
 }
 
 }  // namespace
@@ -267,29 +241,10 @@ TEST_F(ProfileFileTest, AKillDuringASaveLeavesThePreviousFile)
     ASSERT_TRUE(SaveProfile());
     const std::vector<unsigned char> before = ReadBytes(PathOfProfile());
 
-    // A crash in the middle of a save: the real writer is stopped inside its temporary file,
-    // and the parent kills it there.
-    int signal[2];
-    ASSERT_EQ(pipe(signal), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(signal[0]);
-        PausedWriterSignal = signal[1];
-        AtomicWriteSeam = PauseInsideTheSave;
+    ASSERT_TRUE(KillInTheMiddleOfASave([] {
         SetMaskedInt2(&PlayerProfile.Money, 222);
         SaveProfile();
-        _exit(0);
-    }
-    close(signal[1]);
-    char ready = 0;
-    const bool stopped = read(signal[0], &ready, 1) == 1;
-    close(signal[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(stopped) << "the save never reached its temporary file";
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
     EXPECT_EQ(ReadBytes(PathOfProfile()), before);
     EXPECT_EQ(TemporariesBeside(PathOfProfile()), 1);
 

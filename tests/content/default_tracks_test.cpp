@@ -237,14 +237,20 @@ TEST(DefaultTracks, ShowroomSceneAndBudgets)
     for (int k = 0; k < 10; ++k) EXPECT_TRUE(std::filesystem::exists("base/menu/world0" + std::to_string(k) + ".tga"));
 
     // Track and showroom pictures of at most 256 x 256; the whole content set under 200 MB.
+    // Other tests running beside this one write vertex caches into base/ through temporary files
+    // that vanish again at once: a file gone between the listing and its reading is skipped.
     uintmax_t total = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator("base")) {
-        if (!entry.is_regular_file()) continue;
-        total += entry.file_size();
+        std::error_code gone;
+        if (!entry.is_regular_file(gone)) continue;
+        const uintmax_t size = entry.file_size(gone);
+        if (gone) continue;
+        total += size;
         const std::string path = entry.path().generic_string();
         const bool ours = path.rfind("base/tracks/", 0) == 0 || path.rfind("base/menu/", 0) == 0;
         if (!ours || entry.path().extension() != ".tga") continue;
         std::FILE* file = std::fopen(entry.path().c_str(), "rb");
+        ASSERT_NE(file, nullptr) << entry.path();
         unsigned char header[18] = {};
         ASSERT_EQ(std::fread(header, 1, 18, file), 18u);
         std::fclose(file);

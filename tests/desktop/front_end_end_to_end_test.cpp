@@ -27,19 +27,16 @@ using FrontEndEndToEnd = GameProcessTest;
 
 TEST_F(FrontEndEndToEnd, FirstRunNamesThePlayerChatsAndQuitsThenTheNextStartOpensTheMainMenu)
 {
-    const FirstRun firstRun = StartAndNameThePlayer();
-    if (firstRun == FirstRun::NoForm)
-        GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
-    ASSERT_EQ(firstRun, FirstRun::MainMenu) << Output;
+    ASSERT_EQ(StartAndNameThePlayer(), FirstRun::MainMenu) << Output;
     for (const char* key : {"Right", "Right", "Down", "Down"})
         Key(key);
     Type("hello");
     Key("Return");
-    ASSERT_TRUE(WaitForLine("chat DRIFTER: hello", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("chat DRIFTER: hello")) << Output;
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("box 35", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 35")) << Output;
     Key("Return");
-    EXPECT_EQ(WaitForExit(30s), 0) << Output;
+    EXPECT_EQ(WaitForExit(), 0) << Output;
 
     const std::string profile = ProfileFile();
     ASSERT_FALSE(profile.empty());
@@ -49,10 +46,10 @@ TEST_F(FrontEndEndToEnd, FirstRunNamesThePlayerChatsAndQuitsThenTheNextStartOpen
     EXPECT_EQ(std::string(bytes.data() + 9), "DRIFTER");
 
     Start();
-    ASSERT_TRUE(WaitForLine("screen 100", 30s)) << Output;
-    ASSERT_TRUE(WaitForLine("screen 12", 30s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 100")) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("box 35", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 35")) << Output;
     Key("Return");
-    EXPECT_EQ(WaitForExit(30s), 0) << Output;
+    EXPECT_EQ(WaitForExit(), 0) << Output;
 }

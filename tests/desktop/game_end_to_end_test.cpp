@@ -1,24 +1,21 @@
 // The game binary as a player starts it: the window comes up, a termination request closes it
-// the orderly way, and the saves are on disk.
+// the orderly way, and the saves are on disk. The game's trace says when it has drawn its first
+// frame and when the start-up load begins.
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
-#include <thread>
 
 #include "career/settings_file.h"
+#include "tests/support/game_process.h"
 #include "tests/support/test_home.h"
 
 namespace {
-
-constexpr const char* kFindWindow = "xdotool search --name '^KESTRAVIN Skid Vector Rally$' 2>/dev/null";
 
 // The first line a shell command prints, "" when it printed nothing.
 std::string FirstLineOf(const std::string& command)
@@ -35,121 +32,43 @@ std::string FirstLineOf(const std::string& command)
     return line;
 }
 
-std::string WaitForGameWindow(pid_t game, std::chrono::seconds limit)
+// How many of the lines the game wrote mention text.
+int LinesMentioning(const std::string& said, const std::string& text)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        const std::string window = FirstLineOf(kFindWindow);
-        if (!window.empty())
-            return window;
-        if (waitpid(game, nullptr, WNOHANG) == game)
-            return "";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-}
-
-// The exit status, or -1000 when the game did not end in time (it is then killed).
-int WaitForExit(pid_t game, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(game, &status, WNOHANG) == game)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(game, SIGKILL);
-    waitpid(game, &status, 0);
-    return -1000;
-}
-
-// A failed check must not leave the game running behind the test.
-struct GameProcess {
-    pid_t Pid;
-    ~GameProcess()
-    {
-        if (Pid > 0 && waitpid(Pid, nullptr, WNOHANG) == 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
-    }
-};
-
-// Starts the game in folder (the run folder when empty), its stderr into stderrPath (kept
-// when empty).
-pid_t StartGame(const std::string& folder = "", const std::string& stderrPath = "")
-{
-    const pid_t game = fork();
-    if (game != 0)
-        return game;
-    setenv("ALSOFT_DRIVERS", "null", 0);              // no sound card on a test machine
-    setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 0);      // nobody is there to close a box
-    if (!folder.empty() && chdir(folder.c_str()) != 0)
-        _exit(126);
-    if (!stderrPath.empty() && !std::freopen(stderrPath.c_str(), "w", stderr))
-        _exit(125);
-    execl(KESTRAVIN_GAME_BINARY, "kestravin", static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-// How many game windows are open.
-int GameWindowCount()
-{
+    std::istringstream lines(said);
     int count = 0;
-    if (FILE* output = popen(kFindWindow, "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, output))
-            ++count;
-        pclose(output);
-    }
+    for (std::string line; std::getline(lines, line);)
+        count += line.find(text) != std::string::npos;
     return count;
-}
-
-bool WaitForGameWindows(int count, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (GameWindowCount() >= count)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-std::string FileText(const std::string& path)
-{
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, got);
-        std::fclose(file);
-    }
-    return text;
 }
 
 class GameEndToEnd : public TempHomeTest {
 protected:
     std::string PlayerFolder() const { return Documents + "/KESTRAVIN"; }
+    // Started, its first frame drawn (the platform's first answers come within it), then asked
+    // to end as the system asks; the exit code.
+    static int StartDrawAndTerminate(GameProcess& game)
+    {
+        game.Start();
+        if (!game.WaitForLine("screen 100"))
+            return -2000;
+        kill(game.Game, SIGTERM);
+        return game.WaitForExit();
+    }
 };
 
 } // namespace
 
 TEST_F(GameEndToEnd, StartsInItsWindowAndQuitsCleanlyOnTermination)
 {
-    const pid_t game = StartGame();
-    ASSERT_GE(game, 0);
-    const GameProcess running{game};
-    const std::string window = WaitForGameWindow(game, std::chrono::seconds(30));
-    ASSERT_FALSE(window.empty()) << "the game window did not appear";
-    const std::string size = FirstLineOf("xdotool getwindowgeometry " + window + " | grep Geometry");
+    GameProcess game;
+    game.Start();
+    ASSERT_TRUE(game.WaitForLine("screen 100")) << game.Output;
+    const std::string size =
+        FirstLineOf("xdotool search --name '^KESTRAVIN Skid Vector Rally$' getwindowgeometry 2>/dev/null | grep Geometry");
     EXPECT_NE(size.find("1280x720"), std::string::npos) << size;   // the default settings' size
-
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));   // some frames, the platform's answers
-    ASSERT_EQ(kill(game, SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(game, std::chrono::seconds(30)), 0);
+    ASSERT_EQ(kill(game.Game, SIGTERM), 0);
+    EXPECT_EQ(game.WaitForExit(), 0) << game.Output;
 
     const std::filesystem::path folder = std::filesystem::path(Documents) / "KESTRAVIN";
     ASSERT_TRUE(std::filesystem::is_regular_file(folder / "menu24.inf"));
@@ -168,20 +87,17 @@ TEST_F(GameEndToEnd, StartsInItsWindowAndQuitsCleanlyOnTermination)
 // or profile, and both quit cleanly.
 TEST_F(GameEndToEnd, TwoGamesStartedAtOnceOnAFreshFolderBothRunAndQuit)
 {
-    const pid_t first = StartGame("", Home + "/first.err");
-    const pid_t second = StartGame("", Home + "/second.err");
-    ASSERT_GE(first, 0);
-    ASSERT_GE(second, 0);
-    const GameProcess runningFirst{first}, runningSecond{second};
-    EXPECT_TRUE(WaitForGameWindows(2, std::chrono::seconds(40))) << FileText(Home + "/first.err")
-                                                                 << FileText(Home + "/second.err");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    kill(first, SIGTERM);
-    kill(second, SIGTERM);
-    EXPECT_EQ(WaitForExit(first, std::chrono::seconds(30)), 0) << FileText(Home + "/first.err");
-    EXPECT_EQ(WaitForExit(second, std::chrono::seconds(30)), 0) << FileText(Home + "/second.err");
-    for (const char* name : {"/first.err", "/second.err"})
-        EXPECT_EQ(FileText(Home + name).find("Need Steam Client"), std::string::npos) << name;
+    GameProcess first, second;
+    first.Start();
+    second.Start();
+    EXPECT_TRUE(first.WaitForLine("screen 100")) << first.Output;
+    EXPECT_TRUE(second.WaitForLine("screen 100")) << second.Output;
+    kill(first.Game, SIGTERM);
+    kill(second.Game, SIGTERM);
+    EXPECT_EQ(first.WaitForExit(), 0) << first.Output;
+    EXPECT_EQ(second.WaitForExit(), 0) << second.Output;
+    for (const GameProcess* game : {&first, &second})
+        EXPECT_EQ(game->Output.find("Need Steam Client"), std::string::npos) << game->Output;
     EXPECT_EQ(std::filesystem::file_size(PlayerFolder() + "/menu24.inf"), 304u);
 }
 
@@ -196,38 +112,27 @@ TEST_F(GameEndToEnd, ARandomSettingsFileStartsAndQuitsTwiceInARow)
         byte = static_cast<char>(random());
     std::ofstream(PlayerFolder() + "/menu24.inf", std::ios::binary) << bytes;
     for (int start = 0; start < 2; ++start) {
-        const std::string errors = Home + "/start" + std::to_string(start) + ".err";
-        const pid_t game = StartGame("", errors);
-        ASSERT_GE(game, 0);
-        const GameProcess running{game};
-        ASSERT_FALSE(WaitForGameWindow(game, std::chrono::seconds(30)).empty()) << start << FileText(errors);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        ASSERT_EQ(kill(game, SIGTERM), 0);
-        EXPECT_EQ(WaitForExit(game, std::chrono::seconds(30)), 0) << start << FileText(errors);
+        GameProcess game;
+        EXPECT_EQ(StartDrawAndTerminate(game), 0) << start << game.Output;
     }
 }
 
 // A termination request before the first frame ends the game at once, with no word about an
-// old version (the version board had no time to answer).
+// old version (the version board had no time to answer): the menus never begin to load.
 TEST_F(GameEndToEnd, TerminationRightAfterTheStartEndsQuicklyWithoutAnUpdateNotice)
 {
-    const std::string errors = Home + "/early.err";
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t game = StartGame("", errors);
-    ASSERT_GE(game, 0);
-    const GameProcess running{game};
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(kill(game, SIGTERM), 0);
-    const int status = WaitForExit(game, std::chrono::seconds(5));
-    EXPECT_NE(status, -1000) << "still running after 5 s";
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
-    const std::string said = FileText(errors);
-    EXPECT_EQ(said.find("Need to update game version"), std::string::npos) << said;
+    GameProcess game;
+    game.Start();
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(kill(game.Game, SIGTERM), 0);
+    EXPECT_EQ(game.WaitForExit(), 0) << game.Output;
+    EXPECT_EQ(game.Output.find("loading startup"), std::string::npos) << game.Output;
+    EXPECT_EQ(game.Output.find("Need to update game version"), std::string::npos) << game.Output;
 }
 
 // Without the music folder the menu stays quiet on stderr: no line per frame for a track that
-// cannot be read.
-TEST_F(GameEndToEnd, WithoutTheMusicEightSecondsOfMenuWriteFewLines)
+// cannot be read, over the start-up screen's two seconds, the load and the profile form's fade.
+TEST_F(GameEndToEnd, WithoutTheMusicTheMenusWriteFewLinesAboutIt)
 {
     const std::filesystem::path run = Home + "/run";
     std::filesystem::create_directories(run / "base");
@@ -235,17 +140,15 @@ TEST_F(GameEndToEnd, WithoutTheMusicEightSecondsOfMenuWriteFewLines)
     for (const auto& entry : std::filesystem::directory_iterator(shipped))
         if (entry.path().filename() != "music")
             std::filesystem::create_symlink(entry.path(), run / "base" / entry.path().filename());
-    const std::string errors = Home + "/music.err";
-    const pid_t game = StartGame(run.string(), errors);
-    ASSERT_GE(game, 0);
-    const GameProcess running{game};
-    ASSERT_FALSE(WaitForGameWindow(game, std::chrono::seconds(30)).empty()) << FileText(errors);
-    std::this_thread::sleep_for(std::chrono::seconds(8));
-    ASSERT_EQ(kill(game, SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(game, std::chrono::seconds(30)), 0);
-    const std::string said = FileText(errors);
-    EXPECT_LT(std::count(said.begin(), said.end(), '\n'), 20) << said.substr(0, 3000);
-    EXPECT_NE(said.find("base/music/m"), std::string::npos) << said.substr(0, 3000);
+    GameProcess game;
+    game.Folder = run.string();
+    game.Start();
+    ASSERT_TRUE(game.WaitForLine("screen 21")) << game.Output;
+    ASSERT_TRUE(game.WaitUntilReady()) << game.Output;
+    ASSERT_EQ(kill(game.Game, SIGTERM), 0);
+    EXPECT_EQ(game.WaitForExit(), 0);
+    EXPECT_LT(LinesMentioning(game.Output, "music"), 20) << game.Output.substr(0, 3000);
+    EXPECT_NE(game.Output.find("base/music/m"), std::string::npos) << game.Output.substr(0, 3000);
 }
 
 // A listed resolution the display cannot show full screen: the game says so and ends with 1,
@@ -257,33 +160,25 @@ TEST_F(GameEndToEnd, AWindowThatCannotOpenIsNotTriedAgainAtTheNextStart)
     ScreenHeight = 768;
     FullscreenSetting = 1;
     ASSERT_TRUE(SaveSettings());
-    const std::string errors = Home + "/window.err";
-    const pid_t failing = StartGame("", errors);
-    ASSERT_GE(failing, 0);
-    const GameProcess runningFailing{failing};
-    EXPECT_EQ(WaitForExit(failing, std::chrono::seconds(30)), 1);
-    EXPECT_NE(FileText(errors).find("Program Will Now Close."), std::string::npos) << FileText(errors);
+    GameProcess failing;
+    failing.Start();
+    EXPECT_EQ(failing.WaitForExit(), 1);
+    EXPECT_NE(failing.Output.find("Program Will Now Close."), std::string::npos) << failing.Output;
 
-    const pid_t game = StartGame("", errors);
-    ASSERT_GE(game, 0);
-    const GameProcess running{game};
-    ASSERT_FALSE(WaitForGameWindow(game, std::chrono::seconds(30)).empty()) << FileText(errors);
-    ASSERT_EQ(kill(game, SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(game, std::chrono::seconds(30)), 0);
+    GameProcess game;
+    EXPECT_EQ(StartDrawAndTerminate(game), 0) << game.Output;
 }
-// A termination in the middle of the start-up load (the worker waits for a hand-over) and one
-// after it: the worker gives up at once, the game shuts down the orderly way and saves.
+
+// A termination in the middle of the start-up load (the worker waits for its hand-overs) and
+// one after it: the worker gives up at once, the game shuts down the orderly way and saves.
 TEST_F(GameEndToEnd, TerminationDuringAndAfterTheStartupLoadEndsCleanly)
 {
-    for (const int ms : {2500, 8000}) {
-        const auto started = std::chrono::steady_clock::now();
-        const pid_t game = StartGame();
-        ASSERT_GE(game, 0);
-        const GameProcess running{game};
-        ASSERT_FALSE(WaitForGameWindow(game, std::chrono::seconds(30)).empty()) << ms;
-        std::this_thread::sleep_until(started + std::chrono::milliseconds(ms));
-        ASSERT_EQ(kill(game, SIGTERM), 0);
-        EXPECT_EQ(WaitForExit(game, std::chrono::seconds(5)), 0) << "terminated at " << ms << " ms";
-        EXPECT_TRUE(std::filesystem::is_regular_file(PlayerFolder() + "/menu24.inf")) << ms;
+    for (const char* moment : {"loading startup", "screen 21"}) {
+        GameProcess game;
+        game.Start();
+        ASSERT_TRUE(game.WaitForLine(moment)) << game.Output;
+        ASSERT_EQ(kill(game.Game, SIGTERM), 0);
+        EXPECT_EQ(game.WaitForExit(), 0) << "terminated at " << moment << "\n" << game.Output;
+        EXPECT_TRUE(std::filesystem::is_regular_file(PlayerFolder() + "/menu24.inf")) << moment;
     }
 }

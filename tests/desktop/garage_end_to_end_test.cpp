@@ -12,64 +12,59 @@ using GarageEndToEnd = GameProcessTest;
 
 TEST_F(GarageEndToEnd, BuysACarAPlaceAnUpgradeAndATuningAndSavesEachAtOnce)
 {
-    const FirstRun firstRun = StartAndNameThePlayer();
-    if (firstRun == FirstRun::NoForm)
-        GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
-    ASSERT_EQ(firstRun, FirstRun::MainMenu) << Output;
+    ASSERT_EQ(StartAndNameThePlayer(), FirstRun::MainMenu) << Output;
 
     PressKeys({"Right", "Right", "Return"});
-    ASSERT_TRUE(WaitForLine("screen 70", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 70")) << Output;
     PressKeys({"Right", "Down", "Right", "Return"});
-    ASSERT_TRUE(WaitForLine("screen 75", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 75")) << Output;
     Key("Right");                        // another model is loaded into the showroom, then back
-    ASSERT_TRUE(WaitForLine("car loaded 1", 20s)) << Output;
+    ASSERT_TRUE(WaitForLine("car loaded 1")) << Output;
     Key("Left");
-    ASSERT_TRUE(WaitForLine("car loaded 0", 20s)) << Output;
+    ASSERT_TRUE(WaitForLine("car loaded 0")) << Output;
     Key("Return");
-    ASSERT_TRUE(WaitForLine("box 22", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 22")) << Output;
     Key("Return");
-    ASSERT_TRUE(WaitForSave(10s)) << Output;   // the purchase is on disk before anything else
-    ASSERT_TRUE(WaitForLine("money 400000", 10s)) << Output;
-    ASSERT_TRUE(WaitForLine("screen 70", 10s)) << Output;
+    ASSERT_TRUE(WaitForSave()) << Output;   // the purchase is on disk before anything else
+    ASSERT_TRUE(WaitForLine("money 400000")) << Output;
+    ASSERT_TRUE(WaitForLine("screen 70")) << Output;
 
     PressKeys({"Right", "Down", "Return"});   // the parking place
-    ASSERT_TRUE(WaitForLine("box 22", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 22")) << Output;
     Key("Return");
-    ASSERT_TRUE(WaitForSave(10s)) << Output;   // the purchase is on disk before anything else
-    ASSERT_TRUE(WaitForLine("money 375000", 10s)) << Output;
-    PressKeys({"Up", "Left"});
-    std::this_thread::sleep_for(1s);     // the car of slot 1 loads
+    ASSERT_TRUE(WaitForSave()) << Output;   // the purchase is on disk before anything else
+    ASSERT_TRUE(WaitForLine("money 375000")) << Output;
+    PressKeys({"Up", "Left"});           // slot 1's car: the same model, nothing to load
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
 
     PressKeys({"Left", "Down", "Return"});
-    ASSERT_TRUE(WaitForLine("screen 50", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 50")) << Output;
     PressKeys({"Down", "Return"});
-    ASSERT_TRUE(WaitForLine("screen 63", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 63")) << Output;
     PressKeys({"Right", "Return"});
-    ASSERT_TRUE(WaitForLine("box 22", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 22")) << Output;
     Key("Return");                       // STAGE 1
-    ASSERT_TRUE(WaitForSave(10s)) << Output;   // the purchase is on disk before anything else
-    ASSERT_TRUE(WaitForLine("money 360000", 10s)) << Output;
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForSave()) << Output;   // the purchase is on disk before anything else
+    ASSERT_TRUE(WaitForLine("money 360000")) << Output;
     Key("Return");                       // the installed level: back to the hub
-    ASSERT_TRUE(WaitForLine("screen 50", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 50")) << Output;
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
 
     PressKeys({"Up", "Return"});
-    ASSERT_TRUE(WaitForLine("screen 61", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 61")) << Output;
     Key("Down");
-    Xdotool("keydown Right sleep 1 keyup Right");
+    HoldKey("Right", "1");
     Key("Return");
-    ASSERT_TRUE(WaitForLine("box 33", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 33")) << Output;
     Key("Return");                       // OK
-    ASSERT_TRUE(WaitForSave(10s)) << Output;
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    ASSERT_TRUE(WaitForSave()) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("box 35", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 35")) << Output;
     Key("Return");
-    EXPECT_EQ(WaitForExit(30s), 0) << Output;
+    EXPECT_EQ(WaitForExit(), 0) << Output;
 
     Profile profile;
     ASSERT_TRUE(ReadSavedProfile(&profile));

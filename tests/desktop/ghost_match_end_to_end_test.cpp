@@ -3,6 +3,7 @@
 // track 0 board three other players have raced, two of their recordings come down and race as
 // ghost cars. Each race is left through the pause menu.
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -20,56 +21,46 @@ namespace {
 class GhostMatchEndToEnd : public GameProcessTest {
 protected:
     // From a fresh start to the match set-up of track 0, then START.
-    bool StartTheMatch()
+    void StartTheMatch()
     {
-        WriteLightSettings();
-        Start();
-        if (NameThePlayerOnTheFirstRun() != FirstRun::MainMenu)
-            return false;
+        ASSERT_EQ(StartAndNameThePlayer(), FirstRun::MainMenu) << Output;
         Key("Return");
-        EXPECT_TRUE(WaitForLine("screen 40", 10s)) << Output;
+        ASSERT_TRUE(WaitForLine("screen 40")) << Output;
         for (const char* key : {"Down", "Right", "Return"})
             Key(key);
-        EXPECT_TRUE(WaitForLine("screen 401", 10s)) << Output;
+        ASSERT_TRUE(WaitForLine("screen 401")) << Output;
         Key("Return");
-        EXPECT_TRUE(WaitForLine("screen 48", 10s)) << Output;
+        ASSERT_TRUE(WaitForLine("screen 48")) << Output;
         Key("Return");
         Key("Return");
-        return true;
     }
 
     // The race shown and started, a picture of it, then the pause menu's QUIT SESSION, the main
     // menu and the quit box.
     void RaceThenQuit(const char* picture)
     {
-        ASSERT_TRUE(WaitForLine("screen 32", 30s)) << Output;
-        ASSERT_TRUE(WaitForLine("screen 0", 120s)) << Output;
-        if (!WaitForLine("race started", 30s)) {
-            const size_t raceShown = Output.find("screen 0\n");
-            if (Output.find("slow frame", raceShown) != std::string::npos)
-                GTEST_SKIP() << "race frames take over 0.2 s here";
-            FAIL() << Output;
-        }
-        std::this_thread::sleep_for(4s);
+        ASSERT_TRUE(WaitForLine("screen 32")) << Output;
+        ASSERT_TRUE(WaitForLine("screen 0")) << Output;
+        ASSERT_TRUE(WaitForLine("race started")) << Output;
         SaveDisplayPicture(picture);
         Key("Escape");
-        ASSERT_TRUE(WaitForLine("screen 101", 10s)) << Output;
-        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(WaitForLine("screen 101")) << Output;
         Key("Down");
         Key("Return");
-        ASSERT_TRUE(WaitForLine("screen 12", 60s)) << Output;
+        ASSERT_TRUE(WaitForLine("screen 12")) << Output;
         Key("Escape");
-        ASSERT_TRUE(WaitForLine("box 35", 10s)) << Output;
+        ASSERT_TRUE(WaitForLine("box 35")) << Output;
         Key("Return");
-        EXPECT_EQ(WaitForExit(30s), 0) << Output;
+        EXPECT_EQ(WaitForExit(), 0) << Output;
     }
 };
 
 TEST_F(GhostMatchEndToEnd, OnTheLocalPlatformThePlayerIsTheFirstParticipantAndRacesAlone)
 {
-    if (!StartTheMatch())
-        GTEST_SKIP() << "the menus never loaded";
-    ASSERT_TRUE(WaitForLine("status YOU ARE THE FIRST PARTICIPANT", 20s)) << Output;
+    StartTheMatch();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForLine("status YOU ARE THE FIRST PARTICIPANT")) << Output;
     EXPECT_EQ(Output.find("\nghost "), std::string::npos) << Output;
     RaceThenQuit("ghost_match_alone");
 }
@@ -83,7 +74,8 @@ protected:
             GTEST_SKIP() << Server.Problem;
         std::filesystem::create_directories(Documents + "/KESTRAVIN");
         std::ofstream(Documents + "/KESTRAVIN/services.ini")
-            << "platform_backend = shared\nplatform_server = 127.0.0.1:" << Server.Port << "\n";
+            << "platform_backend = shared\nplatform_server = 127.0.0.1:" << Server.Port
+            << "\nplatform_user = player\nplatform_password = " << Server.Login("player").Password << "\n";
     }
     void TearDown() override
     {
@@ -105,7 +97,7 @@ protected:
             const std::string folder = Home + "/seed" + std::to_string(i);
             std::filesystem::create_directories(folder);
             setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
-            auto backend = MakeSharedSteamBackend("127.0.0.1", Server.Port);
+            auto backend = MakeSharedSteamBackend(Server.Login("rival" + std::to_string(i)));
             ASSERT_TRUE(backend->Open());
             const uint64_t user = backend->UserId();
             const uint64_t board = backend->FindLeaderboard("0");
@@ -114,7 +106,10 @@ protected:
             ASSERT_TRUE(backend->WriteCloudFile(user, "replay.rp3", RecordBytes(*record)));
             const uint64_t file = backend->ShareCloudFile(user, "replay.rp3");
             ASSERT_NE(file, 0u);
-            std::vector<int32_t> details(names[i], names[i] + 13);
+            // The nickname's 13 bytes, zero-filled past its end.
+            char nickname[13] = {};
+            std::strncpy(nickname, names[i], sizeof nickname - 1);
+            std::vector<int32_t> details(nickname, nickname + sizeof nickname);
             details.push_back(3);
             BoardEntry stored;
             ASSERT_TRUE(backend->UploadScore(board, user, 100 - i, true, details, &stored));
@@ -132,10 +127,11 @@ TEST_F(SharedGhostMatchEndToEnd, TwoOfThreeRecordedRivalsRaceAsGhostCars)
     SeedTrackZero();
     if (HasFatalFailure())
         return;
-    if (!StartTheMatch())
-        GTEST_SKIP() << "the menus never loaded";
-    ASSERT_TRUE(WaitForLine("status COMPETITORS FOUND... LOADING", 20s)) << Output;
-    ASSERT_TRUE(WaitForLine("status ALL DATA DOWNLOADED", 20s)) << Output;
+    StartTheMatch();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForLine("status COMPETITORS FOUND... LOADING")) << Output;
+    ASSERT_TRUE(WaitForLine("status ALL DATA DOWNLOADED")) << Output;
     // The player has no entry, yet one of the three counts as the player's: two ghosts.
     EXPECT_TRUE(std::regex_search(Output, std::regex("\nghost 1 RIVAL[ABC]\n"))) << Output;
     EXPECT_TRUE(std::regex_search(Output, std::regex("\nghost 2 RIVAL[ABC]\n"))) << Output;

@@ -6,12 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "app/main_loop.h"
 #include "app/window_procedure.h"
+#include "app/worker_thread.h"
 #include "career/settings_file.h"
+#include "input/binding_capture.h"
+#include "input/control_codes.h"
 #include "input/driving_controls.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "platform/window_messages.h"
+#include "screens/controls_settings.h"
+#include "screens/screen_driver.h"
 #include "tests/support/input_fixture.h"
 
 namespace {
@@ -28,6 +34,22 @@ bool WaitForFocus(SDL_Window* window, bool focused, SDL_Window* claimant)
         SDL_Delay(10);
     }
     return false;
+}
+
+constexpr int kScanA = 0x1E;
+
+// A press and release of the key, both waiting for the window.
+void Tap(SDL_Scancode key)
+{
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.windowID = SDL_GetWindowID(PlatformWindow());
+        event.key.keysym.scancode = key;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+        SDL_PushEvent(&event);
+    }
 }
 
 // The window procedure's part: key messages into Keys.
@@ -95,6 +117,66 @@ TEST_F(KeyboardEventsGl, RealKeysReachKeysAndTheScanCodeState)
     }
     EXPECT_EQ(Keys[VkRight], 0);
     EXPECT_EQ(keyboard.KeyState[0xCD], 0);
+}
+
+// A tap shorter than the gap between two reads (SDL's own state shows the key up again by the
+// time the game reads it) still reads as down once, so a binding capture or the driving controls
+// see it; the read after shows it up.
+TEST_F(KeyboardEventsGl, AKeyTappedBetweenTwoReadsReadsAsDownOnce)
+{
+    CreateInputDevices();
+    InputDevice& keyboard = *InputDevices[kKeyboardSlot];
+    Passes(2);   // the first poll acquires
+    ASSERT_EQ(keyboard.KeyState[kScanA], 0);
+    Tap(SDL_SCANCODE_A);
+    Passes(1);
+    EXPECT_EQ(keyboard.KeyState[kScanA], kControlDown);
+    Passes(1);
+    EXPECT_EQ(keyboard.KeyState[kScanA], 0);
+}
+
+// The binding capture takes its reference as the press that starts it is handled; a key
+// tapped by then (pressed before that key was let go) is the one the player means, so the
+// capture finds it.
+TEST_F(KeyboardEventsGl, AKeyTappedAsTheCaptureStartsIsCaptured)
+{
+    CreateInputDevices();
+    InputDevice& keyboard = *InputDevices[kKeyboardSlot];
+    Passes(2);
+    Tap(SDL_SCANCODE_A);
+    TakeWindowMessages();
+    keyboard.PollReference();
+    EXPECT_EQ(keyboard.DetectControl(), kKeyCodeBase + kScanA);
+}
+
+// The options test's capture as a busy machine runs it: RETURN (which starts the capture) and a
+// tap of A reach the window during one frame, whose device poll takes them from the system
+// while the key messages still wait. The main loop's own passes run, with a frame that has no
+// GL: the controls screen's keys.
+TEST_F(KeyboardEventsGl, AKeyTappedRightAfterTheCaptureIsAskedForIsCaptured)
+{
+    CreateInputDevices();
+    SoundVolume = 0.0f;
+    CurrentScreen.store(ScreenControls);
+    TargetScreen.store(ScreenControls);
+    ScreenFade.store(1.0f);
+    LoadStage.store(LoadMenuReady);
+    SelectedRow = SelectedColumn = 0;   // STEER LEFT
+    SetFrameFunction([] {
+        RunControlsSettingsKeys();
+        return true;
+    });
+    for (int pass = 0; pass < 3; ++pass)
+        RunMainLoopPass();   // acquires the devices
+    Tap(SDL_SCANCODE_RETURN);
+    Tap(SDL_SCANCODE_A);
+    PollInputDevices();   // the poll of the frame they arrived in
+    for (int pass = 0; pass < 20; ++pass)
+        RunMainLoopPass();
+    SetFrameFunction(nullptr);
+    LoadStage.store(LoadNothing);
+    EXPECT_EQ(Bindings[BindSteerLeft], kKeyCodeBase + kScanA);
+    EXPECT_EQ(BindingCaptureState, CaptureIdle);
 }
 
 TEST_F(DeviceFocusGl, ReadsFailWhileUnfocusedAndReacquireOnce)

@@ -48,6 +48,7 @@ protected:
         fs::create_directories(documents + "/KESTRAVIN");
         std::ofstream(documents + "/KESTRAVIN/services.ini")
             << "platform_backend = shared\nplatform_server = 127.0.0.1:" << Server.Port
+            << "\nplatform_user = " << name << "\nplatform_password = " << Server.Login(name).Password
             << "\nplatform_test_loss = 0.2\n";
         setenv("HOME", game.OwnHome.c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
@@ -58,13 +59,13 @@ protected:
     static void LeaveAndQuit(GameProcess& game)
     {
         game.Key("Escape");
-        ASSERT_TRUE(game.WaitForLine("screen 40", 20s)) << game.Output;
+        ASSERT_TRUE(game.WaitForLine("screen 40")) << game.Output;
         game.Key("Escape");
-        ASSERT_TRUE(game.WaitForLine("screen 12", 20s)) << game.Output;
+        ASSERT_TRUE(game.WaitForLine("screen 12")) << game.Output;
         game.Key("Escape");
-        ASSERT_TRUE(game.WaitForLine("box 35", 20s)) << game.Output;
+        ASSERT_TRUE(game.WaitForLine("box 35")) << game.Output;
         game.Key("Return");
-        EXPECT_EQ(game.WaitForExit(30s), 0) << game.Output;
+        EXPECT_EQ(game.WaitForExit(), 0) << game.Output;
     }
 
     TestRedisServer Server;
@@ -78,72 +79,71 @@ TEST_F(OnlineRaceEndToEnd, TwoGamesMeetChatRaceAndQuit)
     using FirstRun = GameProcess::FirstRun;
     A.Start();
     ASSERT_EQ(A.NameThePlayerOnTheFirstRun("DRIFTER"), FirstRun::MainMenu) << A.Output;
-    ASSERT_TRUE(A.Traced("chat DRIFTER: [has updated profile]", 20s)) << A.Output;
+    ASSERT_TRUE(A.Traced("chat DRIFTER: [has updated profile]")) << A.Output;
     B.Start();
     ASSERT_EQ(B.NameThePlayerOnTheFirstRun("RIVAL"), FirstRun::MainMenu) << B.Output;
-    ASSERT_TRUE(B.Traced("chat RIVAL: [has updated profile]", 20s)) << B.Output;
-    ASSERT_TRUE(A.Traced("chat RIVAL: [has updated profile]", 20s)) << A.Output;
+    ASSERT_TRUE(B.Traced("chat RIVAL: [has updated profile]")) << B.Output;
+    ASSERT_TRUE(A.Traced("chat RIVAL: [has updated profile]")) << A.Output;
 
     // A creates a one-minute competition on the first track.
     A.Key("Return");
-    ASSERT_TRUE(A.WaitForLine("screen 40", 20s)) << A.Output;
+    ASSERT_TRUE(A.WaitForLine("screen 40")) << A.Output;
     A.Key("Down");
     A.Key("Return");
-    ASSERT_TRUE(A.WaitForLine("screen 401", 20s)) << A.Output;
+    ASSERT_TRUE(A.WaitForLine("screen 401")) << A.Output;
     A.Key("Return");
-    ASSERT_TRUE(A.WaitForLine("screen 45", 20s)) << A.Output;
-    GameProcess::SaveDisplayPicture("online-create-45");
+    ASSERT_TRUE(A.WaitForLine("screen 45")) << A.Output;
+    A.SaveSettledPicture("online-create-45");
     for (const char* key : {"Down", "Down", "Down", "Down", "Left", "Left", "Down", "Return"})
         A.Key(key);
-    ASSERT_TRUE(A.WaitForLine("screen 46", 20s)) << A.Output;
+    ASSERT_TRUE(A.WaitForLine("screen 46")) << A.Output;
 
     // B searches and joins.
     B.Key("Return");
-    ASSERT_TRUE(B.WaitForLine("screen 40", 20s)) << B.Output;
+    ASSERT_TRUE(B.WaitForLine("screen 40")) << B.Output;
     B.Key("Return");
-    ASSERT_TRUE(B.WaitForLine("screen 43", 20s)) << B.Output;
-    GameProcess::SaveDisplayPicture("online-list-43");
+    ASSERT_TRUE(B.WaitForLine("screen 43")) << B.Output;
+    B.SaveSettledPicture("online-list-43");
     B.Key("Return");
-    ASSERT_TRUE(B.WaitForLine("screen 46", 20s)) << B.Output;
-    ASSERT_TRUE(A.Traced("lobby 2 2", 20s)) << A.Output;
-    ASSERT_TRUE(B.Traced("lobby 2 2", 20s)) << B.Output;
-    GameProcess::SaveDisplayPicture("online-lobby-46");
+    ASSERT_TRUE(B.WaitForLine("screen 46")) << B.Output;
+    ASSERT_TRUE(A.Traced("lobby 2 2")) << A.Output;
+    ASSERT_TRUE(B.Traced("lobby 2 2")) << B.Output;
+    A.SaveSettledPicture("online-lobby-46");
 
     for (const char* key : {"Left", "Left"})
         A.Key(key);
     A.Type("hello");
     A.Key("Return");
-    EXPECT_TRUE(A.WaitForLine("lobby chat DRIFTER: hello", 20s)) << A.Output;
-    EXPECT_TRUE(B.WaitForLine("lobby chat DRIFTER: hello", 20s)) << B.Output;
+    EXPECT_TRUE(A.WaitForLine("lobby chat DRIFTER: hello")) << A.Output;
+    EXPECT_TRUE(B.WaitForLine("lobby chat DRIFTER: hello")) << B.Output;
 
     for (const char* key : {"Right", "Right", "Return"})
         A.Key(key);
-    const std::string racersA = A.WaitForLineStarting("racers ", 20s);
-    const std::string racersB = B.WaitForLineStarting("racers ", 20s);
+    const std::string racersA = A.WaitForLineStarting("racers ");
+    const std::string racersB = B.WaitForLineStarting("racers ");
     const std::regex names("racers ([A-Z]+)/[01] ([A-Z]+)/[01]");
     std::smatch inA, inB;
     ASSERT_TRUE(std::regex_match(racersA, inA, names)) << A.Output;
     ASSERT_TRUE(std::regex_match(racersB, inB, names)) << B.Output;
     EXPECT_EQ(inA[1], inB[1]) << "one order on both machines";
     EXPECT_EQ(inA[2], inB[2]);
-    ASSERT_TRUE(A.WaitForLine("screen 32", 20s)) << A.Output;
-    ASSERT_TRUE(B.WaitForLine("screen 32", 20s)) << B.Output;
-    ASSERT_TRUE(A.WaitForLine("screen 0", 180s)) << A.Output;
-    if (!A.WaitForLine("race started", 30s))
-        GTEST_SKIP() << "race frames take over 0.2 s here: the race clock never moved";
+    ASSERT_TRUE(A.WaitForLine("screen 32")) << A.Output;
+    ASSERT_TRUE(B.WaitForLine("screen 32")) << B.Output;
+    ASSERT_TRUE(A.WaitForLine("screen 0")) << A.Output;
+    ASSERT_TRUE(A.WaitForLine("race started")) << A.Output;
     GameProcess::SaveDisplayPicture("online-race");
-    ASSERT_TRUE(B.WaitForLine("race started", 30s)) << B.Output;
+    ASSERT_TRUE(B.WaitForLine("race started")) << B.Output;
 
     // The minute runs out on both; the finish, the results and the lobby again.
     for (GameProcess* game : {&A, &B}) {
-        ASSERT_TRUE(game->WaitForLine("race finished", 150s)) << game->Output;
-        ASSERT_TRUE(game->WaitForLine("screen 33", 30s)) << game->Output;
-        ASSERT_TRUE(game->WaitForLine("screen 34", 60s)) << game->Output;
+        ASSERT_TRUE(game->WaitForLine("race finished")) << game->Output;
+        ASSERT_TRUE(game->WaitForLine("screen 33")) << game->Output;
+        ASSERT_TRUE(game->WaitForLine("screen 34")) << game->Output;
     }
-    GameProcess::SaveDisplayPicture("online-results-34");
+    A.SaveSettledPicture("online-results-34");
     for (GameProcess* game : {&A, &B})
-        ASSERT_TRUE(game->WaitForLine("screen 46", 60s)) << game->Output;
-    GameProcess::SaveDisplayPicture("online-lobby-after-race");
+        ASSERT_TRUE(game->WaitForLine("screen 46")) << game->Output;
+    A.SaveSettledPicture("online-lobby-after-race");
 
     LeaveAndQuit(A);
     LeaveAndQuit(B);

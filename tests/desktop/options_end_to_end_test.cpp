@@ -25,46 +25,21 @@ namespace {
 
 class OptionsEndToEnd : public GameProcessTest {
 protected:
-    // Waits for a trace line that starts with prefix, after the lines already seen.
-    bool WaitForLineStart(const std::string& prefix, std::chrono::seconds limit)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            ReadTrace();
-            const size_t at = Output.find("\n" + prefix, Seen);
-            if (at != std::string::npos && Output.find('\n', at + 1) != std::string::npos) {
-                Seen = Output.find('\n', at + 1);
-                std::this_thread::sleep_for(500ms);
-                return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }
-    // The first start, the player named, to the settled main menu; false when the menus never
-    // load.
-    bool FirstStartToMainMenu()
-    {
-        Start();
-        const FirstRun firstRun = NameThePlayerOnTheFirstRun();
-        EXPECT_NE(firstRun, FirstRun::NoMainMenu) << Output;
-        return firstRun != FirstRun::NoForm;
-    }
     // From the main menu's first card to its OPTIONS card, and in.
     bool OpenOptionsFromMainMenu()
     {
         for (const char* key : {"Right", "Down", "Down", "Down", "Return"})
             Key(key);
-        return WaitForLine("screen 3", 10s);
+        return WaitForLine("screen 3");
     }
     // ESC and YES on the quit question; the exit code.
     int QuitFromMainMenu()
     {
         Key("Escape");
-        if (!WaitForLine("box 35", 10s))
+        if (!WaitForLine("box 35"))
             return -1;
         Key("Return");
-        return WaitForExit(30s);
+        return WaitForExit();
     }
     std::vector<int32_t> SettingsWords() const
     {
@@ -82,41 +57,41 @@ TEST_F(OptionsEndToEnd, ABindingAndASwitchReachTheSettingsFileAtShutdown)
     const std::vector<int32_t> before = SettingsWords();
     ASSERT_EQ(before.size(), static_cast<size_t>(kSettingsCount));
     ASSERT_EQ(before[32], 200030) << "the helper's settings bind A to GEAR UP";
-    if (!FirstStartToMainMenu())
-        GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
+    Start();
+    ASSERT_EQ(NameThePlayerOnTheFirstRun(), FirstRun::MainMenu) << Output;
 
     ASSERT_TRUE(OpenOptionsFromMainMenu()) << Output;
     Key("Down");
     Key("Return");
-    ASSERT_TRUE(WaitForLine("screen 6", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 6")) << Output;
     Key("Return");
     Key("a");
-    ASSERT_TRUE(WaitForLine("capture 0 200030", 10s)) << Output;
-    SaveDisplayPicture("controls-captured");
+    ASSERT_TRUE(WaitForLine("capture 0 200030")) << Output;
+    SaveSettledPicture("controls-captured");
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("screen 3", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 3")) << Output;
     Key("Right");
     Key("Return");
-    ASSERT_TRUE(WaitForLine("screen 7", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 7")) << Output;
     Key("Right");   // UNITS
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("screen 3", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 3")) << Output;
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
 
     for (const char* key : {"Right", "Up", "Return"})
         Key(key);
-    ASSERT_TRUE(WaitForLine("screen 14", 10s)) << Output;
-    SaveDisplayPicture("online-players");
+    ASSERT_TRUE(WaitForLine("screen 14")) << Output;
+    SaveSettledPicture("online-players");
     Key("Return");
-    ASSERT_TRUE(WaitForLineStart("overlay steamid ", 10s)) << Output;
+    ASSERT_FALSE(WaitForLineStarting("overlay steamid ").empty()) << Output;
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
     for (const char* key : {"Left", "Left", "Down", "Return"})
         Key(key);
-    ASSERT_TRUE(WaitForLine("screen 502", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 502")) << Output;
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
     ASSERT_EQ(QuitFromMainMenu(), 0) << Output;
 
     const std::vector<int32_t> after = SettingsWords();
@@ -187,16 +162,17 @@ TEST_F(OptionsEndToEnd, AnAppliedResolutionOpensTheNextStart)
     if (!display.Ready())
         GTEST_SKIP() << "no Xvfb of its own could start";
     WriteLightSettings();
-    if (!FirstStartToMainMenu())
-        GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
+    Start();
+    ASSERT_EQ(NameThePlayerOnTheFirstRun(), FirstRun::MainMenu) << Output;
     ASSERT_TRUE(OpenOptionsFromMainMenu()) << Output;
     Key("Return");
-    ASSERT_TRUE(WaitForLine("screen 4", 10s)) << Output;
-    for (const char* key : {"Down", "Right", "Return", "Escape"})
+    ASSERT_TRUE(WaitForLine("screen 4")) << Output;
+    // The helper's 854 × 480 window is the smallest size offered: LEFT wraps to the largest.
+    for (const char* key : {"Down", "Left", "Return", "Escape"})
         Key(key);
-    ASSERT_TRUE(WaitForLine("screen 3", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 3")) << Output;
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
     ASSERT_EQ(QuitFromMainMenu(), 0) << Output;
 
     const std::vector<int32_t> words = SettingsWords();
@@ -206,7 +182,7 @@ TEST_F(OptionsEndToEnd, AnAppliedResolutionOpensTheNextStart)
     EXPECT_EQ(words[2], 1080);
 
     Start();
-    ASSERT_TRUE(WaitForLine("screen 100", 30s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 100")) << Output;
     FILE* geometry = popen("xdotool search --name '^KESTRAVIN Skid Vector Rally$' getwindowgeometry 2>/dev/null", "r");
     ASSERT_NE(geometry, nullptr);
     char text[512] = {};

@@ -12,45 +12,42 @@ using PaintShopEndToEnd = GameProcessTest;
 
 TEST_F(PaintShopEndToEnd, BuysABodyColourAndAVinylDesignAndSavesEachAtOnce)
 {
-    const FirstRun firstRun = StartAndNameThePlayer();
-    if (firstRun == FirstRun::NoForm)
-        GTEST_SKIP() << "the start-up screen never left: the menus are not loaded yet";
-    ASSERT_EQ(firstRun, FirstRun::MainMenu) << Output;
+    ASSERT_EQ(StartAndNameThePlayer(), FirstRun::MainMenu) << Output;
 
     PressKeys({"Right", "Down", "Return"});   // MODIFICATION
-    ASSERT_TRUE(WaitForLine("screen 50", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 50")) << Output;
     Key("Return");                       // PAINT
-    ASSERT_TRUE(WaitForLine("screen 51", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 51")) << Output;
     PressKeys({"Down", "Down", "Down", "Down"});
-    Xdotool("keydown Right sleep 1 keyup Right");   // the hue moves while the key is held
+    HoldKey("Right", "1");               // the hue moves while the key is held
     PressKeys({"Down", "Down", "Down", "Down", "Return"});
-    ASSERT_TRUE(WaitForLine("box 22", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 22")) << Output;
     Key("Return");
-    ASSERT_TRUE(WaitForSave(10s)) << Output;
-    ASSERT_TRUE(WaitForLine("money 745000", 10s)) << Output;
-    ASSERT_TRUE(WaitForLine("screen 50", 10s)) << Output;
+    ASSERT_TRUE(WaitForSave()) << Output;
+    ASSERT_TRUE(WaitForLine("money 745000")) << Output;
+    ASSERT_TRUE(WaitForLine("screen 50")) << Output;
 
     PressKeys({"Right", "Return"});           // VINYLS
-    ASSERT_TRUE(WaitForLine("screen 53", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 53")) << Output;
     Key("Return");                       // ADD
-    ASSERT_TRUE(WaitForLine("screen 532", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 532")) << Output;
     PressKeys({"Down", "Return"});            // picture 0 of SHAPES
-    ASSERT_TRUE(WaitForLine("screen 531", 10s)) << Output;
-    ASSERT_TRUE(WaitForLine("paint 0 1", 20s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 531")) << Output;
+    ASSERT_TRUE(WaitForLine("paint 0 1")) << Output;
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("screen 53", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 53")) << Output;
     PressKeys({"Down", "Down", "Right", "Right", "Return"});   // BUY
-    ASSERT_TRUE(WaitForLine("box 22", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 22")) << Output;
     Key("Return");
-    ASSERT_TRUE(WaitForSave(10s)) << Output;
-    ASSERT_TRUE(WaitForLine("money 735000", 10s)) << Output;
-    ASSERT_TRUE(WaitForLine("screen 50", 10s)) << Output;
+    ASSERT_TRUE(WaitForSave()) << Output;
+    ASSERT_TRUE(WaitForLine("money 735000")) << Output;
+    ASSERT_TRUE(WaitForLine("screen 50")) << Output;
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
     Key("Escape");
-    ASSERT_TRUE(WaitForLine("box 35", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("box 35")) << Output;
     Key("Return");
-    EXPECT_EQ(WaitForExit(30s), 0) << Output;
+    EXPECT_EQ(WaitForExit(), 0) << Output;
 
     Profile profile;
     ASSERT_TRUE(ReadSavedProfile(&profile));

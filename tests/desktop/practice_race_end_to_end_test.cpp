@@ -3,7 +3,6 @@
 // the drift keys, the results and back; and a race left early through the pause menu.
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,47 +14,26 @@ namespace {
 
 class PracticeRaceEndToEnd : public GameProcessTest {
 protected:
-    // A fresh start through the profile form to the main menu; false when the menus never load.
-    bool ReachMainMenu()
-    {
-        WriteLightSettings();
-        Start();
-        return NameThePlayerOnTheFirstRun() == FirstRun::MainMenu;
-    }
-
+    // A fresh start through the profile form to the main menu, to the competitions hub, the
+    // track grid and the practice set-up, and the race started.
     void StartPractice(bool oneMinute)
     {
+        ASSERT_EQ(StartAndNameThePlayer(), FirstRun::MainMenu) << Output;
         Key("Return");
-        ASSERT_TRUE(WaitForLine("screen 40", 10s)) << Output;
+        ASSERT_TRUE(WaitForLine("screen 40")) << Output;
         for (const char* key : {"Down", "Right", "Right", "Return"})
             Key(key);
-        ASSERT_TRUE(WaitForLine("screen 401", 10s)) << Output;
-        SaveDisplayPicture("practice_track_grid");
+        ASSERT_TRUE(WaitForLine("screen 401")) << Output;
+        SaveSettledPicture("practice_track_grid");
         Key("Return");
-        ASSERT_TRUE(WaitForLine("screen 41", 10s)) << Output;
+        ASSERT_TRUE(WaitForLine("screen 41")) << Output;
         const std::vector<const char*> keys = oneMinute ? std::vector<const char*>{"Down", "Left", "Left", "Down", "Return"}
                                                         : std::vector<const char*>{"Return", "Return"};
         for (const char* key : keys)
             Key(key);
-        ASSERT_TRUE(WaitForLine("screen 32", 10s)) << Output;
-        ASSERT_TRUE(WaitForLine("screen 0", 120s)) << Output;
-        if (!WaitForLine("race started", 30s))
-            FailUnlessRaceFramesSlow();
-    }
-
-    // A frame over 0.2 s stops the race clock, and a key released between two such frames is
-    // never seen: on a slow software renderer the race cannot be driven, which is no fault of
-    // the screens under test.
-    void FailUnlessRaceFramesSlow()
-    {
-        SaveDisplayPicture("practice_race");
-        const size_t raceShown = Output.find("screen 0\n");
-        if (Output.find("slow frame", raceShown) != std::string::npos)
-            GTEST_SKIP() << "race frames take over 0.2 s here";
-        // Not one race frame ended within the wait: slower still.
-        if (Output.find('\n', raceShown + 9) == std::string::npos)
-            GTEST_SKIP() << "no race frame ended within the wait here";
-        FAIL() << Output;
+        ASSERT_TRUE(WaitForLine("screen 32")) << Output;
+        ASSERT_TRUE(WaitForLine("screen 0")) << Output;
+        ASSERT_TRUE(WaitForLine("race started")) << Output;
     }
 
     // The shared drift keys, pressed and released as the pattern changes, for one pattern length.
@@ -90,9 +68,9 @@ protected:
     void QuitGame()
     {
         Key("Escape");
-        ASSERT_TRUE(WaitForLine("box 35", 10s)) << Output;
+        ASSERT_TRUE(WaitForLine("box 35")) << Output;
         Key("Return");
-        EXPECT_EQ(WaitForExit(30s), 0) << Output;
+        EXPECT_EQ(WaitForExit(), 0) << Output;
     }
 
     std::vector<char> ProfileBytes() const
@@ -106,31 +84,26 @@ protected:
 
 TEST_F(PracticeRaceEndToEnd, OneMinutePracticeEndsOnTheResultsAndPaysNothing)
 {
-    if (!ReachMainMenu())
-        GTEST_SKIP() << "the menus never loaded";
     StartPractice(true);
-    if (IsSkipped() || HasFatalFailure())
+    if (HasFatalFailure())
         return;
-    const auto raceStart = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i)
         DriveDriftPattern();
-    std::this_thread::sleep_until(raceStart + 10s);
     SaveDisplayPicture("practice_race");
-    if (!WaitForLine("race finished", 180s))
-        return FailUnlessRaceFramesSlow();
-    ASSERT_TRUE(WaitForLine("screen 33", 30s)) << Output;
+    ASSERT_TRUE(WaitForLine("race finished")) << Output;
+    ASSERT_TRUE(WaitForLine("screen 33")) << Output;
     const size_t finishingAt = Seen;
-    ASSERT_TRUE(WaitForLine("screen 35", 60s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 35")) << Output;
     // The save comes once the menus are loaded again, between the two screens.
     const size_t savedAt = Output.find("saved ", finishingAt);
     EXPECT_LT(savedAt, Output.rfind("\nscreen 35\n")) << "the profile is saved before the results\n" << Output;
-    std::smatch result;
-    ASSERT_TRUE(std::regex_search(Output, result, std::regex("result 1 DRIFTER ([0-9]+)\n"))) << Output;
-    EXPECT_GT(std::stoul(result[1]), 0u);
-    std::this_thread::sleep_for(1s);
-    SaveDisplayPicture("practice_results");
+    // The results are told as screen 35 first draws them.
+    const std::string result = WaitForLineStarting("result 1 DRIFTER ");
+    ASSERT_FALSE(result.empty()) << Output;
+    EXPECT_GT(std::stoul(result.substr(result.rfind(' ') + 1)), 0u);
+    SaveSettledPicture("practice_results");
     Key("Return");
-    ASSERT_TRUE(WaitForLine("screen 12", 10s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
     QuitGame();
 
     const std::vector<char> bytes = ProfileBytes();
@@ -143,19 +116,14 @@ TEST_F(PracticeRaceEndToEnd, OneMinutePracticeEndsOnTheResultsAndPaysNothing)
 
 TEST_F(PracticeRaceEndToEnd, PauseAndQuitSessionReturnToTheMainMenu)
 {
-    if (!ReachMainMenu())
-        GTEST_SKIP() << "the menus never loaded";
     StartPractice(false);
-    if (IsSkipped() || HasFatalFailure())
+    if (HasFatalFailure())
         return;
-    std::this_thread::sleep_for(2s);
     Key("Escape");
-    if (!WaitForLine("paused", 10s))
-        return FailUnlessRaceFramesSlow();
-    ASSERT_TRUE(WaitForLine("screen 101", 10s)) << Output;
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(WaitForLine("paused")) << Output;
+    ASSERT_TRUE(WaitForLine("screen 101")) << Output;
     Key("Down");
     Key("Return");
-    ASSERT_TRUE(WaitForLine("screen 12", 60s)) << Output;
+    ASSERT_TRUE(WaitForLine("screen 12")) << Output;
     QuitGame();
 }

@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/clocks.h"
 #include "app/game_main.h"
 #include "app/main_loop.h"
 #include "app/packet_buffer.h"
@@ -14,6 +16,7 @@
 #include "app/worker_thread.h"
 #include "career/settings_file.h"
 #include "online/platform/platform_objects.h"
+#include "platform/net.h"
 #include "platform/platform.h"
 #include "platform/steam/steam_backend.h"
 #include "platform/window.h"
@@ -64,10 +67,12 @@ protected:
         TempHomeTest::SetUp();
         StepsRun.clear();
         SetLifecycleObserver(RecordStep);
+        SetTestClockStep(40);   // the passes below count game time whatever the machine's speed
         ASSERT_TRUE(PlatformStart());
     }
     void TearDown() override
     {
+        SetTestClockStep(0);
         SetLifecycleObserver(nullptr);
         PlatformStop();
         TempHomeTest::TearDown();
@@ -160,6 +165,31 @@ TEST_F(StartupShutdownEndToEnd, WithoutThePlatformStartupStopsWithABox)
     EXPECT_EQ(PacketBuffer, nullptr);
     EXPECT_FALSE(std::filesystem::exists(PlayerFolder() + "/menu24.inf"));
     SetSteamBackend(nullptr);   // the local backend again for the next test
+}
+
+// A shared server nobody answers for: a box names it and says the game goes on alone, and the
+// start-up goes on, on the local platform. The player's password is shown nowhere.
+TEST_F(StartupShutdownEndToEnd, AnUnreachableSharedServerIsNamedAndTheGameGoesOnAlone)
+{
+    SaveSettingsForNextStart(640, 480, false);
+    const int probe = PlatformListenTcp(NetAddress{kLoopbackIpv4, 0});
+    const std::string server = "127.0.0.1:" + std::to_string(PlatformSocketPort(probe));
+    PlatformCloseSocket(probe);   // nobody listens there now
+    std::ofstream(PlayerFolder() + "/services.ini")
+        << "platform_backend = shared\nplatform_server = " << server
+        << "\nplatform_user = drifter\nplatform_password = s3cret-Password\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunStartup(0, nullptr), StartupResult::Running);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(StepsRun, kStartupOrder);
+    EXPECT_NE(said.find("The platform server " + server + " cannot be reached. The game goes on alone"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Need Steam Client"), std::string::npos) << said;
+    EXPECT_EQ(said.find("s3cret-Password"), std::string::npos) << said;
+    EXPECT_NE(SteamUser()->GetSteamID(), 0u);
+    RunShutdown();
+    SetSteamBackend(nullptr);
 }
 
 // A listed resolution the display cannot show full screen: the box, then the shutdown of what

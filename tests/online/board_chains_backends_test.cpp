@@ -107,7 +107,7 @@ TEST_F(BoardChainsOnBackends, OnASharedServerAnotherPlayersSearchFindsTheGhost)
         const std::string folder = Documents + "/" + name;
         std::filesystem::create_directories(folder);
         setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
-        Up(MakeSharedSteamBackend("127.0.0.1", server.Port));
+        Up(MakeSharedSteamBackend(server.Login(name)));
         return SteamId64;
     };
     const uint64_t a = playAs("a");

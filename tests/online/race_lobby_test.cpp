@@ -92,7 +92,8 @@ protected:
         Script.Lobbies[kScriptLobbyId];
     }
     ScriptedLobby& Platform() { return Script.Lobbies[kScriptLobbyId]; }
-    // The player in the scripted lobby with these members; the owner is the first.
+    // The player in the scripted lobby with these members, the lobby screen shown; the owner is
+    // the first.
     void EnterWith(std::vector<uint64_t> members)
     {
         Platform().Members = members;
@@ -101,6 +102,7 @@ protected:
         Pump();
         Script.Changed();
         Pump();
+        CurrentScreen = TargetScreen.load();   // the screen driver's switch
     }
     void CarsFrom(std::vector<uint64_t> senders)
     {
@@ -415,6 +417,153 @@ TEST_F(RaceLobby, TheRacerListNamesTheMembersWhoseCarsArrived)
     EXPECT_EQ(sent.RacerIds[1], kRivalB);
     Pump();   // the owner starts from its own echo
     EXPECT_EQ(TargetScreen.load(), ScreenRaceLoading);
+}
+
+// A racer list is taken only on the lobby screen. Anywhere else, above all in the race it
+// started, the owner's list (sent again, or late) changes nothing: neither the session the
+// worker steps, nor the screens, nor a member's status.
+TEST_F(RaceLobby, ARacerListAwayFromTheLobbyScreenChangesNothing)
+{
+    EnterWith({kRivalA, kLobbyPlayerId});
+    CarsFrom({kRivalA});
+    Script.Events.push_back({LobbyEvent::ChatEntry, kScriptLobbyId, kLobbyPlayerId, 0, CarMessage(7)});
+    Pump();
+    Script.ChatFrom(kRivalA, ListMessage(1, 2, {kRivalA, kLobbyPlayerId}));
+    Pump();
+    ASSERT_EQ(CurrentSession.RacerCount, 2) << "the first list starts the race";
+    CurrentSession.RaceClock = 6.5;
+    CurrentSession.SessionElapsed = 42.0;
+    SteamLobby->SetMemberStatus(kMemberRacing);
+    Platform().MemberData[kRivalA]["status"] = "3";
+    Script.Changed();
+    Pump();
+    const RacerListMessage listBefore = LobbyRacerList;
+    const struct {
+        const char* Name;
+        int32_t Current, Target;
+    } cases[] = {
+        {"race", ScreenRace, ScreenRace},
+        {"race loading", ScreenRaceLoading, ScreenRaceLoading},
+        {"race finishing", ScreenRaceFinishing, ScreenRaceFinishing},
+        {"pause", ScreenPause, ScreenPause},
+        {"race results", ScreenRaceResults, ScreenRaceResults},
+        {"leaving the lobby", ScreenOnlineLobby, ScreenCompetitions},
+    };
+    for (const auto& c : cases) {
+        CurrentScreen = c.Current;
+        TargetScreen = c.Target;
+        LoadStage = LoadMenuReady;
+        Script.Packets.clear();
+        Script.Calls.clear();
+        Script.ChatFrom(kRivalA, ListMessage(1, 2, {kLobbyPlayerId, kRivalA}));
+        Pump();
+        EXPECT_EQ(CurrentScreen.load(), c.Current) << c.Name;
+        EXPECT_EQ(TargetScreen.load(), c.Target) << c.Name;
+        EXPECT_EQ(LoadStage.load(), LoadMenuReady) << c.Name;
+        EXPECT_EQ(CurrentSession.RacerCount, 2) << c.Name;
+        EXPECT_EQ(CurrentSession.Racers[0].SteamId, kRivalA) << c.Name << ": the table stays in list order";
+        EXPECT_EQ(CurrentSession.RaceClock, 6.5) << c.Name;
+        EXPECT_EQ(CurrentSession.SessionElapsed, 42.0) << c.Name;
+        EXPECT_EQ(SteamLobby->Members[0].Status, kMemberRacing) << c.Name << ": the owner still races";
+        EXPECT_EQ(std::memcmp(&LobbyRacerList, &listBefore, sizeof listBefore), 0) << c.Name;
+        EXPECT_TRUE(Script.Packets.empty()) << c.Name;
+        EXPECT_EQ(Script.Count("member status"), 0) << c.Name;
+    }
+    CurrentScreen = TargetScreen = ScreenOnlineLobby;
+    Script.ChatFrom(kRivalA, ListMessage(1, 2, {kLobbyPlayerId, kRivalA}));
+    Pump();
+    EXPECT_EQ(TargetScreen.load(), ScreenRaceLoading) << "back in the lobby the next list starts";
+    EXPECT_EQ(CurrentSession.Racers[0].SteamId, kLobbyPlayerId);
+}
+
+// The owner tells the lobby how long its race has run every 10 s of race steps; the count runs
+// on from one race into the next rather than starting again with each race.
+TEST_F(RaceLobby, TheOwnersRaceTimeReportsKeepTheirRhythmAcrossRaces)
+{
+    EnterWith({kLobbyPlayerId, kRivalA});
+    CarsFrom({kRivalA});
+    Script.Events.push_back({LobbyEvent::ChatEntry, kScriptLobbyId, kLobbyPlayerId, 0, CarMessage(7)});
+    Pump();
+    CurrentSession.GameMode = GameModeOnlineCompetition;
+    auto stepSeconds = [](int seconds) {
+        for (int i = 0; i < 100 * seconds; ++i)
+            UpdateOnlineRace(1.0);
+    };
+    Script.Calls.clear();
+    for (int i = 0; i < 1100 && Script.Count("set race_time") == 0; ++i)
+        UpdateOnlineRace(1.0);
+    ASSERT_EQ(Script.Count("set race_time"), 1) << "a report within 10 s";
+    Script.Calls.clear();
+    stepSeconds(6);
+    EXPECT_EQ(Script.Count("set race_time"), 0);
+    SteamLobby->SendRacerList();   // the next race
+    Pump();
+    ASSERT_EQ(TargetScreen.load(), ScreenRaceLoading);
+    stepSeconds(5);
+    EXPECT_EQ(Script.Count("set race_time"), 1) << "ten seconds after the last report, whichever race";
+}
+
+} // namespace
+
+namespace {
+
+// A racer whose game left the lobby without its leaving notice (its connection was lost) is not
+// waited for: a started race ends by the leaver rule, a race not started yet is called off.
+TEST_F(RaceLobby, ARacerWhoseGameVanishedEndsTheRaceStartedOrNot)
+{
+    for (const bool started : {true, false}) {
+        ResetOnlineRace();
+        TargetScreen = CurrentScreen = ScreenOnlineCompetitions;
+        EnterWith({kRivalA, kLobbyPlayerId});
+        Platform().MemberData[kRivalA]["status"] = started ? "3" : "2";
+        Script.Changed();
+        Pump();
+        RaceSession& session = CurrentSession;
+        session.GameMode = GameModeOnlineCompetition;
+        session.RacerCount = 2;
+        session.Racers[0].SteamId = kRivalA;
+        session.Racers[1].SteamId = kLobbyPlayerId;
+        session.SessionTime = 300;
+        TargetScreen = CurrentScreen = ScreenRace;
+        if (started) {
+            session.RaceClock = 10.5;
+            session.RaceStarted = 1;
+        }
+        UpdateOnlineRace(1.0);
+        EXPECT_FALSE(session.RaceFinished) << started;
+        EXPECT_LT(session.SessionElapsed, 1.0) << started;
+
+        Platform().Members = {kLobbyPlayerId};
+        Platform().Owner = kLobbyPlayerId;
+        Script.Events.push_back({LobbyEvent::MemberChanged, kScriptLobbyId, kRivalA, 2, {}});
+        Pump();
+        UpdateOnlineRace(1.0);
+        UpdateOnlineRace(1.0);
+        EXPECT_TRUE(session.RaceFinished) << started;
+        EXPECT_EQ(session.RaceStarted.load() != 0, started) << "a race not started is not started by the call-off";
+        SteamLobby->LeaveRaceLobby();
+        Pump();
+    }
+}
+
+// The chat lobby shows the lines of its members only.
+TEST_F(RaceLobby, TheChatLobbyTakesLinesOnlyFromItsMembers)
+{
+    constexpr uint64_t kChatLobby = 0x0180000000000202ull;
+    ScriptedLobby& chat = Script.Lobbies[kChatLobby];
+    chat.Limit = kChatLobbyMemberLimit;
+    chat.Members = {kLobbyPlayerId, kRivalA};
+    const auto line = [](const char* nickname, const char* text) {
+        std::vector<unsigned char> bytes(kChatLineBytes, 0);
+        std::memcpy(bytes.data(), nickname, std::strlen(nickname));
+        std::memcpy(bytes.data() + kChatNameBytes, text, std::strlen(text));
+        return bytes;
+    };
+    Script.ChatFrom(kRivalA, line("RIVAL", "hello"), kChatLobby);
+    Script.ChatFrom(kRivalB, line("RIVAL", "I am not here"), kChatLobby);
+    Pump();
+    EXPECT_STREQ(SteamLobby->ChatLines[kChatHistoryLines - 1], "hello");
+    EXPECT_STREQ(SteamLobby->ChatLines[kChatHistoryLines - 2], "");
 }
 
 } // namespace

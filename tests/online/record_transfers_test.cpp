@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "app/clocks.h"
 #include "app/platform_identity.h"
 #include "app/service_settings.h"
 #include "career/car_catalogue.h"
@@ -137,4 +138,25 @@ TEST_F(RecordTransfersTest, TheRecordUploadCarriesRacerZeroWhole)
     EXPECT_EQ(request.size() - body, 1559285u);
     const size_t payload = request.find("binary\r\n\r\n") + 10;
     EXPECT_EQ(std::memcmp(request.data() + payload, &CurrentSession.Racers[0], sizeof(RacerRecord)), 0);
+}
+
+// A server that takes the 1.5 MB upload and never reads it: the send gives up when the answer's
+// 30 s have passed (on a fast clock here), and a stop asked while it waits is not held up.
+TEST_F(RecordTransfersTest, AnUploadToAServerThatNeverReadsEndsAtItsDeadlineOrAtAStop)
+{
+    Server.Script(WebServerMode::NeverRead, "");
+    SetClockTimer(FastWebTimer);
+    WebRequestState = 41;
+    EXPECT_EQ(WaitForWebOutcome(), kWebRequestFailed);
+    EXPECT_STREQ(StatusText.load(), "CONNECTION PROBLEM");
+    SetClockTimer(nullptr);
+
+    WebRequestState = 41;
+    for (int i = 0; i < 200 && WebRequestState != kWebRequestBusy; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(WebRequestState.load(), kWebRequestBusy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));   // the send is stalled by now
+    const auto asked = std::chrono::steady_clock::now();
+    StopWebClientThread();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
 }

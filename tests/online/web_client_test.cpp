@@ -48,15 +48,6 @@ std::string Status()
     return text == nullptr ? "" : text;
 }
 
-// A millisecond timer that runs 500 times faster than the wall clock, so that the client's
-// 30 s answer limit passes in a fraction of a second.
-uint32_t FastTimer()
-{
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return static_cast<uint32_t>(duration_cast<microseconds>(steady_clock::now() - start).count() / 2);
-}
-
 class WebClientTest : public TempHomeTest {
 protected:
     void SetUp() override
@@ -246,7 +237,7 @@ TEST_F(WebClientTest, AServerThatNeverAnswersIsLeftAfterThirtySecondsAndQuitWait
     ASSERT_EQ(WebRequestState.load(), kWebRequestBusy);   // taken within one pause
     EXPECT_EQ(Status(), "CONNECTION TO THE SERVER. PLEASE WAIT");
     QuitRequested = 1;                                      // the exchange still runs to its end
-    SetClockTimer(FastTimer);
+    SetClockTimer(FastWebTimer);
     StopWebClientThread();
     QuitRequested = 0;
     EXPECT_EQ(WebRequestState.load(), kWebRequestFailed);

@@ -49,7 +49,7 @@ protected:
         if (GetParam() == Backend::Shared) {
             if (!Server.Start())
                 GTEST_SKIP() << Server.Problem;
-            SetSteamBackend(MakeSharedSteamBackend("127.0.0.1", Server.Port));
+            SetSteamBackend(MakeSharedSteamBackend(Server.Login("solo")));
         }
         ASSERT_TRUE(SteamAPI_Init());
     }

@@ -2,7 +2,6 @@
 // documents folder: the rank windows of each download, score uploads, shared snapshots and what
 // the backend keeps across runs and refuses to read.
 #include <gtest/gtest.h>
-#include <hiredis/hiredis.h>
 
 #include <filesystem>
 #include <fstream>
@@ -412,7 +411,7 @@ protected:
         const std::string folder = Documents + "/" + name;
         std::filesystem::create_directories(folder);
         setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
-        SetSteamBackend(MakeSharedSteamBackend("127.0.0.1", Server.Port));
+        SetSteamBackend(MakeSharedSteamBackend(Server.Login(name)));
         return SteamAPI_Init() ? SteamUser()->GetSteamID() : 0;
     }
     TestRedisServer Server;
@@ -496,23 +495,30 @@ TEST_F(SharedLeaderboardsTest, TiesForcedScoresAndSnapshotsFollowTheLocalRules)
     EXPECT_EQ(DownloadFileAndWait(second), Pattern(3000, 2));
 }
 
-// What the server holds is outside input too: members not of the board's form are skipped, and
-// details are read as whole values only.
+// What the server holds is outside input too: players who are not who they claim, or whose
+// entries are no entries, are skipped, and details are read as whole values only.
 TEST_F(SharedLeaderboardsTest, GarbageOnTheServerIsSkipped)
 {
     const uint64_t a = PlayAs("a");
     const SteamLeaderboard_t board = FindBoardAndWait("2");
     ASSERT_TRUE(UploadScoreAndWait(board, k_ELeaderboardUploadScoreMethodForceUpdate, 10, {1, 2}));
-    const timeval timeout{2, 0};
-    redisContext* server = redisConnectWithTimeout("127.0.0.1", Server.Port, timeout);
-    ASSERT_TRUE(server && !server->err);
-    const std::string key = "board:" + std::to_string(board);
-    const std::string aText = std::to_string(a);
-    for (const char* member : {"garbage", "12:", ":5", "0000000000001:2x", "0000000000001:999999999999999999999", "000000000001:5"})
-        freeReplyObject(redisCommand(server, "ZADD %s 50 %s", key.c_str(), member));
-    freeReplyObject(redisCommand(server, "HSET %s:details %s %b", key.c_str(), aText.c_str(), "\1\0\0\0\2\0", size_t{6}));
-    freeReplyObject(redisCommand(server, "HSET %s:files %s nonsense", key.c_str(), aText.c_str()));
-    redisFree(server);
+    SharedLink admin;
+    ASSERT_EQ(admin.Open(Server.Admin()), LinkProblem::None);
+    const std::string entry = ":board:" + std::to_string(board);
+    const std::string zedId = SharedIdText(0x0110000100000777ull);
+    const std::vector<std::vector<std::string>> garbage = {
+        {"HSET", "p:a" + entry, "d", std::string("\1\0\0\0\2\0", 6), "f", "nonsense"},
+        {"SADD", "players", "mallory", "zed", "wrongtype", "nobody", "bad name"},
+        {"SET", "p:mallory:id", SharedIdText(a)},                  // a's id, which the id table gives to a
+        {"HSET", "p:mallory" + entry, "s", "99"},
+        {"HSET", "ids", zedId, "zed"},
+        {"SET", "p:zed:id", zedId},
+        {"HSET", "p:zed" + entry, "s", "1e99"},
+        {"SET", "p:wrongtype:id", zedId},
+        {"SET", "p:wrongtype" + entry, "not a record"},
+    };
+    for (const auto& command : garbage)
+        ASSERT_NE(admin.Command(command), nullptr) << command[0];
 
     const auto got = DownloadEntriesAndWait(board, k_ELeaderboardDataRequestGlobal, 1, 30);
     ASSERT_TRUE(got);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/physics.h"
@@ -120,6 +122,30 @@ protected:
         EXPECT_TRUE(shape->setMaterials(table, 3));
         EXPECT_TRUE(Scene->addActor(*ground));
         return ground;
+    }
+
+    // A side × side grid of unit squares from the origin along x and z, two triangles each
+    // facing up, the height of point (i, j) given by height.
+    template <class Height>
+    static void AddGrid(int side, Height height, std::vector<float>& points, std::vector<uint32_t>& triangles)
+    {
+        const uint32_t first = uint32_t(points.size() / 3);
+        for (int i = 0; i <= side; ++i)
+            for (int j = 0; j <= side; ++j)
+                points.insert(points.end(), {float(i), height(i, j), float(j)});
+        for (uint32_t i = 0; i < uint32_t(side); ++i)
+            for (uint32_t j = 0; j < uint32_t(side); ++j) {
+                const uint32_t a = first + i * (side + 1) + j, b = a + 1, c = a + side + 1, d = c + 1;
+                triangles.insert(triangles.end(), {a, b, d, a, d, c});
+            }
+    }
+
+    PhysTriangleMesh* Cook(const std::vector<float>& points, const std::vector<uint32_t>& triangles)
+    {
+        PhysTriangleMeshDesc desc;
+        desc.points = {uint32_t(points.size() / 3), 12, points.data()};
+        desc.triangles = {uint32_t(triangles.size() / 3), 12, triangles.data()};
+        return Sdk->cookTriangleMesh(desc);
     }
 
     void Step(float seconds, int count = 1)
@@ -294,18 +320,8 @@ TEST_F(PhysicsKitTest, ShortAndLongRaysAgreeOnAFineMesh)
     constexpr int kSide = 40;
     std::vector<float> points;
     std::vector<uint32_t> triangles;
-    for (int i = 0; i <= kSide; ++i)
-        for (int j = 0; j <= kSide; ++j)
-            points.insert(points.end(), {float(i), 0.3f * std::sin(0.7f * i) + 0.2f * std::cos(0.5f * j), float(j)});
-    for (uint32_t i = 0; i < kSide; ++i)
-        for (uint32_t j = 0; j < kSide; ++j) {
-            const uint32_t a = i * (kSide + 1) + j, b = a + 1, c = a + kSide + 1, d = c + 1;
-            triangles.insert(triangles.end(), {a, b, d, a, d, c});
-        }
-    PhysTriangleMeshDesc desc;
-    desc.points = {uint32_t(points.size() / 3), 12, points.data()};
-    desc.triangles = {uint32_t(triangles.size() / 3), 12, triangles.data()};
-    PhysTriangleMesh* mesh = Sdk->cookTriangleMesh(desc);
+    AddGrid(kSide, [](int i, int j) { return 0.3f * std::sin(0.7f * i) + 0.2f * std::cos(0.5f * j); }, points, triangles);
+    PhysTriangleMesh* mesh = Cook(points, triangles);
     ASSERT_NE(mesh, nullptr);
     const PxTransform pose(PxVec3(-20.0f, 2.0f, 5.0f), PxQuat(0.4f, PxVec3(0.0f, 1.0f, 0.0f)));
     PhysRigidStatic* ground = Sdk->createRigidStatic(pose);
@@ -331,6 +347,81 @@ TEST_F(PhysicsKitTest, ShortAndLongRaysAgreeOnAFineMesh)
         }
     }
     EXPECT_GT(rays, 2000);   // on edges and corners too
+}
+
+// The wheels' ray tests only the triangles whose plan reaches its own; it must find exactly the
+// hit the general ray finds. A turned, hilly terrain with a road laid over part of it (two
+// surfaces under one point), walls seen edge on from above, long slivers whose plan boxes cover
+// points they do not, and the plane of the showroom beneath; rays on lines and corners of the
+// mesh, tilted as a car rolls and pitches, from below, and long ones that cross many cells.
+TEST_F(PhysicsKitTest, NearVerticalRaysFindTheHitsOfTheGeneralRay)
+{
+    MakeScene();
+    constexpr int kSide = 24;
+    std::vector<float> points;
+    std::vector<uint32_t> triangles;
+    auto addPoint = [&](float x, float y, float z) {
+        points.insert(points.end(), {x, y, z});
+        return uint32_t(points.size() / 3 - 1);
+    };
+    AddGrid(kSide, [](int i, int j) { return 0.4f * std::sin(0.6f * i) + 0.3f * std::cos(0.45f * j); }, points, triangles);
+    // A road 0.8 above the ground across the middle, in two long slivers per stretch.
+    for (int i = 0; i < kSide; i += 6) {
+        const uint32_t a = addPoint(float(i), 1.2f, 10.0f), b = addPoint(float(i), 1.2f, 13.5f);
+        const uint32_t c = addPoint(float(i + 6), 1.3f, 10.0f), d = addPoint(float(i + 6), 1.3f, 13.5f);
+        triangles.insert(triangles.end(), {a, b, d, a, d, c});
+    }
+    // Walls along x = 5 and z = 18, facing -x and -z.
+    for (const auto& wall : {std::pair<PxVec3, PxVec3>{{5, -1, 2}, {5, -1, 8}}, {{3, -1, 18}, {9, -1, 18}}}) {
+        const PxVec3 &p0 = wall.first, &p1 = wall.second;
+        const uint32_t a = addPoint(p0.x, p0.y, p0.z), b = addPoint(p1.x, p1.y, p1.z);
+        const uint32_t c = addPoint(p0.x, p0.y + 3, p0.z), d = addPoint(p1.x, p1.y + 3, p1.z);
+        triangles.insert(triangles.end(), {a, c, d, a, d, b, a, d, c, a, b, d});
+    }
+    PhysTriangleMesh* mesh = Cook(points, triangles);
+    ASSERT_NE(mesh, nullptr);
+    const PxTransform turned(PxVec3(-12.0f, 2.0f, 5.0f), PxQuat(0.4f, PxVec3(0.0f, 1.0f, 0.0f)));
+    for (const PxTransform& pose : {turned, PxTransform(PxVec3(40.0f, 0.0f, 0.0f))}) {
+        PhysRigidStatic* ground = Sdk->createRigidStatic(pose);
+        ground->createShape(*mesh, *Road);
+        ASSERT_TRUE(Scene->addActor(*ground));
+    }
+    PhysRigidStatic* floor = PhysCreatePlane(*Sdk, PxVec3(0.0f, 1.0f, 0.0f), 2.0f, *Road);
+    ASSERT_TRUE(Scene->addActor(*floor));
+
+    const PxVec3 tilts[] = {{0, -1, 0}, {0.2f, -1, 0}, {0, -1, -0.25f}, {-0.15f, -1, 0.1f}, {0.05f, 1, 0}};
+    const float lengths[] = {0.5f, 2.5f, 6.0f, 40.0f};
+    int rays = 0, hits = 0;
+    for (const PxTransform& pose : {turned, PxTransform(PxVec3(40.0f, 0.0f, 0.0f))}) {
+        for (float u = -1.0f; u <= kSide + 1; u += 0.5f) {
+            for (float v = -1.0f; v <= kSide + 1; v += 0.75f) {
+                for (const PxVec3& tilt : tilts) {
+                    for (float length : lengths) {
+                        const PxVec3 origin = pose.transform(PxVec3(u, 2.5f, v));
+                        PhysRaycastBuffer general, wheel;
+                        const bool found = Scene->raycast(origin, tilt.getNormalized(), length, general);
+                        ASSERT_EQ(Scene->raycastNearVertical(origin, tilt.getNormalized(), length, wheel), found);
+                        ASSERT_EQ(wheel.hasBlock, general.hasBlock);
+                        ++rays;
+                        if (!found)
+                            continue;
+                        ++hits;
+                        const std::string where = std::to_string(u) + " " + std::to_string(v) + " length " + std::to_string(length);
+                        EXPECT_EQ(wheel.block.actor, general.block.actor) << where;
+                        EXPECT_EQ(wheel.block.shape, general.block.shape) << where;
+                        EXPECT_EQ(wheel.block.faceIndex, general.block.faceIndex) << where;
+                        EXPECT_EQ(wheel.block.distance, general.block.distance) << where;
+                        for (int k = 0; k < 3; ++k) {
+                            EXPECT_EQ((&wheel.block.position.x)[k], (&general.block.position.x)[k]) << where;
+                            EXPECT_EQ((&wheel.block.normal.x)[k], (&general.block.normal.x)[k]) << where;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(rays, 10000);
+    EXPECT_GT(hits, rays / 3);
 }
 
 TEST_F(PhysicsKitTest, PlaneIsHitFromAboveWithItsOneMaterial)

@@ -18,79 +18,11 @@
 #include "platform/steam/shared_backend.h"
 #include "platform/steam/steam_backend.h"
 #include "tests/support/redis_server.h"
+#include "tests/support/shared_players.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Each player has a documents folder of their own, which holds their id.
-class Players {
-public:
-    Players() : Root(fs::temp_directory_path() / ("kestravin-players-" + std::to_string(getpid())))
-    {
-        fs::create_directories(Root);
-        const char* old = std::getenv("XDG_DOCUMENTS_DIR");
-        OldDocuments = old ? old : "";
-    }
-    ~Players()
-    {
-        if (OldDocuments.empty())
-            unsetenv("XDG_DOCUMENTS_DIR");
-        else
-            setenv("XDG_DOCUMENTS_DIR", OldDocuments.c_str(), 1);
-        std::error_code error;
-        fs::remove_all(Root, error);
-    }
-    // Opens a backend as player name; null when it does not open.
-    std::unique_ptr<SteamBackend> Open(const std::string& name, std::function<std::unique_ptr<SteamBackend>()> make)
-    {
-        const fs::path folder = Root / name;
-        fs::create_directories(folder);
-        setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
-        std::unique_ptr<SteamBackend> backend = make();
-        return backend->Open() ? std::move(backend) : nullptr;
-    }
-
-private:
-    fs::path Root;
-    std::string OldDocuments;
-};
-
-// Events until pred holds for one of them or 3 s pass; the ones taken are kept in order.
-struct EventLog {
-    std::vector<LobbyEvent> Seen;
-    bool WaitFor(SteamBackend& backend, const std::function<bool(const LobbyEvent&)>& pred, int milliseconds = 3000)
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-        size_t looked = 0;
-        do {
-            LobbyEvent event;
-            while (backend.TakeLobbyEvent(&event))
-                Seen.push_back(event);
-            for (; looked < Seen.size(); ++looked)
-                if (pred(Seen[looked]))
-                    return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        } while (Clock::now() < end);
-        return false;
-    }
-};
-
-auto IsChat(uint64_t sender, const std::string& text)
-{
-    return [=](const LobbyEvent& e) {
-        return e.Type == LobbyEvent::ChatEntry && e.Member == sender && std::string(e.Bytes.begin(), e.Bytes.end()) == text;
-    };
-}
-auto IsMembership(uint64_t member, uint32_t state)
-{
-    return [=](const LobbyEvent& e) { return e.Type == LobbyEvent::MemberChanged && e.Member == member && e.StateChange == state; };
-}
-auto IsDataChange(uint64_t whose)
-{
-    return [=](const LobbyEvent& e) { return e.Type == LobbyEvent::DataChanged && e.Member == whose; };
-}
 
 // ---- what every backend does for one player ----
 
@@ -107,10 +39,10 @@ protected:
     }
     std::unique_ptr<SteamBackend> Make(const std::string& name)
     {
-        return People.Open(name, [this]() -> std::unique_ptr<SteamBackend> {
+        return People.Open(name, [this, name]() -> std::unique_ptr<SteamBackend> {
             if (GetParam() == BackendKind::Local)
                 return MakeLocalSteamBackend();
-            return MakeSharedSteamBackend("127.0.0.1", Server.Port);
+            return MakeSharedSteamBackend(Server.Login(name));
         });
     }
     TestRedisServer Server;
@@ -183,7 +115,7 @@ protected:
     }
     std::unique_ptr<SteamBackend> Join(const std::string& name, double loss = 0.0)
     {
-        return People.Open(name, [&] { return MakeSharedSteamBackend("127.0.0.1", Server.Port, loss); });
+        return People.Open(name, [&] { return MakeSharedSteamBackend(Server.Login(name), loss); });
     }
     TestRedisServer Server;
     Players People;
@@ -199,57 +131,89 @@ TEST_F(SharedBackendTest, MembersSeeJoinsChatAndOwnerDataInOrderAndOwnershipPass
     ASSERT_NE(lobby, 0u);
     ASSERT_TRUE(b->JoinLobby(lobby));
     ASSERT_TRUE(c->JoinLobby(lobby));
+    EventLog logA;
+    ASSERT_TRUE(logA.WaitFor(*a, IsMembership(idC, 1)));
     EXPECT_EQ(a->LobbyMembers(lobby), (std::vector<uint64_t>{idA, idB, idC}));
 
     b->SetLobbyData(lobby, "track", "9");
     EXPECT_EQ(a->LobbyData(lobby, "track"), "") << "only the owner writes lobby data";
     a->SetLobbyData(lobby, "track", "4");
-    ASSERT_TRUE(b->SendLobbyChat(lobby, "first", 5));
     EventLog logB;
+    ASSERT_TRUE(logB.WaitFor(*b, IsDataChange(lobby)));
+    ASSERT_TRUE(b->SendLobbyChat(lobby, "first", 5));
     ASSERT_TRUE(logB.WaitFor(*b, IsChat(idB, "first")));
-    // b's own join comes first, then c's, then the owner's data, then the chat sent after it.
+    // b's own join comes first, then c's, then the owner's data, then the chat sent after it:
+    // what one player did after another, every member takes in that order.
     const auto at = [&](auto pred) { return std::find_if(logB.Seen.begin(), logB.Seen.end(), pred) - logB.Seen.begin(); };
     EXPECT_LT(at(IsMembership(idB, 1)), at(IsMembership(idC, 1)));
     EXPECT_LT(at(IsMembership(idC, 1)), at(IsDataChange(lobby)));
     EXPECT_LT(at(IsDataChange(lobby)), at(IsChat(idB, "first")));
-    EventLog logA;
     EXPECT_TRUE(logA.WaitFor(*a, IsChat(idB, "first"))) << "every member hears the chat";
 
     auto d = Join("d");
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->JoinLobby(lobby)) << "the lobby is full";
 
+    // Whoever lists the lobby later reads its data from its owner of the moment.
+    const auto listedTrack = [&](uint64_t owner) {
+        for (int i = 0; i < 60; ++i) {
+            const std::vector<uint64_t> listed = d->ListLobbies();
+            if (std::find(listed.begin(), listed.end(), lobby) != listed.end() && d->LobbyOwner(lobby) == owner &&
+                !d->LobbyData(lobby, "track").empty())
+                return d->LobbyData(lobby, "track");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::string("none");
+    };
     a->LeaveLobby(lobby);
-    EXPECT_EQ(b->LobbyOwner(lobby), idB) << "the earliest member left is the owner";
     EXPECT_TRUE(logB.WaitFor(*b, IsMembership(idA, 2)));
+    EXPECT_EQ(b->LobbyOwner(lobby), idB) << "the earliest member left is the owner";
+    EXPECT_EQ(listedTrack(idB), "4") << "the new owner's record starts from the old owner's";
+    b->SetLobbyData(lobby, "track", "6");
+    EventLog logC;
+    EXPECT_TRUE(Eventually([&] { return c->LobbyData(lobby, "track") == "6"; }));
     b->LeaveLobby(lobby);
+    EXPECT_TRUE(logC.WaitFor(*c, IsMembership(idB, 2)));
     EXPECT_EQ(c->LobbyOwner(lobby), idC);
+    EXPECT_EQ(listedTrack(idC), "6");
 }
 
 TEST_F(SharedBackendTest, PeerPacketsCarryTheirSenderCloseDropsWhatWaitsAndLossIsRepeatable)
 {
     auto a = Join("a", 0.2), b = Join("b");
     ASSERT_TRUE(a && b);
-    int sent = 0;
-    for (int i = 0; i < 200; ++i) {
-        const unsigned char frame[144] = {static_cast<unsigned char>(i)};
-        a->SendPeerPacket(b->UserId(), frame, sizeof frame, 0);
-        ++sent;
-    }
-    const unsigned char marker[4] = {7, 7, 7, 7};
-    b->SendPeerPacket(a->UserId(), marker, sizeof marker, 1);   // b's own packets are never lost
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const uint64_t lobby = a->CreateLobby(2);   // a player hears the packets of its lobbies' members
+    ASSERT_TRUE(b->JoinLobby(lobby));
+    EventLog log;
+    ASSERT_TRUE(log.WaitFor(*a, IsMembership(b->UserId(), 1)));
     int received = 0;
     PeerPacket packet;
-    while (b->ReceivePeerPacket(0, &packet)) {
-        EXPECT_EQ(packet.Sender, a->UserId());
-        EXPECT_EQ(packet.Bytes.size(), 144u);
-        ++received;
+    const auto drain = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        while (b->ReceivePeerPacket(0, &packet)) {
+            EXPECT_EQ(packet.Sender, a->UserId());
+            EXPECT_EQ(packet.Bytes.size(), 144u);
+            ++received;
+        }
+    };
+    const int sent = 200;
+    for (int i = 0; i < sent; ++i) {
+        const unsigned char frame[144] = {static_cast<unsigned char>(i)};
+        a->SendPeerPacket(b->UserId(), frame, sizeof frame, 0);
+        if (i % 40 == 39)
+            drain();   // a race drains every step; what is held for one sender is capped
     }
+    drain();
     EXPECT_GT(received, sent * 65 / 100);
     EXPECT_LT(received, sent * 95 / 100) << "about a fifth is lost";
-    ASSERT_TRUE(a->ReceivePeerPacket(1, &packet)) << "channels are kept apart";
-    EXPECT_EQ(packet.Bytes.size(), 4u);
+    const unsigned char marker[4] = {7, 7, 7, 7};
+    b->SendPeerPacket(a->UserId(), marker, sizeof marker, 1);   // b's own packets are never lost
+    b->SendPeerPacket(a->UserId(), marker, 3, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(a->ReceivePeerPacket(1, &packet)) << "only the game's channel is held";
+    ASSERT_TRUE(a->ReceivePeerPacket(0, &packet));
+    EXPECT_EQ(packet.Bytes.size(), 3u);
+    EXPECT_EQ(packet.Sender, b->UserId());
 
     a->SendPeerPacket(b->UserId(), marker, sizeof marker, 0);
     a->SendPeerPacket(b->UserId(), marker, sizeof marker, 0);
@@ -269,18 +233,40 @@ TEST_F(SharedBackendTest, AnInvitationReachesEveryOtherPlayerWithTheLobbyAndTheN
     EXPECT_TRUE(log.WaitFor(*b, [&](const LobbyEvent& e) {
         return e.Type == LobbyEvent::Invitation && e.Lobby == lobby && e.Member == a->UserId();
     }));
-    EXPECT_EQ(b->PlayerName(a->UserId()), a->PersonaName());
+    EXPECT_TRUE(Eventually([&] { return b->PlayerName(a->UserId()) == a->PersonaName(); }))
+        << "a name is asked for once and known from then on";
     EXPECT_EQ(b->PlayerName(12345), "");
 }
 
-TEST_F(SharedBackendTest, AnUnreachableServerDoesNotOpen)
+// A wrong password, a player the server does not have and a server nobody answers for: none
+// opens, and the player is told which it was, without the password.
+TEST_F(SharedBackendTest, AWrongPasswordAnUnknownPlayerOrAnUnreachableServerDoesNotOpen)
 {
-    const int port = Server.Port;
+    SharedServerLogin login = Server.Login("a");
+    const std::string right = login.Password;
+    const auto problemOf = [&](const SharedServerLogin& tried) {
+        std::string problem;
+        People.Open("a", [&] {
+            auto backend = MakeSharedSteamBackend(tried);
+            EXPECT_FALSE(backend->Open());
+            problem = backend->OpenProblem();
+            return backend;
+        });
+        return problem;
+    };
+    login.Password = right + "x";
+    EXPECT_EQ(problemOf(login), "refused the player's name or password");
+    login.User = "stranger";
+    login.Password = right;
+    EXPECT_EQ(problemOf(login), "refused the player's name or password");
+    login.User = "admin default";
+    EXPECT_NE(problemOf(login), "");
+    const SharedServerLogin unreachable{"127.0.0.1", Server.Port, "a", right};
     Server.Stop();
-    EXPECT_EQ(People.Open("a", [&] { return MakeSharedSteamBackend("127.0.0.1", port); }), nullptr);
-    EXPECT_EQ(People.Open("a", [&] { return MakeConfiguredSteamBackend("shared", "nowhere"); }), nullptr);
-    EXPECT_EQ(MakeConfiguredSteamBackend("local", "127.0.0.1:1"), nullptr) << "local is the default backend";
-    EXPECT_EQ(MakeConfiguredSteamBackend("", ""), nullptr);
+    EXPECT_EQ(problemOf(unreachable), "cannot be reached");
+    EXPECT_EQ(People.Open("a", [&] { return MakeConfiguredSteamBackend("shared", "nowhere", "a", right); }), nullptr);
+    EXPECT_EQ(MakeConfiguredSteamBackend("local", "127.0.0.1:1", "a", right), nullptr) << "local is the default backend";
+    EXPECT_EQ(MakeConfiguredSteamBackend("", "", "", ""), nullptr);
 }
 
 // A game killed in the middle of a lobby: its heartbeat stops, and the players still there see
@@ -291,6 +277,7 @@ TEST_F(SharedBackendTest, AGameThatStopsWithoutLeavingIsRemovedWithinFifteenSeco
     ASSERT_NE(a, nullptr);
     const uint64_t lobby = a->CreateLobby(5);
     ASSERT_NE(lobby, 0u);
+    Server.Login("b");   // added before the fork, so the child only plays
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     const pid_t child = fork();
@@ -300,15 +287,17 @@ TEST_F(SharedBackendTest, AGameThatStopsWithoutLeavingIsRemovedWithinFifteenSeco
         [[maybe_unused]] ssize_t written = write(pipeEnds[1], &id, sizeof id);
         _exit(0);   // no leave, no close
     }
+    close(pipeEnds[1]);   // a child that dies early ends the read
     uint64_t idB = 0;
-    ASSERT_EQ(read(pipeEnds[0], &idB, sizeof idB), static_cast<ssize_t>(sizeof idB));
+    const ssize_t got = read(pipeEnds[0], &idB, sizeof idB);
     waitpid(child, nullptr, 0);
     close(pipeEnds[0]);
-    close(pipeEnds[1]);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof idB));
     ASSERT_NE(idB, 0u);
+    EventLog log;
+    ASSERT_TRUE(log.WaitFor(*a, IsMembership(idB, 1)));
     EXPECT_EQ(a->LobbyMembers(lobby).size(), 2u);
     const auto killed = Clock::now();
-    EventLog log;
     EXPECT_TRUE(log.WaitFor(*a, IsMembership(idB, 2), 20000));
     EXPECT_LT(Clock::now() - killed, std::chrono::seconds(15));
     EXPECT_EQ(a->LobbyMembers(lobby), std::vector<uint64_t>{a->UserId()});

@@ -22,9 +22,12 @@ TEST_F(WindowGl, ContextOffersCompatibilityFeatures)
     // The renderer draws with fixed-function calls beside GLSL programs and framebuffers.
     EXPECT_NE(glGenFramebuffers, nullptr);
     EXPECT_NE(glCreateProgram, nullptr);
-    GLint depthBits = 0;
+    // The window's pixels: RGBA with at least the one alpha bit asked for, 24 depth bits.
+    GLint depthBits = 0, alphaBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     EXPECT_GE(depthBits, 24);
+    EXPECT_GE(alphaBits, 1);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -38,4 +41,12 @@ TEST_F(WindowGl, DisplayModesListTheScreen)
     EXPECT_GT(mode.Height, 0);
     EXPECT_FALSE(PlatformGetDisplayMode(-1, &mode));
     EXPECT_FALSE(PlatformGetDisplayMode(100000, &mode));
+
+    // The desktop a window opens on is one of the display's modes.
+    DisplayMode desktop = {};
+    ASSERT_TRUE(PlatformGetDesktopMode(&desktop));
+    bool listed = false;
+    for (int index = 0; PlatformGetDisplayMode(index, &mode); ++index)
+        listed = listed || (mode.Width == desktop.Width && mode.Height == desktop.Height);
+    EXPECT_TRUE(listed) << desktop.Width << " x " << desktop.Height;
 }

@@ -278,6 +278,27 @@ TEST_F(CarModel, SuspensionForces)
     EXPECT_NEAR(car.Work.Force.y, -0.1f * weight, 1e-2f) << "in the air: the whole unsprung weight";
 }
 
+TEST_F(CarModel, EachWheelLeavesItsContactPointAndTyreFrameForTheDebugVectors)
+{
+    const float travel = Travel();
+    const PxVec3 at(3.0f, -0.25f, 7.5f);
+    for (int wheel = 0; wheel < kCarWheelCount; ++wheel) {
+        SCOPED_TRACE(wheel);
+        car.UpdateWheel(wheel, Ground(0.5f * travel, PxVec3(), true, kUp, at + PxVec3(static_cast<float>(wheel), 0, 0)),
+                        1.0f);
+        EXPECT_TRUE(Near(car.WheelVectors[wheel], at + PxVec3(static_cast<float>(wheel), 0, 0), 1e-6f));
+        EXPECT_TRUE(Near(car.WheelVectors[4 + wheel], car.Contacts[wheel].SideDirection, 0.0f));
+        EXPECT_TRUE(Near(car.WheelVectors[8 + wheel], car.Contacts[wheel].ForwardDirection, 0.0f));
+        EXPECT_NEAR(car.WheelVectors[4 + wheel].magnitude(), 1.0f, 1e-5f);
+        EXPECT_NEAR(car.WheelVectors[8 + wheel].magnitude(), 1.0f, 1e-5f);
+        EXPECT_NEAR(car.WheelVectors[4 + wheel].dot(car.WheelVectors[8 + wheel]), 0.0f, 1e-5f);
+    }
+    car.UpdateWheel(1, WheelHit(), 1.0f);
+    EXPECT_TRUE(Near(car.WheelVectors[1], car.WheelMountsWorld[1], 0.0f)) << "in the air: the mount point";
+    EXPECT_EQ(car.WheelVectors[5].magnitude(), 0.0f);
+    EXPECT_EQ(car.WheelVectors[9].magnitude(), 0.0f);
+}
+
 TEST_F(CarModel, ARideHeightPastItsRangeStillGivesFiniteForces)
 {
     car.FrontRideHeight = 1000.0f;

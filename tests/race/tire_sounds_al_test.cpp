@@ -3,12 +3,17 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/car_sounds.h"
 #include "audio/interface_sounds.h"
+#include "career/car_catalogue.h"
 #include "career/settings_file.h"
 #include "online/online_race.h"
+#include "race/physics_world.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
+#include "race/world_step.h"
 #include "screens/screen_driver.h"
 #include "tests/audio/al_readback.h"
 #include "tests/race/car_fixture.h"
@@ -88,6 +93,49 @@ TEST_F(CarSoundsRaceAl, TheFinishPlaysTheGradeAndMoneySounds)
     ASSERT_TRUE(CurrentSession.RaceFinished);
     EXPECT_EQ(State(DriftGradeSound), AL_PLAYING);
     EXPECT_EQ(State(UiSoundMoney), AL_PLAYING);
+}
+
+// The race step sets the tyre loops once, when its sub-steps are done, from the last one's sums:
+// a car sliding sideways over the showroom floor squeals and rolls.
+class TyreLoopsRaceStepAl : public AlTest {
+protected:
+    void SetUp() override
+    {
+        AlTest::SetUp();
+        InitCarCatalogue();
+        ApplyDefaultSettings();
+        SoundVolume = 0.5f;
+        EngineVolume = 0.0f;
+        ResetRaceSession(CurrentSession);
+        SetupNewCar(0, ActiveCar);
+        ASSERT_TRUE(InitMenuPhysics());
+        CurrentSession.RacerCount = 1;
+        CurrentSession.Racers[0].CarIndex = 0;
+        CurrentSession.Racers[0].Kind = -1;   // no controller: the car keeps what it is given
+        TargetScreen = ScreenRace;
+    }
+    void TearDown() override
+    {
+        ReleasePhysics();
+        for (SoundSource& sound : Cars[0].Audio().CarSounds)
+            sound.Unload();
+        CurrentSession.RacerCount = 0;
+    }
+};
+
+TEST_F(TyreLoopsRaceStepAl, TheStepEndsWithTheLastSubStepsSums)
+{
+    CSampleCar& car = Cars[0];
+    for (int k = 0; k < 30; ++k)
+        RunSimulationStep(1.0f / 60.0f);   // standing on its wheels
+    car.Body->setLinearVelocity(PxVec3(0.0f, 0.0f, 12.0f));
+    RunSimulationStep(1.0f / 60.0f);
+    const SoundSource* sounds = car.Audio().CarSounds;
+    ASSERT_GT(car.Work.SkidGain, 0.0f);
+    ASSERT_GT(car.Work.AsphaltRoll, 0.0f);
+    EXPECT_FLOAT_EQ(Gain(sounds[CarSoundSB]), std::min(car.Work.SkidGain, 1.0f) * 0.5f);
+    EXPECT_FLOAT_EQ(SourceFloat(sounds[CarSoundSB], AL_PITCH), car.Work.SkidPitch);
+    EXPECT_FLOAT_EQ(Gain(sounds[CarSoundRollAsphalt]), std::min(car.Work.AsphaltRoll, 1.0f) * 0.5f);
 }
 
 }  // namespace

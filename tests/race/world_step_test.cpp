@@ -56,7 +56,10 @@ protected:
 
 TEST(RaceStep, SubStepsByStepLength)
 {
-    const struct { float Seconds; int Substeps; } cases[] = {{1.0f / 60.0f, 10}, {0.1f, 24}, {0.0f, 8}, {1.0f / 30.0f, 13}};
+    // Ten at 60 frames a second on the millisecond clock; a longer frame as many as the same time
+    // takes at 60 frames a second.
+    const struct { float Seconds; int Substeps; } cases[] = {
+        {1.0f / 60.0f, 10}, {0.016f, 10}, {0.017f, 10}, {0.0f, 8}, {0.005f, 8}, {1.0f / 30.0f, 20}, {0.1f, 60}};
     for (const auto& c : cases)
         EXPECT_EQ(SubstepCount(c.Seconds), c.Substeps) << c.Seconds;
 }
@@ -74,7 +77,7 @@ TEST(RaceStep, DetailByDistanceFromTheEye)
 TEST_F(WorldStep, SlowStepsSkipPhysicsAndControllersButZeroStepsRunThem)
 {
     const struct { float Seconds; int Substeps; bool Controlled; } cases[] = {
-        {1.0f / 60.0f, 10, true}, {0.1f, 24, true}, {0.1001f, -7, false}, {0.0f, 8, true}};
+        {1.0f / 60.0f, 10, true}, {0.1f, 60, true}, {0.1001f, -7, false}, {0.0f, 8, true}};
     for (const auto& c : cases) {
         PhysicsSubsteps = -7;
         Cars[0].DrivenByPlayer = 0;

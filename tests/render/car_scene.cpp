@@ -106,20 +106,6 @@ void FillPaintMaps()
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-// The cube map stays a plain grey until the reflection pass fills it.
-void ClearCubeMapGrey()
-{
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
-    glClearColor(0.55f, 0.58f, 0.62f, 1.0f);
-    for (GLenum face : CubeMapFaceTargets) {
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, face, EnvironmentCubeMap, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, CubeMapFaceTargets[0], 0, 0);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-}
-
 void StopRenderer()
 {
     DeleteRenderTargets();
@@ -327,6 +313,19 @@ void CarSceneGl::TearDownTestSuite()
     GroundTexture = 0;
 }
 
+void ClearCubeMap(float r, float g, float b)
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
+    glClearColor(r, g, b, 1.0f);
+    for (GLenum face : CubeMapFaceTargets) {
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, face, EnvironmentCubeMap, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, CubeMapFaceTargets[0], 0, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
 void CarSceneGl::StartRenderer(int msaaSamples, int width, int height)
 {
     if (RaceFbo != 0)
@@ -341,7 +340,7 @@ void CarSceneGl::StartRenderer(int msaaSamples, int width, int height)
     MsaaSamples = msaaSamples;
     ASSERT_EQ(InitRenderer(), 1);
     FillPaintMaps();
-    ClearCubeMapGrey();
+    ClearCubeMap(0.55f, 0.58f, 0.62f);   // a plain grey until the reflection pass fills it
     if (GroundTexture == 0)
         GroundTexture = SolidTexture(150, 150, 145, 255);
 }

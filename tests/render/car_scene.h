@@ -26,6 +26,9 @@ struct SceneOptions {
     Vector3 Eye, Centre;        // zero: the chase place behind car 0
 };
 
+// Every face of the cube map one colour.
+void ClearCubeMap(float r, float g, float b);
+
 // Live GL objects of each kind: names handed out so far that still name an object.
 struct LiveGlObjects {
     int Textures = 0, Buffers = 0, VertexArrays = 0, Framebuffers = 0, Renderbuffers = 0, Queries = 0, Programs = 0;

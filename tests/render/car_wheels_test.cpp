@@ -3,13 +3,16 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "content/car_loading.h"
 #include "race/sample_car.h"
 #include "render/car_drawing.h"
 #include "render/car_wheels.h"
 #include "render/race_view.h"
+#include "render/render_targets.h"
 #include "render/shader_programs.h"
 #include "tests/support/gl_test.h"
 
@@ -171,6 +174,109 @@ TEST_F(CarWheelsGl, WheelsWithoutModelsStillMoveTheirVelocityMatricesButShadowsW
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     EXPECT_FLOAT_EQ(modelView[12], 5.0f) << "the stack is left as found";
     glLoadIdentity();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Lines from each wheel's contact point, drawn over whatever the depth buffer and the bound
+// texture hold, into a colour and a velocity target.
+TEST_F(CarWheelsGl, DebugVectorsDrawRedAndGreenLinesFromEachContactPoint)
+{
+    constexpr int kSide = 64;
+    GLuint targets[2] = {}, depth = 0, framebuffer = 0, black = 0;
+    glGenTextures(2, targets);
+    for (GLuint target : targets) {
+        glBindTexture(GL_TEXTURE_2D, target);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    glGenRenderbuffersEXT(1, &depth);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, kSide, kSide);
+    glGenFramebuffersEXT(1, &framebuffer);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, targets[0], 0);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT1_EXT, GL_TEXTURE_2D, targets[1], 0);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
+    glDrawBuffersARB(2, DrawBuffersColorVelocity);
+    glViewport(0, 0, kSide, kSide);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(0.0);   // nothing would pass a depth test
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    const uint8_t blackTexel[4] = {0, 0, 0, 255};
+    glGenTextures(1, &black);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, black);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blackTexel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+    GLuint blackNoise = 0;   // as the car pass leaves the noise on unit 2
+    glGenTextures(1, &blackNoise);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_3D, blackNoise);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blackTexel);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glEnable(GL_TEXTURE_3D);
+    glActiveTexture(GL_TEXTURE0);
+    glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+
+    // The frame is the viewport itself: -1..1 across both ways.
+    CSampleCar& car = Cars[kCar];
+    for (PxVec3& v : car.WheelVectors)
+        v = PxVec3();
+    car.WheelVectors[0] = PxVec3(-0.5f, -0.5f, 0.0f);
+    car.WheelVectors[4] = PxVec3(1.0f, 0.0f, 0.0f);   // red toward +x
+    car.WheelVectors[8] = PxVec3(0.0f, 1.0f, 0.0f);   // green toward +y
+    car.WheelVectors[1] = car.WheelVectors[2] = PxVec3(0.9f, 0.9f, 0.0f);   // no directions: no lines
+    car.WheelVectors[3] = PxVec3(0.5f, 0.5f, 0.0f);
+    car.WheelVectors[11] = PxVec3(0.0f, -0.75f, 0.0f);
+    DrawWheelDebugVectors(kCar);
+
+    GLint drawBuffers[2] = {}, program = -1, depthMask = 0;
+    glGetIntegerv(GL_DRAW_BUFFER0_ARB, &drawBuffers[0]);
+    glGetIntegerv(GL_DRAW_BUFFER1_ARB, &drawBuffers[1]);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(drawBuffers[0], GL_COLOR_ATTACHMENT0_EXT);
+    EXPECT_EQ(drawBuffers[1], GL_COLOR_ATTACHMENT1_EXT);
+    EXPECT_EQ(static_cast<GLhandleARB>(program), ShaderPrograms[ProgramObjects].Program);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(depthMask, GL_TRUE);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4.0f) << "white again";
+
+    std::vector<uint8_t> rgb(kSide * kSide * 3), velocity(kSide * kSide * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glReadPixels(0, 0, kSide, kSide, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadBuffer(GL_COLOR_ATTACHMENT1_EXT);
+    glReadPixels(0, 0, kSide, kSide, GL_RGB, GL_UNSIGNED_BYTE, velocity.data());
+    const auto pixel = [&](const std::vector<uint8_t>& image, float x, float y) {
+        const int px = static_cast<int>((x + 1.0f) * 0.5f * kSide), py = static_cast<int>((y + 1.0f) * 0.5f * kSide);
+        const uint8_t* p = &image[(py * kSide + px) * 3];
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    EXPECT_EQ(pixel(rgb, 0.0f, -0.5f), 0xFF0000) << "the side direction of wheel 0";
+    EXPECT_EQ(pixel(rgb, 0.4f, -0.5f), 0xFF0000);
+    EXPECT_EQ(pixel(rgb, -0.5f, 0.0f), 0x00FF00) << "the forward direction of wheel 0";
+    EXPECT_EQ(pixel(rgb, 0.5f, 0.1f), 0x00FF00) << "the forward direction of wheel 3";
+    EXPECT_EQ(pixel(rgb, 0.0f, 0.0f), 0x000000);
+    EXPECT_EQ(pixel(rgb, 0.7f, -0.5f), 0x000000) << "the lines end where the directions do";
+    EXPECT_EQ(pixel(velocity, 0.0f, -0.5f), 0x000000) << "the velocity target is left alone";
+
+    glUseProgramObjectARB(0);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(1.0f);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glReadBuffer(GL_BACK);
+    glDrawBuffer(GL_BACK);
+    glDeleteFramebuffersEXT(1, &framebuffer);
+    glDeleteRenderbuffersEXT(1, &depth);
+    glDeleteTextures(2, targets);
+    glDeleteTextures(1, &black);
+    glDeleteTextures(1, &blackNoise);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

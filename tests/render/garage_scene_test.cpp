@@ -14,11 +14,16 @@
 #include "career/car_record.h"
 #include "career/settings_file.h"
 #include "content/car_loading.h"
+#include "content/loading_steps.h"
+#include "render/car_drawing.h"
 #include "render/car_paint.h"
 #include "render/garage_scene.h"
+#include "app/frame_snapshot.h"
+#include "race/race_camera.h"
 #include "race/sample_car.h"
 #include "render/render_targets.h"
 #include "render/showroom_camera.h"
+#include "render/sky_and_reflections.h"
 #include "screens/part_pickers.h"
 #include "screens/screen_driver.h"
 #include "tests/render/car_scene.h"
@@ -202,6 +207,63 @@ TEST_F(GarageSceneGl, LowQualityLeavesTheBlurTargetAloneAndAnEmptySlotStillRunsE
     ExpectBackOnTheWindow();
 }
 
+// The composed showroom picture, before its post pass, with the clocks stopped so that the car,
+// the camera and the sway stand still between frames.
+SceneImage StillShowroomPicture()
+{
+    const double frameTime = FrameTime, frameSeconds = FrameSecondsClamped;
+    FrameTime = 0.0;
+    FrameSecondsClamped = 0.0;
+    DrawGarageScene();
+    FrameTime = frameTime;
+    FrameSecondsClamped = frameSeconds;
+    return ReadTarget(RenderTargetTextures[0]);
+}
+
+int DifferingPixels(const SceneImage& a, const SceneImage& b)
+{
+    int differing = 0;
+    for (size_t i = 0; i + 2 < a.Rgb.size() && i + 2 < b.Rgb.size(); i += 3)
+        differing += std::abs(a.Rgb[i] - b.Rgb[i]) + std::abs(a.Rgb[i + 1] - b.Rgb[i + 1]) +
+                         std::abs(a.Rgb[i + 2] - b.Rgb[i + 2]) > 12;
+    return differing;
+}
+
+// The player looks at the showroom car up close: the shader setting changes the menus' cards and
+// blur, never how the car itself is drawn.
+TEST_F(GarageSceneGl, TheShowroomCarLooksTheSameWithLowQualityShaders)
+{
+    StartRenderer(0);
+    for (int frame = 0; frame < 3; ++frame)
+        DrawGarageScene();   // the car settles
+    const SceneImage high = StillShowroomPicture();
+    const SceneImage highAgain = StillShowroomPicture();
+    LowQualityEffects = 1;
+    const SceneImage low = StillShowroomPicture();
+    LowQualityEffects = 0;
+    ASSERT_GT(CentreRedness(high), 40.0f) << "the red default car fills the middle";
+    EXPECT_LT(DifferingPixels(high, highAgain), 20) << "the still frames repeat";
+    EXPECT_LT(DifferingPixels(high, low), 20);
+}
+
+// The showroom draws the detail level the renderer chose last, in its shadow and on screen.
+TEST_F(GarageSceneGl, TheShowroomDrawsTheCarAtTheChosenDetailLevel)
+{
+    StartRenderer(0);
+    DrawGarageScene();
+    const float withCar = CentreRedness(ReadTarget(RenderTargetTextures[1]));
+    Model* const body = CarModels[0][1][0];
+    CarModels[0][1][0] = nullptr;   // level 1 without its body: nothing of the car is drawn
+    CarModelLod = 1;
+    DrawGarageScene();
+    const float withoutBody = CentreRedness(ReadTarget(RenderTargetTextures[1]));
+    const int levelAfter = CarModelLod;
+    CarModels[0][1][0] = body;
+    CarModelLod = 0;
+    EXPECT_EQ(levelAfter, 1);
+    EXPECT_LT(withoutBody, withCar - 30.0f);
+}
+
 TEST_F(GarageSceneGl, AColourChangeShowsInTheVeryNextFrame)
 {
     StartRenderer(0);
@@ -295,6 +357,183 @@ TEST_F(GarageSceneGl, ShowroomPicturesOfEveryShotAndView)
     glDeleteTextures(3, pictures);
     ActiveCar = before;
     PaintDirty = 1;
+    DrawGarageScene();
+}
+
+// ---- the showroom's cube map, rendered again only when what it shows changes ----
+
+constexpr int kMenuDomeTexture = 57;
+constexpr int kCubeGroundTexture = 69;
+
+// The six faces as they stand, one after the other.
+std::vector<uint8_t> ReadCubeMap()
+{
+    const size_t face = static_cast<size_t>(3 * CubeMapSize * CubeMapSize);
+    std::vector<uint8_t> faces(6 * face);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, EnvironmentCubeMap);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int i = 0; i < 6; ++i)
+        glGetTexImage(CubeMapFaceTargets[i], 0, GL_RGB, GL_UNSIGNED_BYTE, &faces[i * face]);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return faces;
+}
+
+// Every face a colour no render of the sky and ground makes, to see whether a frame renders it.
+void PaintCubeMapMagenta()
+{
+    ClearCubeMap(1.0f, 0.0f, 1.0f);
+}
+
+bool CubeMapIsMagenta()
+{
+    const std::vector<uint8_t> faces = ReadCubeMap();
+    for (size_t i = 0; i < faces.size(); i += 3)
+        if (faces[i] != 255 || faces[i + 1] != 0 || faces[i + 2] != 255)
+            return false;
+    return true;
+}
+
+int LargestChannelDifference(const SceneImage& a, const SceneImage& b)
+{
+    int largest = a.Rgb.size() == b.Rgb.size() ? 0 : 255;
+    for (size_t i = 0; i < std::min(a.Rgb.size(), b.Rgb.size()); ++i)
+        largest = std::max(largest, std::abs(static_cast<int>(a.Rgb[i]) - static_cast<int>(b.Rgb[i])));
+    return largest;
+}
+
+// The showroom with the menus' own sky and ground pictures, a still car and a moving camera.
+class ShowroomCubeMapGl : public GarageSceneGl {
+protected:
+    void SetUp() override
+    {
+        GarageSceneGl::SetUp();
+        StartRenderer(0);
+        for (int texture : {kMenuDomeTexture, kCubeGroundTexture}) {
+            if (BaseTextures[texture].GlName != 0)
+                continue;
+            char path[40];
+            std::snprintf(path, sizeof path, "base/textures/tex%02d.tga", texture);
+            BaseTextures[texture].Load(path, 0, true);
+            LoadedTextures.push_back(texture);
+        }
+        if (!SkyDomeModel) {
+            SkyDomeModel = LoadModelFile("base/objects/sky.sbm");
+            LoadedDome = true;
+        }
+        SavedFrameTime = FrameTime;
+        SavedFrameSeconds = FrameSecondsClamped;
+        FrameTime = 1.0;             // the camera moves on every frame
+        FrameSecondsClamped = 0.0;   // the car does not
+        RestartCamera();
+    }
+    void TearDown() override
+    {
+        FrameTime = SavedFrameTime;
+        FrameSecondsClamped = SavedFrameSeconds;
+        for (int texture : LoadedTextures)
+            BaseTextures[texture].Delete();
+        if (LoadedDome) {
+            delete SkyDomeModel;
+            SkyDomeModel = nullptr;
+        }
+        GarageSceneGl::TearDown();
+    }
+    static void RestartCamera()
+    {
+        GarageShotIndex = 2;
+        GarageShotTimer = 1.0f;
+        GarageSwayTime = 0.0f;
+    }
+    std::vector<int> LoadedTextures;
+    bool LoadedDome = false;
+    double SavedFrameTime = 0.0, SavedFrameSeconds = 0.0;
+};
+
+// Frames of a turning camera, one with the car moved on along the ground between them: with the
+// cube map kept between frames the showroom looks as it does with the faces rendered every frame,
+// with and without multisampling and shadows.
+TEST_F(ShowroomCubeMapGl, TheKeptCubeMapDrawsTheShowroomAsOneRenderedEveryFrame)
+{
+    struct Case {
+        int Samples;
+        bool Shadows;
+    };
+    for (const Case c : {Case{0, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.Samples);
+        StartRenderer(c.Samples);
+        const int shadowMapSize = ShadowMapSize;
+        if (!c.Shadows)
+            ShadowMapSize = kShadowsOffMapSize;
+        SceneImage pictures[2];
+        for (bool kept : {false, true}) {
+            SCOPED_TRACE(kept ? "kept" : "rendered every frame");
+            RestartCamera();
+            const PxVec3 start = Cars[0].StepPose.p;
+            ForgetCubeMapScene();
+            PaintDirty = 1;
+            for (int frame = 0; frame < 6; ++frame) {
+                if (frame == 3)
+                    Cars[0].StepPose.p.x += 40.0f;
+                if (!kept)
+                    ForgetCubeMapScene();
+                DrawGarageScene();
+                ExpectBackOnTheWindow();
+            }
+            pictures[kept] = ReadTarget(RenderTargetTextures[1]);
+            Cars[0].StepPose.p = start;
+        }
+        ShadowMapSize = shadowMapSize;
+        SaveScreenshot(pictures[1], c.Samples ? "showroom_kept_cube_map_msaa" : "showroom_kept_cube_map");
+        EXPECT_LE(LargestChannelDifference(pictures[0], pictures[1]), 2);
+    }
+}
+
+// The faces hold the sky about the car and the ground under it: a frame renders them again when
+// the car moves along the ground, the sky changes (the race's, or its picture) or the cube map
+// was drawn for the race or made anew; the camera, the car's height, its paint and its model
+// leave them as they are.
+TEST_F(ShowroomCubeMapGl, TheCubeMapIsRenderedAgainOnlyWhenWhatItShowsChanges)
+{
+    struct Change {
+        const char* What;
+        void (*Apply)();
+        bool Renders;
+    };
+    static GLuint otherGround = 0;
+    otherGround = MadePicture(2);
+    static GLuint ownGround = 0;
+    ownGround = BaseTextures[kCubeGroundTexture].GlName;
+    const Change changes[] = {
+        {"nothing", [] {}, false},
+        {"the camera", [] { GarageShotTimer += 4.0f; }, false},
+        {"the car's height", [] { Cars[0].StepPose.p.y += 0.5f; }, false},
+        {"the paint", [] { ActiveCar.ZoneColor[0][2] = 1.0f - ActiveCar.ZoneColor[0][2]; PaintDirty = 1; }, false},
+        {"the car's model", [] { SetMaskedInt(&ActiveCar.ModelId, -1); }, false},
+        {"the car's x", [] { Cars[0].StepPose.p.x += 3.0f; }, true},
+        {"the car's z", [] { Cars[0].StepPose.p.z -= 3.0f; }, true},
+        {"the race's sky", [] { TargetScreen = ScreenRace; CurrentSession.LightPreset = 0; }, true},
+        {"the ground picture", [] { BaseTextures[kCubeGroundTexture].GlName = otherGround; }, true},
+        {"the race's cube map",
+         [] { RenderEnvironmentCubeMap(true, RenderCameraEye, RenderCameraCentre, RenderCameraUp, {90.0f, 0.0f, 90.0f}); },
+         true},
+        {"a cube map made anew", [] { ForgetCubeMapScene(); }, true},
+    };
+    const CarRecord record = ActiveCar;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.What);
+        const PxVec3 start = Cars[0].StepPose.p;
+        DrawGarageScene();
+        change.Apply();
+        PaintCubeMapMagenta();
+        DrawGarageScene();
+        EXPECT_EQ(!CubeMapIsMagenta(), change.Renders);
+        Cars[0].StepPose.p = start;
+        TargetScreen = ScreenMainMenu;
+        BaseTextures[kCubeGroundTexture].GlName = ownGround;
+        ActiveCar = record;
+        PaintDirty = 1;
+    }
+    glDeleteTextures(1, &otherGround);
     DrawGarageScene();
 }
 

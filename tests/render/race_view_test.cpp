@@ -640,10 +640,10 @@ TEST_F(RaceViewGl, AFrameWithoutSmokeShowsNoneOfTheLastSmoke)
     DrawFrame();
     DrawFrame();
     EXPECT_EQ(sumOf(blurredSmoke()), 0.0);
-    const SceneImage withoutSmoke = ReadRectTexture(RenderTargetTextures[5]);
+    const SceneImage withoutSmoke = FinalImage();
     ApplySettings({0, false, false, false, false, true});
     DrawFrame();
-    EXPECT_EQ(PixelsApart(withoutSmoke, ReadRectTexture(RenderTargetTextures[5])), 0);
+    EXPECT_EQ(PixelsApart(withoutSmoke, FinalImage()), 0);
     EXPECT_EQ(CheckGLError(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "render/render_targets.h"
 #include "render/shader_programs.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/test_home.h"
@@ -75,9 +76,14 @@ TEST_F(ShaderSource, LongLinesNeitherHangNorCut)
 TEST(ShaderTable, RowsMatchTheProgramsAndTheirSets)
 {
     std::set<std::string> names;
-    for (int id = 0; id < kShaderProgramCount; ++id)
-        names.insert(ShaderProgramTable(static_cast<ShaderProgramId>(id)).Name);
+    for (int id = 0; id < kShaderProgramCount; ++id) {
+        const ShaderProgramRow& row = ShaderProgramTable(static_cast<ShaderProgramId>(id));
+        names.insert(std::string(row.Name) + (row.Variant ? std::string(" ") + row.Variant : ""));
+    }
     EXPECT_EQ(names.size(), static_cast<size_t>(kShaderProgramCount));
+    EXPECT_EQ(ProgramRaceLayers, 22);   // the variants come after the game's 22 programs
+    EXPECT_STREQ(ShaderProgramTable(ProgramRaceLayers).Name, "MenuPost");
+    EXPECT_STREQ(ShaderProgramTable(ProgramRaceLayers).Variant, "RACE_LAYERS");
     EXPECT_STREQ(ShaderProgramTable(ProgramObjectsLS).Name, "ObjectsLS");
     EXPECT_EQ(ShaderProgramTable(ProgramObjectsLS).UniformSet, 18);
     EXPECT_EQ(ShaderProgramTable(ProgramTransparency).UniformSet, 5);
@@ -114,6 +120,7 @@ protected:
 
 TEST_F(ShaderProgramsGl, EveryProgramLinksAndFindsItsUniforms)
 {
+    ShadowMapSize = 1024;   // shadows on: the lit programs take their shadow uniforms too
     ASSERT_TRUE(BuildShaderPrograms("base/shaders/"));
     for (int id = 0; id < kShaderProgramCount; ++id) {
         const ShaderProgramRow& row = ShaderProgramTable(static_cast<ShaderProgramId>(id));

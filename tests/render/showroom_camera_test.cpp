@@ -113,7 +113,12 @@ TEST_F(ShowroomCamera, TheStoreScreensLookAcrossTheShowroomWhereverTheCarStands)
         ExpectNear(RenderCameraEye, Vector3(15.14f, 2.14f, 15.12f), 0.01f);
         ExpectNear(RenderCameraCentre, Vector3(0.0f, 0.5f, 0.0f), 0.0f);
         EXPECT_EQ(GarageOrbitSpeed[0], 0.0f) << "the orbit controls do nothing here";
+        // The whole orbit is stored: an orbit screen opened without an orbit of its own goes on from it.
+        EXPECT_FLOAT_EQ(GarageViewParams[0], 0.18f);
+        EXPECT_FLOAT_EQ(GarageViewParams[1], -1.57f);
         EXPECT_FLOAT_EQ(GarageViewParams[2], 9.0f);
+        for (float speed : GarageOrbitSpeed)
+            EXPECT_EQ(speed, 0.0f);
     }
 }
 

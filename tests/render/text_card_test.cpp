@@ -118,6 +118,30 @@ TEST_F(TextCardGl, EnglishAndRussianLettersLeaveInkInTheirCells)
     EXPECT_EQ(InkIn(rgb, 0, 190, kCardWidth, 210), 0) << "nothing between the lines";
 }
 
+TEST_F(TextCardGl, TheCaretTheTextsWriteForAPercentSignPrintsAsOne)
+{
+    // "VOLUME 80^": the same ink, pen step and place as a percent sign, in every font.
+    for (int font = 1; font <= 3; ++font) {
+        SCOPED_TRACE(font);
+        glClear(GL_COLOR_BUFFER_BIT);
+        PrintText(40, 200, 1, 1.0f, font, 3.0f, false, 0, "80^|");
+        PrintText(340, 200, 1, 1.0f, font, 3.0f, false, 0, "80%s|", "%");
+        const std::vector<uint8_t> rgb = ReadCard();
+        int ink = 0, differing = 0;
+        for (int y = 150; y < 250; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const uint8_t caretSide = rgb[(y * kCardWidth + x) * 3];
+                const uint8_t percentSide = rgb[(y * kCardWidth + x + 300) * 3];
+                ink += caretSide > 160;
+                differing += std::abs(caretSide - percentSide) > 8;
+            }
+        EXPECT_GT(ink, 100);
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_EQ(GlyphWidths1['^'], GlyphWidths1['%']);
+    EXPECT_EQ(GlyphWidths2['^'], GlyphWidths2['%']);
+}
+
 TEST_F(TextCardGl, ACardInBothLanguages)
 {
     // A menu card: a white title box, both languages, the three fonts, the icon glyphs.
@@ -129,6 +153,7 @@ TEST_F(TextCardGl, ACardInBothLanguages)
     PrintText(30, 140, 7, 1.0f, 1, 1.6f, false, 0, "$2,500  ~40  {3  |2  \xA4%d", 7);
     TextBackgroundOnce = 1;
     PrintText(610, 100, 4, 1.0f, 3, 1.5f, false, 2, "12,345 PTS");
+    PrintText(30, 100, 1, 1.0f, 2, 1.4f, true, 0, "VOLUME 80^  HUE 19^  MODIFICATION 0^");
     PrintText(30, 60, 2, 1.0f, 3, 1.4f, false, 0, "KESTRAVIN Skid Vector Rally");
     PrintText(30, 30, 5, 1.0f, 1, 1.2f, false, 0, "\xD1\xEA\xEE\xF0\xEE\xF1\xF2\xFC 187 \xEA\xEC/\xF7 | speed 116 mph");
     const std::vector<uint8_t> rgb = ReadCard();

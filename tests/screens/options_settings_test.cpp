@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -82,20 +83,18 @@ protected:
     }
 };
 
-bool OnlyFullHd(int width, int height)
+// A display whose modes are the given sizes; its desktop is the first of them (none: no display).
+DisplaySizes DisplayOf(std::initializer_list<ScreenSize> modes)
 {
-    return width == 1920 && height == 1080;
+    DisplaySizes display;
+    for (const ScreenSize& mode : modes)
+        AddScreenSize(&display.Modes, mode);
+    if (modes.size() > 0)
+        display.Desktop = *modes.begin();
+    return display;
 }
 
-bool NoMode(int, int)
-{
-    return false;
-}
-
-bool EveryMode(int, int)
-{
-    return true;
-}
+const DisplaySizes kFullHdDisplay = DisplayOf({{1920, 1080}});
 
 TEST_F(OptionsPages, PendingGraphicsReachTheFileOnlyAfterAnApply)
 {
@@ -104,7 +103,8 @@ TEST_F(OptionsPages, PendingGraphicsReachTheFileOnlyAfterAnApply)
     OpenHubCard(0, 0);
     EXPECT_EQ(TargetScreen.load(), ScreenGraphicsSettings);
     ShowSettled(ScreenGraphicsSettings);
-    ChangeGraphicsRow(1, 1, OnlyFullHd);
+    FullscreenSetting = 1;   // full screen: the display's one mode is all the row offers
+    ChangeGraphicsRow(1, 1, &kFullHdDisplay);
     EXPECT_EQ(PendingResolution, 11);
     EXPECT_EQ(PendingWidth, 1920);
     PressKey(kKeyEscape, RunGraphicsSettingsKeys);   // browsed, never applied
@@ -119,7 +119,7 @@ TEST_F(OptionsPages, PendingGraphicsReachTheFileOnlyAfterAnApply)
     EXPECT_EQ(PendingHeight, ScreenHeight);
 
     ShowSettled(ScreenGraphicsSettings);
-    ChangeGraphicsRow(1, 1, OnlyFullHd);
+    ChangeGraphicsRow(1, 1, &kFullHdDisplay);
     PressKey(kKeyEnter, RunGraphicsSettingsKeys);
     EXPECT_EQ(GraphicsApplied, 1);
     ChangeGraphicsRow(7, 1);   // a later change, left with ESC, is saved as well
@@ -224,27 +224,82 @@ TEST_F(OptionsPages, PresetsFollowTheirTableAndTurnCustom)
     EXPECT_EQ(GraphicsPreset, PresetCustom);
 }
 
-TEST_F(OptionsPages, ResolutionWalkSkipsWhatTheDisplayLacks)
+TEST_F(OptionsPages, TheResolutionRowWalksWhatTheDisplayCanShow)
 {
-    EXPECT_EQ(NextAvailableResolution(0, 1, OnlyFullHd), 11);
-    EXPECT_EQ(NextAvailableResolution(15, -1, OnlyFullHd), 11);
-    EXPECT_EQ(NextAvailableResolution(11, 1, OnlyFullHd), 11);
-    EXPECT_EQ(NextAvailableResolution(4, 1, NoMode), 4);
-    EXPECT_EQ(NextAvailableResolution(19, 1, EveryMode), 0);
-    EXPECT_EQ(NextAvailableResolution(0, -1, EveryMode), 19);
+    const DisplaySizes hd = DisplayOf({{1280, 720}});
+    const DisplaySizes crowded = DisplayOf({{1920, 1080}, {1024, 768}, {1024, 768}, {800, 600}, {640, 480}, {320, 200}});
+    const DisplaySizes none = DisplayOf({});
+    struct Case {
+        const char* What;
+        const DisplaySizes* Display;
+        bool Fullscreen;
+        ScreenSize From;
+        int Direction;
+        ScreenSize To;
+    };
+    const Case cases[] = {
+        // A 1280 × 720 display has no entry of the list, but a window takes the smaller 16:9 sizes.
+        {"720p window, right", &hd, false, {1280, 720}, 1, {854, 480}},
+        {"720p window, left", &hd, false, {1280, 720}, -1, {1024, 576}},
+        {"720p full screen", &hd, true, {1280, 720}, 1, {1280, 720}},
+        // On a display that lists only 1920 × 1080 of the table, full screen keeps to that mode.
+        {"full HD full screen, right", &kFullHdDisplay, true, {1280, 720}, 1, {1920, 1080}},
+        {"full HD full screen, left", &kFullHdDisplay, true, {1280, 720}, -1, {1920, 1080}},
+        {"full HD full screen, kept", &kFullHdDisplay, true, {1920, 1080}, 1, {1920, 1080}},
+        // A window takes every entry that fits; 1600 × 1200 does not.
+        {"full HD window, past 1600x1000", &kFullHdDisplay, false, {1600, 1000}, 1, {1680, 1050}},
+        {"full HD window, wraps right", &kFullHdDisplay, false, {1920, 1080}, 1, {854, 480}},
+        {"full HD window, wraps left", &kFullHdDisplay, false, {854, 480}, -1, {1920, 1080}},
+        {"full HD window, from 1600x1200", &kFullHdDisplay, false, {1600, 1200}, -1, {1600, 1000}},
+        // Each mode once, none below 640 × 480.
+        {"modes, right of 640x480", &crowded, true, {640, 480}, 1, {800, 600}},
+        {"modes, left of 640x480", &crowded, true, {640, 480}, -1, {1920, 1080}},
+        {"modes, right of 800x600", &crowded, true, {800, 600}, 1, {1024, 768}},
+        {"no display, window", &none, false, {1280, 1024}, 1, {1280, 1024}},
+        {"no display, full screen", &none, true, {1280, 1024}, -1, {1280, 1024}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ScreenWidth = 1280;
+        ScreenHeight = 720;
+        FullscreenSetting = c.Fullscreen ? 1 : 0;
+        PendingWidth = c.From.Width;
+        PendingHeight = c.From.Height;
+        PendingResolution = NearestResolutionEntry(c.From);
+        ChangeGraphicsRow(1, c.Direction, c.Display);
+        EXPECT_EQ(PendingWidth, c.To.Width);
+        EXPECT_EQ(PendingHeight, c.To.Height);
+        EXPECT_EQ(PendingResolution, NearestResolutionEntry(c.To));
+        EXPECT_EQ(GraphicsChanged, 1);
+    }
+}
 
-    PendingResolution = 3;
-    PendingWidth = 1280;
-    PendingHeight = 1024;
-    ChangeGraphicsRow(1, 1, NoMode);
-    EXPECT_EQ(PendingResolution, 3);
-    EXPECT_EQ(PendingWidth, 1280);
-
+TEST_F(OptionsPages, TheResolutionRowShowsTheSizeTheGameRunsAt)
+{
+    // The built-in settings run a 1280 × 720 window, which no entry of the list matches.
+    OpenHubCard(0, 0);
     char text[32];
-    ResolutionLabel(0, text, sizeof text);
+    PendingResolutionLabel(text, sizeof text);
+    EXPECT_STREQ(text, "< > 1280x720");
+    EXPECT_EQ(PendingResolution, 1) << "the nearest entry is stored beside it";
+    ResolutionLabel(ResolutionTable[0], text, sizeof text);
     EXPECT_STREQ(text, "< > 1024x768");
-    ResolutionLabel(13, text, sizeof text);
+    ResolutionLabel(ResolutionTable[13], text, sizeof text);
     EXPECT_STREQ(text, "< > 2560\xF5" "1080");
+
+    // A window near entry 0 is not the LOW preset's 1024 × 768.
+    GraphicsPreset = PresetLow;
+    ChangeGraphicsRow(0, -1);
+    CheckGraphicsPreset();
+    EXPECT_EQ(GraphicsPreset, PresetLow);
+    const DisplaySizes hd = DisplayOf({{1280, 720}});
+    PendingWidth = 1024;
+    PendingHeight = 576;
+    ChangeGraphicsRow(1, -1, &hd);
+    EXPECT_EQ(PendingWidth, 854);
+    EXPECT_EQ(PendingResolution, 0);
+    CheckGraphicsPreset();
+    EXPECT_EQ(GraphicsPreset, PresetCustom);
 }
 
 TEST_F(OptionsPages, GraphicsRowLimitsAndWhatTheyMark)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clocks.h"
 #include "app/frame.h"
 #include "app/game_main.h"
 #include "app/main_loop.h"
@@ -33,9 +34,13 @@
 
 class FrontEndSession : public TempHomeTest {
 protected:
+    static constexpr uint32_t kPassMilliseconds = 40;
     void SetUp() override
     {
         TempHomeTest::SetUp();
+        // Every pass counts the same game time, so the passes a fade or a box takes do not
+        // depend on how fast the machine draws.
+        SetTestClockStep(kPassMilliseconds);
         ASSERT_TRUE(PlatformStart());
         ASSERT_EQ(RunStartup(0, nullptr), StartupResult::Running);
         SetWorkerJobs(&TestJobs);
@@ -50,6 +55,7 @@ protected:
         QuitRequested.store(0);
         ExitRequested = 0;
         MenusLoaded = false;
+        SetTestClockStep(0);
         TempHomeTest::TearDown();
     }
     // A car reload the showroom asks for (LoadStage 0) is finished within the pass, as far as the
@@ -122,6 +128,11 @@ protected:
     {
         Passes(20);
         LoadMenusAsTheWorkerWould();
+        return NameThePlayerAs(name);
+    }
+    // On the first run's profile form: named name, on to the settled main menu.
+    static bool NameThePlayerAs(const std::string& name)
+    {
         if (!WaitForScreen(ScreenProfile))
             return false;
         Tap(SDL_SCANCODE_RETURN);

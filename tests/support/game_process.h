@@ -1,5 +1,6 @@
-// The real game as a child process: light settings, the trace read from its stderr, keys
-// pressed through xdotool on its window, and pictures of the display.
+// The real game as a child process: light settings, the test clock, the trace read from its
+// stderr, keys pressed through xdotool on its window once the game says the screen takes them,
+// and pictures of the display.
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
@@ -22,19 +23,32 @@
 
 #include "career/profile_file.h"
 #include "career/settings_file.h"
+#include "tests/support/display_picture.h"
 #include "tests/support/light_settings.h"
 #include "tests/support/test_home.h"
 
 using namespace std::chrono_literals;
 
+// Every frame of a game a test starts counts this much game time, however long it takes to
+// draw: a busy machine makes a run slower, never different.
+constexpr const char* kTestClockMilliseconds = "40";
+// A test's one time-out, for all its waits together: far beyond what a run takes on a busy
+// machine, so reaching it means the game is stuck.
+constexpr auto kTestTimeOut = std::chrono::minutes(20);
+
 // One running game: started as a child with the trace on its stderr, read back line by line,
 // and keys sent to its window.
 struct GameProcess {
+    GameProcess() = default;
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+    ~GameProcess() { Stop(); }   // a failed check never leaves the game running behind the test
+
     // Written into the settings of the HOME the process has now.
     static void WriteLightSettings() { ASSERT_TRUE(SaveLightSettings()); }
 
     // Starts the game; with OwnHome set, under that HOME with its Documents folder, else under
-    // the test's.
+    // the test's; in Folder when one is named, else in the run folder.
     void Start()
     {
         int pipeEnds[2];
@@ -51,6 +65,9 @@ struct GameProcess {
             setenv("ALSOFT_DRIVERS", "null", 1);
             setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 1);
             setenv("KESTRAVIN_TRACE", "1", 1);
+            setenv("KESTRAVIN_TEST_CLOCK", kTestClockMilliseconds, 1);
+            if (!Folder.empty() && chdir(Folder.c_str()) != 0)
+                _exit(126);
             execl(KESTRAVIN_GAME_BINARY, "kestravin", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -59,23 +76,17 @@ struct GameProcess {
         fcntl(Trace, F_SETFL, O_NONBLOCK);
         Output.clear();
         Seen = 0;
+        ExitStatus = -1000;
     }
 
     // Exit code, or -1000 when the game had to be killed.
-    int WaitForExit(std::chrono::seconds limit)
+    int WaitForExit()
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            ReadTrace();
-            if (waitpid(Game, &status, WNOHANG) == Game) {
-                Game = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-            }
-            std::this_thread::sleep_for(50ms);
+        if (!WaitFor([this] { return Game < 0; })) {
+            std::fprintf(stderr, "the game did not end before the test's time-out\n");
+            Stop();
         }
-        Stop();
-        return -1000;
+        return ExitStatus;
     }
 
     void Stop()
@@ -99,82 +110,100 @@ struct GameProcess {
             Output.append(buffer, static_cast<size_t>(got));
     }
 
-    // Waits for a whole trace line after the ones already seen; on a timeout the slow frames
-    // the game reported are printed.
-    bool WaitForLine(const std::string& line, std::chrono::seconds limit)
+    // Polls the trace until found() holds; false once the game has ended without it or the
+    // test's time-out has passed.
+    template <class Condition>
+    bool WaitFor(Condition found)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
+        for (;;) {
+            const bool ended = Reaped();
             ReadTrace();
-            const size_t at = Output.find("\n" + line + "\n", Seen);
-            const size_t atStart = Seen == 0 && Output.rfind(line + "\n", 0) == 0 ? 0 : std::string::npos;
-            if (at != std::string::npos || atStart != std::string::npos) {
-                Seen = at != std::string::npos ? at + line.size() + 1 : line.size();
-                std::this_thread::sleep_for(500ms);   // the screen settles before the next key
+            if (found())
                 return true;
-            }
-            std::this_thread::sleep_for(50ms);
+            if (ended || std::chrono::steady_clock::now() > Deadline)
+                return false;
+            std::this_thread::sleep_for(20ms);
         }
-        for (size_t from = 0; (from = Output.find("slow frame", from)) != std::string::npos; ++from)
-            std::fprintf(stderr, "%s\n", Output.substr(from, Output.find('\n', from) - from).c_str());
-        return false;
+    }
+
+    // Waits for a whole trace line after the ones already seen.
+    bool WaitForLine(const std::string& line)
+    {
+        const bool found = WaitFor([&] {
+            const size_t at = FindLine(line, Seen);
+            if (at == std::string::npos)
+                return false;
+            Seen = at + line.size();   // on the line's end
+            return true;
+        });
+        if (!found)
+            std::fprintf(stderr, "no trace line \"%s\"\n", line.c_str());
+        return found;
     }
 
     // The next "saved <file> <bytes>" line after the ones already seen.
-    bool WaitForSave(std::chrono::seconds limit)
+    bool WaitForSave()
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            ReadTrace();
-            const size_t at = Output.find("\nsaved ", Seen);
-            if (at != std::string::npos) {
-                Seen = Output.find('\n', at + 1);
-                return Seen != std::string::npos;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return !WaitForLineStarting("saved ").empty();
     }
 
-    // The next whole line after those seen that starts with prefix; "" on a timeout.
-    std::string WaitForLineStarting(const std::string& prefix, std::chrono::seconds limit)
+    // The next whole line after those seen that starts with prefix; "" when none came.
+    std::string WaitForLineStarting(const std::string& prefix)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            ReadTrace();
-            for (size_t at = Seen; at < Output.size();) {
+        std::string found;
+        WaitFor([&] {
+            for (size_t at = Seen == 0 ? 0 : Seen + 1; at < Output.size();) {
                 const size_t stop = Output.find('\n', at);
                 if (stop == std::string::npos)
-                    break;
+                    return false;
                 const std::string line = Output.substr(at, stop - at);
                 at = stop + 1;
                 if (line.rfind(prefix, 0) == 0) {
                     Seen = stop;   // as WaitForLine leaves it: on the line's end
-                    std::this_thread::sleep_for(500ms);
-                    return line;
+                    found = line;
+                    return true;
                 }
             }
-            std::this_thread::sleep_for(50ms);
-        }
-        return "";
+            return false;
+        });
+        if (found.empty())
+            std::fprintf(stderr, "no trace line starting \"%s\"\n", prefix.c_str());
+        return found;
     }
 
-    // Whether the line was ever traced, seen or not, waiting for it up to limit.
-    bool Traced(const std::string& line, std::chrono::seconds limit)
+    // Whether the line was ever traced, seen or not, waiting for it as long as the test may.
+    bool Traced(const std::string& line)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        do {
-            ReadTrace();
-            if (("\n" + Output).find("\n" + line + "\n") != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(50ms);
-        } while (std::chrono::steady_clock::now() < end);
-        return false;
+        return WaitFor([&] { return FindLine(line, 0) != std::string::npos; });
     }
 
-    // A first start: the profile form, the player named, on to the main menu. The form takes
-    // keys once the showroom behind it has composed its first paint maps, a frame slow enough
-    // under software rendering to swallow a key.
+    // Whether the shown screen takes keys now, as far as the trace has told: its last "ready"
+    // line came after its last "busy" line.
+    bool Ready() const
+    {
+        const size_t ready = LastLineStarting("ready ");
+        const size_t busy = LastLineStarting("busy ");
+        return ready != std::string::npos && (busy == std::string::npos || ready > busy);
+    }
+    // Presses once the screen takes keys, then waits until a frame has seen the release.
+    void PressAndRelease(const std::string& xdotoolKeys)
+    {
+        if (!WaitUntilReady())
+            return;
+        const size_t before = LinesStarting("keys seen");
+        XdotoolOnOwnWindow(xdotoolKeys);
+        if (!WaitFor([&] { return LinesStarting("keys seen") > before; }))
+            std::fprintf(stderr, "the game never saw the key's release\n");
+    }
+    bool WaitUntilReady()
+    {
+        const bool ready = WaitFor([this] { return Ready(); });
+        if (!ready)
+            std::fprintf(stderr, "the game never said the screen takes keys\n");
+        return ready;
+    }
+
+    // A first start: the profile form, the player named, on to the main menu.
     enum class FirstRun { NoForm, NoMainMenu, MainMenu };
     // A first start with the light settings, named on the profile form.
     FirstRun StartAndNameThePlayer()
@@ -185,14 +214,13 @@ struct GameProcess {
     }
     FirstRun NameThePlayerOnTheFirstRun(const std::string& nickname = "DRIFTER")
     {
-        if (!WaitForLine("screen 100", 60s) || !WaitForLine("screen 21", 60s))
+        if (!WaitForLine("screen 100") || !WaitForLine("screen 21"))
             return FirstRun::NoForm;
-        WaitForLine("paint 0 0", 10s);
         Key("Return");
         Type(nickname);
         Key("Return");
         Key("Return");
-        return WaitForLine("screen 12", 20s) ? FirstRun::MainMenu : FirstRun::NoMainMenu;
+        return WaitForLine("screen 12") ? FirstRun::MainMenu : FirstRun::NoMainMenu;
     }
 
     static void Xdotool(const std::string& arguments)
@@ -212,40 +240,91 @@ struct GameProcess {
         const std::string command = "xdotool " + window + " windowfocus --sync " + arguments + " >/dev/null 2>&1";
         [[maybe_unused]] const int result = std::system(command.c_str());
     }
-    void Key(const char* name) const
+    // A tap, pressed once the screen takes keys: the game sees a press and release of any
+    // length. Only the press keeps some milliseconds after the last release (which the X server
+    // has handled once the xdotool before has ended): SDL takes a release followed within 2 ms
+    // by a press of the same key for the server's own key repeat, and drops the release.
+    // The next key waits for the game's "keys seen": what the press did (a load, a box, a fade)
+    // has then been told, so the next key never lands in the frames before the screen says busy.
+    void Key(const char* name)
     {
-        XdotoolOnOwnWindow(std::string("keydown ") + name + " sleep 0.1 keyup " + name);
-        std::this_thread::sleep_for(150ms);
+        PressAndRelease(std::string("sleep 0.01 keydown ") + name + " keyup " + name);
     }
-    void PressKeys(std::initializer_list<const char*> keys) const
+    // A key held down for a while, for the screens that move a value as long as it is held.
+    void HoldKey(const char* name, const char* seconds)
+    {
+        PressAndRelease(std::string("sleep 0.01 keydown ") + name + " sleep " + seconds + " keyup " + name);
+    }
+    void PressKeys(std::initializer_list<const char*> keys)
     {
         for (const char* key : keys)
             Key(key);
     }
-    void Type(const std::string& text) const
+    void Type(const std::string& text)
     {
-        for (char c : text) {
+        for (char c : text)
             Key(std::string(1, c).c_str());
-        }
     }
 
     // A picture of the whole display as PNG in KESTRAVIN_SCREENSHOT_DIR, when it is set.
-    static void SaveDisplayPicture(const char* name)
+    static void SaveDisplayPicture(const char* name) { ::SaveDisplayPicture(name); }
+    // The same once the shown screen has faded in and taken its place.
+    void SaveSettledPicture(const char* name)
     {
-        const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR");
-        if (!folder)
-            return;
-        const std::string command = std::string("xwd -root -silent | /usr/bin/convert xwd:- '") + folder + "/" + name +
-                                    ".png' >/dev/null 2>&1";
-        [[maybe_unused]] const int result = std::system(command.c_str());
+        if (WaitUntilReady())
+            SaveDisplayPicture(name);
     }
 
     std::string OwnHome;          // the game's own HOME; empty: the test's
+    std::string Folder;           // the game's working folder; empty: the run folder
     bool OwnWindowOnly = false;
     pid_t Game = -1;
     int Trace = -1;
     std::string Output;
     size_t Seen = 0;
+    int ExitStatus = -1000;       // once the game has ended: its exit code, -1000 when killed
+    std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::now() + kTestTimeOut;
+
+private:
+    // Whether the game has ended; its exit status is kept.
+    bool Reaped()
+    {
+        int status = 0;
+        if (Game > 0 && waitpid(Game, &status, WNOHANG) == Game) {
+            Game = -1;
+            ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+        }
+        return Game < 0;
+    }
+    // Where the whole line starts at or after from (its leading newline, or 0 at the start of
+    // the trace); npos when it is not there yet.
+    size_t FindLine(const std::string& line, size_t from) const
+    {
+        if (from == 0 && Output.compare(0, line.size() + 1, line + "\n") == 0)
+            return 0;
+        const size_t at = Output.find("\n" + line + "\n", from);
+        return at == std::string::npos ? at : at + 1;
+    }
+    // How many whole lines begin with prefix.
+    size_t LinesStarting(const std::string& prefix) const
+    {
+        size_t count = Output.rfind(prefix, 0) == 0 && Output.find('\n') != std::string::npos;
+        for (size_t at = Output.find("\n" + prefix); at != std::string::npos; at = Output.find("\n" + prefix, at + 1))
+            count += Output.find('\n', at + 1) != std::string::npos;
+        return count;
+    }
+    // The start of the last whole line that begins with prefix; npos when there is none.
+    size_t LastLineStarting(const std::string& prefix) const
+    {
+        const size_t end = Output.rfind('\n');
+        if (end == std::string::npos)
+            return end;
+        const std::string whole = Output.substr(0, end + 1);
+        const size_t at = whole.rfind("\n" + prefix);
+        if (at != std::string::npos)
+            return at + 1;
+        return whole.rfind(prefix, 0) == 0 ? 0 : std::string::npos;
+    }
 };
 
 // One game under the test's own HOME.

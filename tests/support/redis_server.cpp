@@ -8,12 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <hiredis/hiredis.h>
-
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+
+#include "platform/steam/shared_link.h"
 
 namespace {
 
@@ -34,19 +35,35 @@ int FreeLoopbackPort()
     return port;
 }
 
-bool Answers(int port)
+bool Answers(const SharedServerLogin& admin)
 {
-    const timeval timeout{0, 200000};
-    redisContext* context = redisConnectWithTimeout("127.0.0.1", port, timeout);
-    bool pong = false;
-    if (context && !context->err) {
-        auto* reply = static_cast<redisReply*>(redisCommand(context, "PING"));
-        pong = reply && reply->type == REDIS_REPLY_STATUS;
-        freeReplyObject(reply);
+    SharedLink link;
+    if (link.Open(admin) != LinkProblem::None)
+        return false;
+    const Reply reply = link.Command({"PING"});
+    return reply && reply->type == REDIS_REPLY_STATUS;
+}
+
+// Runs the operator's script with its arguments, its output kept from the test's own.
+bool RunScript(const std::vector<std::string>& arguments, bool replaceThisProcess)
+{
+    const pid_t child = replaceThisProcess ? 0 : fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        std::vector<char*> argv;
+        const std::string script = PlatformServerScript();
+        argv.push_back(const_cast<char*>("/bin/bash"));
+        argv.push_back(const_cast<char*>(script.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv("/bin/bash", argv.data());
+        _exit(127);
     }
-    if (context)
-        redisFree(context);
-    return pong;
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -59,39 +76,94 @@ std::string RedisServerPath()
     return "";
 }
 
+std::string PlatformServerScript()
+{
+    return std::string(KESTRAVIN_SOURCE_DIR) + "/scripts/platform-server";
+}
+
+TestRedisServer::~TestRedisServer()
+{
+    Stop();
+    if (!Folder.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(Folder, error);
+    }
+}
+
 bool TestRedisServer::Start()
 {
-    const std::string server = RedisServerPath();
-    if (server.empty()) {
+    if (RedisServerPath().empty()) {
         Problem = "redis-server is not installed (apt-get install redis-server)";
         return false;
     }
+    static int servers = 0;
+    Folder = (std::filesystem::temp_directory_path() /
+              ("kestravin-server-" + std::to_string(getpid()) + "-" + std::to_string(++servers)))
+                 .string();
+    std::filesystem::remove_all(Folder);
     Port = FreeLoopbackPort();
-    const std::string port = std::to_string(Port);
+    return Launch();
+}
+
+bool TestRedisServer::Launch()
+{
     Process = fork();
-    if (Process == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execl(server.c_str(), server.c_str(), "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "",
-              "--appendonly", "no", "--daemonize", "no", "--loglevel", "warning", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    if (Process == 0)
+        RunScript({"start", Folder, std::to_string(Port)}, true);
     for (int i = 0; i < 100; ++i) {
-        if (Answers(Port))
+        if (std::filesystem::exists(Folder + "/admin.password") && Answers(Admin()))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    Problem = "redis-server did not answer on port " + port;
+    Problem = "redis-server did not answer on port " + std::to_string(Port);
     Stop();
     return false;
+}
+
+bool TestRedisServer::Restart()
+{
+    Stop();
+    return Launch();
 }
 
 void TestRedisServer::Stop()
 {
     if (Process <= 0)
         return;
+    kill(Process, SIGCONT);   // a paused server would not end
     kill(Process, SIGTERM);
     waitpid(Process, nullptr, 0);
     Process = -1;
+}
+
+void TestRedisServer::Pause()
+{
+    if (Process > 0)
+        kill(Process, SIGSTOP);
+}
+
+void TestRedisServer::Resume()
+{
+    if (Process > 0)
+        kill(Process, SIGCONT);
+}
+
+bool TestRedisServer::AddPlayer(const std::string& name, const std::string& password)
+{
+    return RunScript({"add-player", Folder, std::to_string(Port), name, password}, false);
+}
+
+SharedServerLogin TestRedisServer::Login(const std::string& name)
+{
+    const std::string password = "pw-" + name + "-" + std::to_string(Port);
+    if (!Players.count(name) && AddPlayer(name, password))
+        Players.insert(name);
+    return SharedServerLogin{"127.0.0.1", Port, name, password};
+}
+
+SharedServerLogin TestRedisServer::Admin() const
+{
+    std::string password;
+    std::ifstream(Folder + "/admin.password") >> password;
+    return SharedServerLogin{"127.0.0.1", Port, "admin", password};
 }

@@ -1,5 +1,7 @@
 #include "tests/support/web_test_server.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdlib>
 
@@ -78,6 +80,23 @@ std::string WebTestServer::ReadRequest(int connection)
     return request;
 }
 
+// In NeverRead mode the connection is held, its small receive buffer soon full, until the
+// server stops.
+bool WebTestServer::TakesWithoutReading(int connection)
+{
+    {
+        const std::lock_guard<std::mutex> lock(Guard_);
+        if (Mode_ != WebServerMode::NeverRead)
+            return false;
+    }
+    const int bytes = 4096;
+    setsockopt(connection, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    while (!Stop_)
+        PlatformWaitReadable(kInvalidSocket, 10);
+    PlatformCloseSocket(connection);
+    return true;
+}
+
 void WebTestServer::Serve()
 {
     while (!Stop_) {
@@ -85,6 +104,8 @@ void WebTestServer::Serve()
         if (connection == kInvalidSocket)
             continue;
         PlatformSetNonBlocking(connection);
+        if (TakesWithoutReading(connection))
+            continue;
         const std::string request = ReadRequest(connection);
         WebServerMode mode;
         std::string answer;
@@ -100,6 +121,7 @@ void WebTestServer::Serve()
         }
         switch (mode) {
         case WebServerMode::Answer: PlatformSendAll(connection, answer.data(), answer.size()); break;
+        case WebServerMode::NeverRead:   // taken before the request was read
         case WebServerMode::HoldOpen:
             while (!Stop_)
                 PlatformWaitReadable(kInvalidSocket, 10);
@@ -164,6 +186,13 @@ void ServeWebHandOverFor(int milliseconds)
         ServeWebHandOver();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+uint32_t FastWebTimer()
+{
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return static_cast<uint32_t>(duration_cast<microseconds>(steady_clock::now() - start).count() / 2);
 }
 
 int32_t HandleSignedWebAnswer(const std::vector<std::string>& fields, const std::string& salt)

@@ -14,6 +14,7 @@ enum class WebServerMode {
     HoldOpen,      // reads the request and never answers until the server stops
     Reset,         // an abortive close after the request
     Dribble,       // the answer a byte at a time
+    NeverRead,     // takes the connection and never reads from it until the server stops
 };
 
 class WebTestServer {
@@ -30,6 +31,7 @@ public:
 private:
     void Serve();
     std::string ReadRequest(int connection);
+    bool TakesWithoutReading(int connection);
 
     int Listener_;
     uint16_t Port_;
@@ -54,6 +56,9 @@ void ServeWebHandOverFor(int milliseconds);
 // Waits at most 5 s for the slot to hold an outcome (777, 400 or 200), serving the hand-over;
 // the state it holds then.
 int32_t WaitForWebOutcome();
+// A millisecond timer that runs 500 times faster than the wall clock, so that the client's
+// 30 s answer limit passes in a fraction of a second.
+uint32_t FastWebTimer();
 // Hands the signed answer of the fields to the text answer handling, as the transport would;
 // the state it leaves.
 int32_t HandleSignedWebAnswer(const std::vector<std::string>& fields, const std::string& salt);

@@ -129,4 +129,31 @@ TEST(VinylPictures, PatternsTileWithoutASeam)
     }
 }
 
+// The race HUD draws tex46 300 units square under the car and shows its upper 65 units: the
+// whole width of the PICTURES atlas's first two rows. That band is one picture centred on the car
+// (the two halves mirror each other) and runs on across the cells without a seam.
+TEST(VinylPictures, TheBandTheHudShowsOfTheAtlasIsOnePictureUnderTheCar)
+{
+    TgaImage atlas;
+    ASSERT_TRUE(ReadTextureFile("base/textures/tex46.tga", &atlas));
+    ASSERT_EQ(atlas.Components, 4);
+    const int size = atlas.Width, cell = size / 8;
+    const auto alpha = [&](int x, int rowFromTop) {
+        return atlas.Pixels[(static_cast<size_t>(size - 1 - rowFromTop) * size + x) * 4 + 3] / 255.0f;
+    };
+    const int band = size * 65 / 300;
+    float ink = 0.0f, asymmetry = 0.0f;
+    for (int y = 0; y < band; ++y)
+        for (int x = 0; x < size; ++x) {
+            ink += alpha(x, y);
+            asymmetry += std::fabs(alpha(x, y) - alpha(size - 1 - x, y));
+        }
+    EXPECT_GT(ink / (band * size), 0.05f) << "the band shows a picture";
+    EXPECT_LT(asymmetry / (band * size), 0.01f);
+    // Within the second row's visible part the stripe crosses every cell border unbroken.
+    for (int border = 1; border < 8; ++border)
+        for (int y = cell; y < band; ++y)
+            EXPECT_NEAR(alpha(border * cell - 1, y), alpha(border * cell, y), 0.08f) << border << " " << y;
+}
+
 }  // namespace

@@ -8,26 +8,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/clocks.h"
 #include "app/frame_snapshot.h"
 #include "app/worker_thread.h"
+#include "career/profile_file.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "input/driving_controls.h"
 #include "input/photo_camera.h"
 #include "online/platform/platform_objects.h"
 #include "online/platform/steam_lobby.h"
+#include "platform/steam/steam_api.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
 #include "render/render_targets.h"
 #include "screens/race_flow.h"
 #include "screens/screen_driver.h"
-#include "tests/support/ppm_picture.h"
+#include "tests/support/peer_backend.h"
 #include "tests/ui/widget_gl_fixture.h"
+#include "render/text_printing.h"
 #include "ui/hud.h"
 #include "ui/photo_overlay.h"
+#include "ui/start_countdown.h"
 
 namespace {
 
@@ -112,14 +118,6 @@ protected:
         std::snprintf(Lobby.ChatNames[15], kChatNameBytes, "%s", "DRIFTER");
         std::snprintf(Lobby.ChatLines[15], kChatTextBytes, "%s", "thanks");
     }
-    static void Save(const char* name)
-    {
-        const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR");
-        if (!folder)
-            return;
-        const std::string path = std::string(folder) + "/" + name + ".ppm";
-        EXPECT_TRUE(SavePpm(path, ReadTarget(), kWidgetTargetWidth, kWidgetTargetHeight)) << path;
-    }
     static void DrawFrame()
     {
         Clear({0.2f, 0.2f, 0.2f});
@@ -144,22 +142,47 @@ protected:
     // same pixels of a reference picture.
     static int Ink(const std::vector<uint8_t>& reference, const Box& box)
     {
-        const float x0 = box.X0, y0 = box.Y0, x1 = box.X1, y1 = box.Y1;
-        const std::vector<uint8_t> now = ReadTarget();
-        int ink = 0;
-        for (float y = y0; y <= y1; y += 2.0f)
-            for (float x = x0; x <= x1; x += 2.0f) {
-                const int px = static_cast<int>((x - OrthoLeft) / (OrthoRight - OrthoLeft) * kWidgetTargetWidth);
-                const int py = static_cast<int>((y - OrthoBottom) / (OrthoTop - OrthoBottom) * kWidgetTargetHeight);
-                const size_t at = (static_cast<size_t>(py) * kWidgetTargetWidth + px) * 3;
-                int difference = 0;
-                for (int i = 0; i < 3; ++i)
-                    difference += std::abs(static_cast<int>(now[at + i]) - static_cast<int>(reference[at + i]));
-                ink += difference > 30;
-            }
-        return ink;
+        return DifferingPoints(ReadTarget(), reference, box.X0, box.Y0, box.X1, box.Y1, 2.0f);
     }
     CSteamLobby Lobby;
+};
+
+// The finish saves the career: into a folder of the test's own, for as long as this lives.
+class FinishSaveFolder {
+public:
+    FinishSaveFolder()
+    {
+        const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+        HadDocuments = documents != nullptr;
+        Kept = documents ? documents : "";
+        char folder[] = "/tmp/kestravin-finishing-XXXXXX";
+        EXPECT_NE(mkdtemp(folder), nullptr);
+        Folder = folder;
+        setenv("XDG_DOCUMENTS_DIR", folder, 1);
+    }
+    ~FinishSaveFolder()
+    {
+        if (HadDocuments)
+            setenv("XDG_DOCUMENTS_DIR", Kept.c_str(), 1);
+        else
+            unsetenv("XDG_DOCUMENTS_DIR");
+        std::filesystem::remove_all(Folder);
+    }
+
+private:
+    std::string Folder, Kept;
+    bool HadDocuments = false;
+};
+
+// A platform with peers that notes every peer session the game closes.
+class SessionClosingBackend : public PeerBackend {
+public:
+    explicit SessionClosingBackend(std::vector<uint64_t>& closed) : PeerBackend(Traffic), Closed(closed) {}
+    void ClosePeerSession(uint64_t peer) override { Closed.push_back(peer); }
+
+private:
+    PeerTraffic Traffic;
+    std::vector<uint64_t>& Closed;
 };
 
 } // namespace
@@ -168,7 +191,7 @@ TEST_F(HudGl, ARunningRaceShowsEveryPartOfTheHud)
 {
     const std::vector<uint8_t> shades = ShadesOnly();
     DrawFrame();
-    Save("hud-race");
+    SaveScreenshot("hud-race");
     EXPECT_GT(Ink(shades, kTachometer), 200);
     EXPECT_GT(Ink(shades, kStandings), 100);
     EXPECT_GT(Ink(shades, kTime), 20);
@@ -191,11 +214,64 @@ TEST_F(HudGl, AfterTheFinishOnlyTheShadesAndTheBannerRemain)
     CurrentSession.RaceFinished.store(1);
     RenderFinishBannerTimer = 1.0;
     DrawFrame();
-    Save("hud-finished");
+    SaveScreenshot("hud-finished");
     EXPECT_EQ(Ink(shades, kTachometer), 0);
     EXPECT_EQ(Ink(shades, kStandings), 0);
     EXPECT_EQ(Ink(shades, kChat), 0);
     EXPECT_GT(Ink(shades, kBannerWord), 100);
+}
+
+// Before the start: "WAITING FOR PLAYERS" in white at (0, 80), then the start light picture in
+// pure red, one more each second, then four in pure green fading out over the last second.
+TEST_F(HudGl, TheCountdownWaitsThenLightsRedThenFadesGreen)
+{
+    const float sound = SoundVolume;
+    SoundVolume = 0.0f;
+    DrawFrame();
+    const std::vector<uint8_t> race = ReadTarget();   // the clock long past the countdown
+    const auto behind = PixelAt(90.0f, 100.0f);
+
+    RenderRaceClock = 3.0;
+    DrawFrame();
+    SaveScreenshot("countdown-waiting");
+    float halfWidth = 0.0f, halfHeight = 0.0f;
+    MeasureCentredGlyphReach(2, 1.0f, "WAITING FOR PLAYERS", &halfWidth, &halfHeight);
+    const std::vector<uint8_t> waiting = ReadTarget();
+    int white = 0;
+    for (float y = 80.0f - halfHeight; y <= 80.0f + halfHeight; y += 1.0f)
+        for (float x = -halfWidth; x <= halfWidth; x += 1.0f) {
+            const auto p = PixelAt(x, y);
+            white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+    EXPECT_GT(white, 100) << "white letters at (0, 80)";
+    EXPECT_EQ(Ink(race, {-halfWidth - 10.0f, 80.0f + halfHeight + 2.0f, halfWidth + 10.0f, 140.0f}), 0)
+        << "nothing above the line's own height";
+    EXPECT_EQ(Ink(race, {-150.0f, 80.0f - halfHeight - 20.0f, 150.0f, 80.0f - halfHeight - 2.0f}), 0);
+
+    CountdownStep = 2;
+    RenderRaceClock = 7.5;
+    DrawFrame();
+    SaveScreenshot("countdown-red");
+    for (float x : {90.0f, 30.0f, -30.0f}) {
+        const auto light = PixelAt(x, 100.0f);
+        EXPECT_GT(light[0], 150) << x;
+        EXPECT_LT(light[1], 8) << x << ": pure red";
+        EXPECT_LT(light[2], 8) << x;
+    }
+    EXPECT_EQ(Ink(race, {-100.0f, 90.0f, -80.0f, 110.0f}), 0) << "no fourth light yet";
+
+    RenderRaceClock = 9.5;
+    DrawFrame();
+    SaveScreenshot("countdown-green");
+    for (float x : {90.0f, 30.0f, -30.0f, -90.0f}) {
+        const auto light = PixelAt(x, 100.0f);
+        EXPECT_NEAR(light[0], behind[0] / 2, 4) << x << ": pure green at half strength";
+        EXPECT_NEAR(light[2], behind[2] / 2, 4) << x;
+        EXPECT_GT(light[1], light[0] + 80) << x;
+    }
+    CountdownStep = 0;
+    RenderRaceClock = 40.0;
+    SoundVolume = sound;
 }
 
 TEST_F(HudGl, PhotoModeDrawsItsOverlayInPlaceOfTheRacingHud)
@@ -210,7 +286,7 @@ TEST_F(HudGl, PhotoModeDrawsItsOverlayInPlaceOfTheRacingHud)
     const std::vector<uint8_t> otherCar = ReadTarget();
     CameraCar.store(0);
     DrawFrame();
-    Save("hud-photo");
+    SaveScreenshot("hud-photo");
     EXPECT_EQ(Ink(otherCar, kTachometer), 0);            // no tachometer whoever is followed
     EXPECT_GT(Ink(shades, {-120.0f, -1.0f, 120.0f, 1.0f}), 20);      // the reticle
     EXPECT_GT(Ink(shades, {-388.0f, 198.0f, -280.0f, 214.0f}), 20);  // "PHOTO MODE" on its box
@@ -225,7 +301,7 @@ TEST_F(HudGl, ThePauseMenuLiesOverTheFrozenRace)
     glDepthFunc(GL_LEQUAL);                   // as the screen driver draws the menus
     Clear({0.2f, 0.2f, 0.2f});
     DrawPauseMenu();
-    Save("pause-menu");
+    SaveScreenshot("pause-menu");
     glDepthFunc(GL_LESS);
     const auto scene = PixelAt(-150.0f, -150.0f);   // the frozen race below the cards
     EXPECT_NEAR(scene[0], 102, 8);
@@ -291,12 +367,7 @@ TEST_F(HudGl, FinishingLeavesForTheResultsOrTheMainMenu)
         {GameModeTestSession, ScreenMainMenu, ScreenRaceFinishing},
         {12345, ScreenMainMenu, ScreenRaceFinishing},
     };
-    // The finish saves the career: into a folder of this test's own.
-    char folder[] = "/tmp/kestravin-finishing-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
-    const std::string kept = documents ? documents : "";
-    setenv("XDG_DOCUMENTS_DIR", folder, 1);
+    const FinishSaveFolder folder;
     for (const auto& c : cases) {
         CurrentSession.GameMode = c.Mode;
         CurrentScreen = TargetScreen = ScreenRaceFinishing;
@@ -306,10 +377,34 @@ TEST_F(HudGl, FinishingLeavesForTheResultsOrTheMainMenu)
         EXPECT_EQ(TargetScreen.load(), c.Target) << c.Mode;
         EXPECT_EQ(CurrentScreen.load(), c.Current) << c.Mode;
     }
-    if (documents)
-        setenv("XDG_DOCUMENTS_DIR", kept.c_str(), 1);
-    else
-        unsetenv("XDG_DOCUMENTS_DIR");
-    std::filesystem::remove_all(folder);
+    CurrentScreen = TargetScreen = 12;
+}
+
+// After an online race screen 33 closes the peer sessions with the other racers before the
+// results: every racer but the player and the empty or cleared slots.
+TEST_F(HudGl, AnOnlineFinishClosesThePeerSessionsOfTheOtherRacers)
+{
+    constexpr uint64_t kRival = 0x0110000100000a0aull, kSecondRival = 0x0110000100000b0bull;
+    std::vector<uint64_t> closed;
+    SetSteamBackend(std::make_unique<SessionClosingBackend>(closed));
+    ASSERT_TRUE(SteamAPI_Init());
+    const uint64_t player = PlayerProfile.ProfileSteamId;
+    PlayerProfile.ProfileSteamId = kPeerTestPlayerId;
+    RaceSession& session = CurrentSession;
+    session.GameMode = GameModeOnlineCompetition;
+    session.RacerCount = 4;
+    const uint64_t ids[4] = {kRival, kPeerTestPlayerId, 0, kSecondRival};   // 0: a racer who left
+    for (int k = 0; k < 4; ++k)
+        session.Racers[k].SteamId = ids[k];
+    const FinishSaveFolder folder;
+    CurrentScreen = TargetScreen = ScreenRaceFinishing;
+    LoadStage.store(LoadMenuDone);
+    DrawRaceFinishing();
+    EXPECT_EQ(closed, (std::vector<uint64_t>{kRival, kSecondRival}));
+    EXPECT_EQ(TargetScreen.load(), ScreenRaceResults);
+    SteamAPI_Shutdown();
+    SetSteamBackend(nullptr);
+    PlayerProfile.ProfileSteamId = player;
+    session.RacerCount = 3;
     CurrentScreen = TargetScreen = 12;
 }

@@ -2,17 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/clocks.h"
 #include "app/window_procedure.h"
 #include "app/worker_thread.h"
 #include "career/profile_file.h"
 #include "career/car_record.h"
+#include "career/save_files.h"
 #include "career/settings_file.h"
 #include "race/test_lift.h"
 #include "screens/navigation.h"
 #include "screens/screen_driver.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_home.h"
 #include "ui/message_box.h"
 #include "ui/message_box_catalogue.h"
@@ -172,6 +178,89 @@ TEST_F(MessageBoxKeys, KeysWaitForTheLoadedMenus)
     LoadStage.store(LoadNothing);
     Press(kKeyEnter);
     EXPECT_EQ(MessageBoxRequest, 35);
+}
+
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The files in the profile's folder besides the profile itself.
+int FilesBesideTheProfile()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PlayerDataFolder()))
+        if (entry.path() != ProfilePath())
+            ++count;
+    return count;
+}
+
+// A bought parking place whose save the disk refuses: the purchase's box closes, the save
+// failure box follows once, and the file on disk is the one from before the purchase.
+TEST_F(MessageBoxKeys, APurchaseTheDiskRefusesIsToldOnceAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(SaveProfile());
+    const std::vector<char> before = FileBytes(ProfilePath());
+    SetMaskedInt2(&PlayerProfile.Money, 100);
+    SetMaskedInt2(&PurchasePrice, 100);
+    ReturnScreen = ScreenGarage;
+    Open(22);
+    {
+        const FileSizeLimit fullDisk(sizeof(Profile) / 2);
+        ASSERT_TRUE(fullDisk.Applied);
+        Press(kKeyEnter);
+    }
+    EXPECT_EQ(MessageBoxRequest, 0);
+    UpdateMessageBox();
+    EXPECT_EQ(MessageBoxRequest, kSaveFailedBox);
+    EXPECT_EQ(MessageBoxHover, 0);
+    EXPECT_EQ(FileBytes(ProfilePath()), before);
+    EXPECT_EQ(FilesBesideTheProfile(), 0);   // the refused temporary file is gone
+
+    MessageBoxSlide = 1.0f;
+    SelectedRow = 2;
+    Press(kKeyEnter);
+    EXPECT_EQ(MessageBoxRequest, 0);
+    EXPECT_EQ(SelectedRow, 2);
+    UpdateMessageBox();
+    EXPECT_EQ(MessageBoxRequest, 0);
+    // The purchase is still in the game, and the next save that succeeds writes it.
+    ASSERT_TRUE(SaveProfile());
+    EXPECT_NE(FileBytes(ProfilePath()), before);
+}
+
+// A failure waits for the box that is up; one that a later save of the file made good is not told.
+TEST_F(MessageBoxKeys, AFailedSaveWaitsForTheOpenBoxAndAMendedOneIsNotTold)
+{
+    const std::string documents = Documents;
+    std::ofstream(Home + "/not-a-folder") << "a file where the documents folder's parent should be";
+    setenv("XDG_DOCUMENTS_DIR", (Home + "/not-a-folder/Documents").c_str(), 1);
+    Open(35);
+    EXPECT_FALSE(SaveProfile());
+    UpdateMessageBox();
+    EXPECT_EQ(MessageBoxRequest, 35);
+    Press(kKeyRight);
+    Press(kKeyEnter);   // NO
+    EXPECT_EQ(MessageBoxRequest, 0);
+    UpdateMessageBox();
+    EXPECT_EQ(MessageBoxRequest, kSaveFailedBox);
+    // The same file failing again while its box is up is told by that box.
+    EXPECT_FALSE(SaveProfile());
+    UpdateMessageBox();
+    MessageBoxRequest = 0;
+    UpdateMessageBox();
+    EXPECT_EQ(MessageBoxRequest, 0) << "a second box for the same file";
+
+    setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+    {
+        const FileSizeLimit fullDisk(sizeof(Profile) / 2);
+        ASSERT_TRUE(fullDisk.Applied);
+        EXPECT_FALSE(SaveProfile());
+    }
+    EXPECT_TRUE(SaveProfile());
+    UpdateMessageBox();
+    EXPECT_EQ(MessageBoxRequest, 0);
 }
 
 // Every box text has a Russian twin, and the fonts' code page holds each of its letters.

@@ -3,39 +3,15 @@
 // stay behind it. With KESTRAVIN_SCREENSHOT_DIR set the picture is saved there.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <string>
-
 #include "career/car_record.h"
 #include "career/settings_file.h"
 #include "screens/paint_vinyls.h"
 #include "screens/screen_driver.h"
-#include "tests/support/ppm_picture.h"
 #include "tests/ui/widget_gl_fixture.h"
 
 namespace {
 
-class VinylPickerGl : public WidgetGl {
-protected:
-    static void Save(const char* name)
-    {
-        const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR");
-        if (folder)
-            SavePpm(std::string(folder) + "/" + name + ".ppm", ReadTarget(), kWidgetTargetWidth, kWidgetTargetHeight);
-    }
-    // The darkest pixel of a box, as the sum of its channels.
-    static int Darkest(float x0, float y0, float x1, float y1)
-    {
-        int darkest = 3 * 255;
-        for (float y = y0; y <= y1; y += 0.5f)
-            for (float x = x0; x <= x1; x += 0.5f) {
-                const auto p = PixelAt(x, y);
-                darkest = std::min(darkest, p[0] + p[1] + p[2]);
-            }
-        return darkest;
-    }
-};
+class VinylPickerGl : public WidgetGl {};
 
 TEST_F(VinylPickerGl, TheZoomedTextCardHidesTheNextCardsLabel)
 {
@@ -56,12 +32,12 @@ TEST_F(VinylPickerGl, TheZoomedTextCardHidesTheNextCardsLabel)
     Clear({0.2f, 0.2f, 0.2f});
     DrawVinylPickerScreen();
     glDepthFunc(GL_LESS);
-    Save("vinyl-picker-text-cards");
+    SaveScreenshot("vinyl-picker-text-cards");
     // BOLD FONT's row label starts at x 186, under the zoomed card's right edge (to 198); past
     // the edge it shows.
-    const int plate = Darkest(186.0f, 60.0f, 196.0f, 66.0f);
-    EXPECT_GT(Darkest(186.0f, 83.0f, 196.0f, 90.0f), plate - 30) << "no label ink on the zoomed card";
-    EXPECT_LT(Darkest(199.0f, 83.0f, 210.0f, 90.0f), plate - 100) << "the label beside it";
+    const int plate = DarkestIn(186.0f, 60.0f, 196.0f, 66.0f);
+    EXPECT_GT(DarkestIn(186.0f, 83.0f, 196.0f, 90.0f), plate - 30) << "no label ink on the zoomed card";
+    EXPECT_LT(DarkestIn(199.0f, 83.0f, 210.0f, 90.0f), plate - 100) << "the label beside it";
     ItemHighlight[1][0] = 0.0f;
     ListItemAnim[9] = 0.0f;
     SelectedRow = 0;

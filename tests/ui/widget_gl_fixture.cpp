@@ -1,6 +1,9 @@
 #include "tests/ui/widget_gl_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/clocks.h"
 #include "career/car_catalogue.h"
@@ -10,6 +13,7 @@
 #include "render/render_targets.h"
 #include "render/text_printing.h"
 #include "screens/screen_driver.h"
+#include "tests/support/ppm_picture.h"
 #include "ui/message_box.h"
 
 GLuint WidgetGl::BlurredScene = 0;
@@ -157,9 +161,46 @@ std::vector<uint8_t> WidgetGl::ReadTarget()
     return rgb;
 }
 
+int WidgetGl::DarkestIn(float x0, float y0, float x1, float y1)
+{
+    int darkest = 3 * 255;
+    for (float y = y0; y <= y1; y += 0.5f)
+        for (float x = x0; x <= x1; x += 0.5f) {
+            const auto p = PixelAt(x, y);
+            darkest = std::min(darkest, p[0] + p[1] + p[2]);
+        }
+    return darkest;
+}
+
 std::array<float, 16> WidgetGl::ModelView()
 {
     std::array<float, 16> m{};
     glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
     return m;
+}
+
+int WidgetGl::DifferingPoints(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, float x0, float y0,
+                              float x1, float y1, float step)
+{
+    int count = 0;
+    for (float y = y0; y <= y1; y += step)
+        for (float x = x0; x <= x1; x += step) {
+            const int px = static_cast<int>((x - OrthoLeft) / (OrthoRight - OrthoLeft) * kWidgetTargetWidth);
+            const int py = static_cast<int>((y - OrthoBottom) / (OrthoTop - OrthoBottom) * kWidgetTargetHeight);
+            const size_t at = (static_cast<size_t>(py) * kWidgetTargetWidth + px) * 3;
+            int difference = 0;
+            for (int i = 0; i < 3; ++i)
+                difference += std::abs(static_cast<int>(a[at + i]) - static_cast<int>(b[at + i]));
+            count += difference > 30;
+        }
+    return count;
+}
+
+void WidgetGl::SaveScreenshot(const char* name)
+{
+    const char* folder = std::getenv("KESTRAVIN_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    const std::string path = std::string(folder) + "/" + name + ".ppm";
+    EXPECT_TRUE(SavePpm(path, ReadTarget(), kWidgetTargetWidth, kWidgetTargetHeight)) << path;
 }

@@ -31,6 +31,14 @@ protected:
     // The target's pixel under an interface point, 0..255 per channel.
     static std::array<int, 3> PixelAt(float x, float y);
     static std::vector<uint8_t> ReadTarget();
+    // How many points of an interface box, taken every step units, differ between two pictures
+    // of the target (by more than 30 over the three channels).
+    static int DifferingPoints(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, float x0, float y0,
+                               float x1, float y1, float step);
+    // With KESTRAVIN_SCREENSHOT_DIR set, the target is saved there as name.ppm.
+    static void SaveScreenshot(const char* name);
+    // The darkest pixel of a box of interface space, as the sum of its channels.
+    static int DarkestIn(float x0, float y0, float x1, float y1);
     // The current modelview matrix.
     static std::array<float, 16> ModelView();
 
