@@ -1,7 +1,7 @@
 // Any bytes as an entry of the global chat lobby from another player, read by
-// CSteamLobby::OnLobbyChatMsg: the history keeps sixteen terminated lines and names, an entry
-// that is taken becomes the newest lines under the nickname it carries, and the member count
-// stays within the lobby's limit.
+// CSteamLobby::OnLobbyChatMsg: the history keeps sixteen terminated lines and names, only an
+// entry of a chat line's size is taken, one taken becomes the newest lines under the nickname it
+// carries, and the member count stays within the lobby's limit.
 #include <algorithm>
 #include <cstring>
 
@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzCheck(Terminated(lobby.ChatNames[i], kChatNameBytes), "every chat name is terminated");
     }
     if (std::memcmp(lines, lobby.ChatLines, sizeof lines) != 0 || std::memcmp(names, lobby.ChatNames, sizeof names) != 0) {
+        FuzzCheck(size == static_cast<size_t>(kChatLineBytes), "only an entry of a chat line's size is taken");
         char sent[kChatNameBytes] = {};
         std::memcpy(sent, data, std::min<size_t>(size, kChatNameBytes - 1));
         FuzzCheck(std::strcmp(lobby.ChatNames[kChatHistoryLines - 1], sent) == 0,

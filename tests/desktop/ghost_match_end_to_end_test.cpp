@@ -92,7 +92,7 @@ protected:
         TrackPoint points[kTrackPointCount] = {};
         ReadTrackPointsFile(std::string(KESTRAVIN_RUN_DIR) + "/" + TrackPointsPath(0), points);
         const std::string documents = Documents;
-        const char names[][13] = {"RIVALA", "RIVALB", "RIVALC"};   // nickname fields, as a detail's 13 values
+        const char* const names[] = {"RIVALA", "RIVALB", "RIVALC"};
         for (int i = 0; i < 3; ++i) {
             const std::string folder = Home + "/seed" + std::to_string(i);
             std::filesystem::create_directories(folder);
