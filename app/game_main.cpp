@@ -115,6 +115,8 @@ StepOutcome MakePlatformObjects()
 {
     const CommandLineChoices choices = ParseCommandLine(CommandWordCount, CommandWords);
     ApplyCommandLine(choices);
+    // A listener left by an earlier start in this process would hear every purchase answer too.
+    delete PurchaseListener;
     PurchaseListener = CreatePlatformObjects(CSteamID(choices.LobbyToJoin));
     return StepOutcome::Next;
 }

@@ -183,10 +183,71 @@ bool WriteSharedBoardSeeds(const std::string& folder)
            Write(folder + "/shared_board/stats.bin", std::vector<uint8_t>(stats.begin(), stats.end()));
 }
 
+// Lines of the global chat lobby: a short one, one that wraps at a space, one without a space
+// and a notice sent without a nickname.
+bool WriteChatLineSeeds(const std::string& folder)
+{
+    const struct {
+        const char *File, *Nickname, *Text;
+    } lines[] = {
+        {"short.bin", "RIVAL", "hello"},
+        {"wraps.bin", "DRIFTER", "the second corner of the harbour track takes a long slide in third gear"},
+        {"no_space.bin", "XXXXXXXXXXXX", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnop"},
+        {"notice.bin", "new player", "[has left the game]"},
+    };
+    bool ok = true;
+    for (const auto& line : lines) {
+        std::vector<uint8_t> bytes(141, 0);
+        std::memcpy(bytes.data(), line.Nickname, std::strlen(line.Nickname));
+        std::memcpy(bytes.data() + 13, line.Text, std::strlen(line.Text));
+        ok = Write(folder + "/" + line.File, bytes) && ok;
+    }
+    return ok;
+}
+
+// Car frames another racer sends: three thirtieths of a drive along x, a parking frame before
+// the start, and a frame far from the last one, which places the car at once.
+bool WriteCarFrameSeeds(const std::string& folder)
+{
+    auto frameAt = [](double time, float x) {
+        CarFrame frame = {};
+        frame.Valid = 1;
+        frame.Time = time;
+        frame.Position[0] = x;
+        frame.Position[1] = 1.0f;
+        frame.Rotation[3] = 1.0f;
+        frame.LinearVelocity[0] = 20.0f;
+        for (int k = 0; k < 4; ++k) {
+            frame.WheelSpin[k] = 25.0f;
+            frame.WheelRotation[k] = static_cast<float>(time * 25.0);
+        }
+        frame.Throttle = 1.0f;
+        frame.Gear = 2;
+        frame.ClutchEngaged = 1;
+        frame.TotalPoints = 1500.0;
+        frame.CurrentDriftPoints = 120.0;
+        return frame;
+    };
+    auto bytesOf = [](const std::vector<CarFrame>& frames) {
+        const auto* first = reinterpret_cast<const uint8_t*>(frames.data());
+        return std::vector<uint8_t>(first, first + frames.size() * sizeof(CarFrame));
+    };
+    CarFrame parking = {};
+    parking.Time = -10.0;
+    parking.Position[0] = 100.0f;
+    parking.Position[1] = parking.Position[2] = -100000.0f;
+    return Write(folder + "/drive.bin", bytesOf({frameAt(1.0, 0.0f), frameAt(1.0 + 1.0 / 30, 0.66f),
+                                                 frameAt(1.0 + 2.0 / 30, 1.33f)})) &&
+           Write(folder + "/parking.bin", bytesOf({parking, frameAt(0.5, 0.0f)})) &&
+           Write(folder + "/far.bin", bytesOf({frameAt(2.0, 0.0f), frameAt(2.1, 300.0f)}));
+}
+
 // A board of the local platform with two entries, and a share snapshot of a few bytes.
 bool WriteLocalBoardSeeds(const std::string& folder)
 {
     std::filesystem::create_directories(folder + "/local_board");
+    // A snapshot is only ever created anew, and the corpus folder stays from the last run.
+    std::filesystem::remove(folder + "/local_board/snapshot.bin");
     std::vector<LocalBoardEntry> entries(2, LocalBoardEntry{});
     entries[0] = {76561197960270388ull, 1500, 3, {68, 82, 73}, 5, 1};
     entries[1] = {76561197960270389ull, 900, 14, {65, 66, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}, 0, 2};
@@ -300,7 +361,7 @@ int main(int argc, char** argv)
     for (const char* kind : {"tga", "milkshape", "vertex_cache", "track_quadtree", "settings", "profile", "car_record",
                              "track_points", "flag", "font_widths", "tire_curve", "services", "sound",
                              "lobby_message", "shared_answer", "shared_board", "udp_datagram", "web_answer", "ghost_file",
-                             "local_platform", "pending_purchase"})
+                             "local_platform", "pending_purchase", "chat_lobby_line", "car_frame"})
         std::filesystem::create_directories(folder + "/" + kind);
     const bool lobbyOk = WriteLobbySeeds(folder) && WriteSharedBoardSeeds(folder);
     const uint8_t pixels[4 * 3 * 4] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
@@ -321,6 +382,8 @@ int main(int argc, char** argv)
     const bool settingsOk = WriteSettingsFile(folder + "/settings/written.inf");
     const bool contentOk = argc < 3 || CopyContentSeeds(argv[2], folder);
     if (!WriteLocalBoardSeeds(folder))
+        return 1;
+    if (!WriteChatLineSeeds(folder + "/chat_lobby_line") || !WriteCarFrameSeeds(folder + "/car_frame"))
         return 1;
     return ok && settingsOk && contentOk && lobbyOk ? 0 : 1;
 }

@@ -25,6 +25,15 @@ float SquaredLength(const float* values, int count)
     return sum;
 }
 
+// Compared squared in double, so a finite but huge component cannot overflow to infinity.
+bool WithinLength(const float* values, int count, float limit)
+{
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i)
+        sum += static_cast<double>(values[i]) * values[i];
+    return sum <= static_cast<double>(limit) * limit;
+}
+
 template <size_t N>
 void EndText(char (&text)[N])
 {
@@ -42,16 +51,18 @@ bool CheckCarFrame(const CarFrame& frame)
         !AllFinite(frame.AngularVelocity, 3) || !AllFinite(frame.WheelSpin, 4) || !AllFinite(frame.WheelRotation, 4) ||
         !AllFinite(controls, 4))
         return false;
-    if (!(SquaredLength(frame.Rotation, 4) > 0.0f))
+    // The physics turns the rotation into a unit one, which needs its square in range.
+    const float rotationSquared = SquaredLength(frame.Rotation, 4);
+    if (!(rotationSquared > 0.0f) || !std::isfinite(rotationSquared))
         return false;
     for (float coordinate : frame.Position)
         if (std::fabs(coordinate) > kFrameCoordinateLimit)
             return false;
-    // Compared squared in double, so a finite but huge component cannot overflow to infinity.
-    double speedSquared = 0.0;
-    for (float v : frame.LinearVelocity)
-        speedSquared += static_cast<double>(v) * v;
-    return speedSquared <= static_cast<double>(kFrameSpeedLimit) * kFrameSpeedLimit;
+    for (float spin : frame.WheelSpin)
+        if (std::fabs(spin) > kFrameWheelSpinLimit)
+            return false;
+    return WithinLength(frame.LinearVelocity, 3, kFrameSpeedLimit) &&
+           WithinLength(frame.AngularVelocity, 3, kFrameTurnLimit);
 }
 
 int32_t ClampFrameGear(int32_t gear)

@@ -10,12 +10,15 @@
 // physics or the car model does with such a value overflows.
 constexpr float kFrameCoordinateLimit = 1000000.0f;
 constexpr float kFrameSpeedLimit = 10000.0f;   // units per second
+constexpr float kFrameTurnLimit = 1000.0f;     // radians per second, the body's turn rate
+constexpr float kFrameWheelSpinLimit = 100000.0f;
 constexpr int kLowestGear = -1;
 constexpr int kHighestGear = 6;
 
-// True when every number of the frame is finite, its rotation has a length, its position lies
-// within the coordinate limit and its speed within the speed limit. The valid byte and the gear
-// are not judged: the gear is clamped wherever it reaches a car.
+// True when every number of the frame is finite, its rotation has a length whose square is
+// finite too, its position lies within the coordinate limit, its speed within the speed limit,
+// its turn rate within the turn limit and each wheel's spin within the spin limit. The valid byte
+// and the gear are not judged: the gear is clamped wherever it reaches a car.
 bool CheckCarFrame(const CarFrame& frame);
 
 // A frame's gear as a car may use it: −1 reverse, 0 neutral, 1..6.

@@ -112,6 +112,9 @@ CarAudio& CSampleCar::Audio()
 PxVec3 CSampleCar::PlaceCentreOfMass(const PxQuat& q)
 {
     const int model = GetMaskedInt(&Record->ModelId);
+    // An empty garage place leaves the last car on show: its body keeps that car's centre of mass.
+    if (model < 0 || model >= kCarModelCount)
+        return Body->getCMassLocalPose().p;
     const PxVec3 centre(-WeightShift, 0.5f + CarCatalogue[model].CentreOfMassLift, 0.0f);
     Body->setCMassLocalPose(PxTransform(q.rotate(centre)));
     return Body->getCMassLocalPose().p;
@@ -204,10 +207,12 @@ void CSampleCar::ResetDrivingState()
     ClutchEngaged = ClutchEngaging = AutoShiftEngage = 0;
     Throttle = Brake = Handbrake = EngineLoad = Steering = SteerAngleLeft = SteerAngleRight = 0.0f;
     WheelAccel = 0.0;
+    // A respawn runs inside a step while the main thread draws from the render copies: the
+    // drawing takes the reset with the step copies at the next snapshot.
     for (int i = 0; i < kCarWheelCount; ++i) {
-        WheelSpin[i] = WheelRotation[i] = StepWheelRotation[i] = RenderWheelRotation[i] = 0.0;
+        WheelSpin[i] = WheelRotation[i] = StepWheelRotation[i] = 0.0;
         SmokeLevel[i] = 0.0f;
-        TrackHead[i] = TrackHeadStep[i] = TrackHeadRender[i] = SmokeHead[i] = 0;
+        TrackHead[i] = TrackHeadStep[i] = SmokeHead[i] = 0;
         TrackActive[i] = SmokeActive[i] = 0;
     }
     BlowOffTrigger = RpmSmoothed = EngineSoundLoad = 0.0f;

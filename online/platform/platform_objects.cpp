@@ -68,6 +68,9 @@ SteamCallbacks* CreatePlatformObjects(CSteamID lobbyToJoin)
     SteamLobby->InvitedLobbyId = lobbyToJoin;
     SetMaskedInt(&VersionMajor, kGameVersionMajor);
     SetMaskedInt(&VersionMinor, kGameVersionMinor);
+    // The version board outlives shutdown, to the end of the process; a second start in the same
+    // process (the tests make several) replaces the first one's.
+    delete VersionLeaderboard;
     VersionLeaderboard = MakeBoard(GetMaskedInt(&VersionMajor) * 1000 + GetMaskedInt(&VersionMinor));
     return purchaseListener;
 }

@@ -211,11 +211,12 @@ int32_t LayoutSize(int32_t type)
     }
 }
 
+// The pending buffer is not the client's to reset: other code may have queued a request in it
+// before this thread came up, and it goes out at the first pass.
 void SetUpUdpClient()
 {
     UdpInBuffer.Reset();
     UdpOutBuffer.Reset();
-    UdpPendingBuffer.Reset();
     UdpSocket = PlatformOpenUdpSocket();
     if (UdpSocket == kInvalidSocket)
         std::fprintf(stderr, "INVALID_SOCKET: WinSock Error.\n");

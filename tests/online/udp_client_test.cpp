@@ -667,6 +667,19 @@ TEST_F(UdpClientThreadTest, APendingRequestGoesOutOnce)
     EXPECT_EQ(UdpSendPending.load(), 0);
 }
 
+TEST_F(UdpClientThreadTest, ARequestQueuedBeforeTheClientStartsGoesOutWhole)
+{
+    StopUdpClientThread();
+    const char request[] = "queued before the start";
+    UdpPendingBuffer.Reset();
+    UdpPendingBuffer.Append(request, sizeof(request));
+    UdpSendPending.store(1, std::memory_order_release);
+    StartUdpClientThread();
+    const auto sent = Server.Receive();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(*sent, Bytes(request, request + sizeof(request)));
+}
+
 TEST_F(UdpClientThreadTest, ADatagramFromAnotherPortIsDropped)
 {
     TargetScreen = ScreenCompetitions;

@@ -12,7 +12,11 @@
 #include "app/clocks.h"
 #include "app/frame_snapshot.h"
 #include "app/worker_thread.h"
+#include "content/track_points.h"
 #include "input/device_states.h"
+#include "input/driving_controls.h"
+#include "input/input_device.h"
+#include "race/physics_math.h"
 #include "race/race_records.h"
 #include "race/sample_car.h"
 #include "race/world_step.h"
@@ -101,4 +105,64 @@ TEST_F(RaceLockStepDrive, ThirtySecondsOfDrivingShowOneStepPerSnapshot)
     EXPECT_TRUE(CurrentSession.RaceStarted.load());
     const float dx = Cars[0].Pose.p.x - start.x, dz = Cars[0].Pose.p.z - start.z;
     EXPECT_GT(std::sqrt(dx * dx + dz * dz), 20.0f) << "the car was driven";
+}
+
+// The player asks to be put back on the track while the main thread draws the previous frame:
+// the wheels and the tyre marks the drawing reads change only at the next snapshot. As in the
+// game, a frame's keys are published before the drawing reads the copies.
+TEST_F(RaceLockStepDrive, ARecoveryReachesTheDrawingThroughTheSnapshot)
+{
+    StartRace(0);
+    CurrentSession.SessionTime = 1000.0;
+    Worker = std::thread(RunWorkerThread);
+    BeginRaceFrames();
+
+    const auto onAStartPlace = [](const PxVec3& p) {
+        for (const TrackPoint& point : SpawnPoints)
+            if ((p - ToPxVec3(point.Position)).magnitude() < 2.0f)
+                return true;
+        return false;
+    };
+    const int pressFrame = static_cast<int>((kDriftPatternLength + 2.0) * 1000.0 / kStepMilliseconds);
+    double drivenSeconds = 0.0;
+    const auto pressKeys = [&](int frame) {
+        if (CurrentSession.RaceStarted.load(std::memory_order_acquire))
+            drivenSeconds += kStepMilliseconds / 1000.0;
+        Press(DriftPatternKeys(std::fmod(drivenSeconds, kDriftPatternLength)));
+        // Held for three frames, so a step that starts after the press sees it; it acts once.
+        if (frame >= pressFrame && frame < pressFrame + 3)
+            InputDevices[kKeyboardSlot]->KeyState[kKeyRecover] = kControlDown;
+        PublishDeviceStates();
+    };
+    double drawnRotation[kCarWheelCount];
+    int32_t drawnHeads[kCarWheelCount];
+    const auto draw = [&] {
+        for (int w = 0; w < kCarWheelCount; ++w) {
+            drawnRotation[w] = Cars[0].RenderWheelRotation[w];
+            drawnHeads[w] = Cars[0].TrackHeadRender[w];
+        }
+    };
+    pressKeys(0);
+    draw();
+    PxVec3 lastPosition = Cars[0].Pose.p;
+    int recoveredAt = -1;
+    for (int frame = 0; frame < pressFrame + 30; ++frame) {
+        ASSERT_TRUE(SpinWaitUntil([] { return StepToggleWorker.load() != StepToggleMain.load(); }));
+        for (int w = 0; w < kCarWheelCount; ++w) {
+            ASSERT_EQ(Cars[0].RenderWheelRotation[w], drawnRotation[w]) << "frame " << frame << " wheel " << w;
+            ASSERT_EQ(Cars[0].TrackHeadRender[w], drawnHeads[w]) << "frame " << frame << " wheel " << w;
+        }
+        const PxVec3 position = Cars[0].Pose.p;
+        if (recoveredAt < 0 && frame >= pressFrame && (position - lastPosition).magnitude() > 5.0f &&
+            onAStartPlace(position)) {
+            recoveredAt = frame;
+            ASSERT_NE(drawnRotation[2], 0.0) << "the wheels were turning before the recovery";
+        }
+        lastPosition = position;
+        CopyStepResults();
+        // The worker runs the next step now.
+        pressKeys(frame + 1);
+        draw();
+    }
+    EXPECT_GE(recoveredAt, 0) << "the car was put back on a start place";
 }

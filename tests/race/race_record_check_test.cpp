@@ -51,6 +51,12 @@ TEST(RaceRecordCheckTest, FramesWithValuesNoCarCanHaveAreRefused)
         {"speed at the limit", [](CarFrame& f) { f.LinearVelocity[0] = 6000.0f, f.LinearVelocity[2] = 8000.0f; }, true},
         {"speed beyond the limit", [](CarFrame& f) { f.LinearVelocity[0] = 6000.0f, f.LinearVelocity[2] = 8001.0f; }, false},
         {"speed whose square overflows", [](CarFrame& f) { f.LinearVelocity[1] = 1e30f; }, false},
+        {"rotation whose square overflows", [](CarFrame& f) { f.Rotation[0] = 1e20f; }, false},
+        {"turn rate at the limit", [](CarFrame& f) { f.AngularVelocity[0] = 600.0f, f.AngularVelocity[1] = -800.0f; }, true},
+        {"turn rate beyond the limit", [](CarFrame& f) { f.AngularVelocity[0] = 600.0f, f.AngularVelocity[1] = -801.0f; }, false},
+        {"turn rate whose square overflows", [](CarFrame& f) { f.AngularVelocity[2] = 1.9e28f; }, false},
+        {"wheel spin at the limit", [](CarFrame& f) { f.WheelSpin[1] = -100000.0f; }, true},
+        {"wheel spin beyond the limit", [](CarFrame& f) { f.WheelSpin[1] = 1.1e21f; }, false},
         {"gear out of the box", [](CarFrame& f) { f.Gear = 99; }, true},
     };
     for (const Case& c : cases) {

@@ -111,6 +111,13 @@ TEST_F(RemoteCarsTest, PacketsThatAreNotARemoteRacersNewerFrameChangeNothing)
     nanFrame.LinearVelocity[1] = std::numeric_limits<float>::quiet_NaN();
     CarFrame noRotation = Frame(1.5);
     std::memset(noRotation.Rotation, 0, sizeof noRotation.Rotation);
+    // Finite values that no car reaches, which the physics would turn into a place that is not a number.
+    CarFrame spinning = Frame(1.5);
+    spinning.AngularVelocity[2] = 1.9e28f;
+    CarFrame wheelsSpinning = Frame(1.5);
+    wheelsSpinning.WheelSpin[1] = 1.1e21f;
+    CarFrame hugeRotation = Frame(1.5);
+    hugeRotation.Rotation[0] = 1e20f;
     const Case cases[] = {
         {"a sender who does not race", Frame(1.5, 20.0f), kStrangerId, 144},
         {"the local racer", Frame(1.5, 20.0f), kOwnId, 144},
@@ -122,6 +129,9 @@ TEST_F(RemoteCarsTest, PacketsThatAreNotARemoteRacersNewerFrameChangeNothing)
         {"a parking frame", Frame(-10.0, 20.0f), kRemoteId, 144},
         {"a velocity that is not a number", nanFrame, kRemoteId, 144},
         {"a rotation of no length", noRotation, kRemoteId, 144},
+        {"a turn rate no car reaches", spinning, kRemoteId, 144},
+        {"a wheel spin no car reaches", wheelsSpinning, kRemoteId, 144},
+        {"a rotation whose square overflows", hugeRotation, kRemoteId, 144},
     };
     for (const Case& c : cases) {
         const auto racersBefore = std::make_unique<RacerRecord[]>(kMaxRacers);

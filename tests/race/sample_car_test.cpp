@@ -249,4 +249,19 @@ TEST_F(SampleCarTest, TestLiftRaisesCarZeroUprightByTheCountedPasses)
     EXPECT_EQ(TestLiftRequests.load(), 0);
 }
 
+// In the garage the showroom car reads the active car, which an empty parking place leaves
+// without a model; the last car stays on show and keeps settling on its own centre of mass.
+TEST_F(SampleCarTest, AnEmptyGaragePlaceKeepsTheShownCarsCentreOfMass)
+{
+    CSampleCar& car = Hovering();
+    ASSERT_NE(car.Body, nullptr);
+    const PxVec3 placed = car.Body->getCMassLocalPose().p;
+    SetMaskedInt(&Record.ModelId, -1);
+    const PxVec3 kept = car.PlaceCentreOfMass(PxQuat(0.4f, PxVec3(0.0f, 1.0f, 0.0f)));
+    EXPECT_TRUE(Near(kept, placed, 1e-6f));
+    EXPECT_TRUE(Near(car.Body->getCMassLocalPose().p, placed, 1e-6f));
+    car.UpdateDynamics(1.0f);
+    EXPECT_TRUE(Near(car.Body->getCMassLocalPose().p, placed, 1e-6f));
+}
+
 }  // namespace
