@@ -114,6 +114,7 @@ TEST_F(RaceLockStepDrive, ARecoveryReachesTheDrawingThroughTheSnapshot)
 {
     StartRace(0);
     CurrentSession.SessionTime = 1000.0;
+    PxVec3 lastPosition = Cars[0].Pose.p;   // read before the worker steps the car
     Worker = std::thread(RunWorkerThread);
     BeginRaceFrames();
 
@@ -144,7 +145,6 @@ TEST_F(RaceLockStepDrive, ARecoveryReachesTheDrawingThroughTheSnapshot)
     };
     pressKeys(0);
     draw();
-    PxVec3 lastPosition = Cars[0].Pose.p;
     int recoveredAt = -1;
     for (int frame = 0; frame < pressFrame + 30; ++frame) {
         ASSERT_TRUE(SpinWaitUntil([] { return StepToggleWorker.load() != StepToggleMain.load(); }));
