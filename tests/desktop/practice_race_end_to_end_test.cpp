@@ -82,8 +82,11 @@ protected:
 
 } // namespace
 
+// The drift pattern's keys follow the wall clock, so this race runs on it too: on the test clock
+// a quick machine's frames would stretch every turn of the pattern.
 TEST_F(PracticeRaceEndToEnd, OneMinutePracticeEndsOnTheResultsAndPaysNothing)
 {
+    FramesCountFixedTime = false;
     StartPractice(true);
     if (HasFatalFailure())
         return;

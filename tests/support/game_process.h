@@ -65,7 +65,8 @@ struct GameProcess {
             setenv("ALSOFT_DRIVERS", "null", 1);
             setenv("KESTRAVIN_BOXES_TO_STDERR", "1", 1);
             setenv("KESTRAVIN_TRACE", "1", 1);
-            setenv("KESTRAVIN_TEST_CLOCK", kTestClockMilliseconds, 1);
+            if (FramesCountFixedTime)
+                setenv("KESTRAVIN_TEST_CLOCK", kTestClockMilliseconds, 1);
             if (!Folder.empty() && chdir(Folder.c_str()) != 0)
                 _exit(126);
             execl(KESTRAVIN_GAME_BINARY, "kestravin", static_cast<char*>(nullptr));
@@ -293,6 +294,7 @@ struct GameProcess {
 
     std::string OwnHome;          // the game's own HOME; empty: the test's
     std::string Folder;           // the game's working folder; empty: the run folder
+    bool FramesCountFixedTime = true;   // false: the game runs on the wall clock, as a player's does
     bool OwnWindowOnly = false;
     pid_t Game = -1;
     int Trace = -1;
