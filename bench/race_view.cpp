@@ -248,7 +248,7 @@ const NamedPass kPasses[] = {
          RenderBlurSmokePass(RenderTargetTextures[4], RenderTargetTextures[7], 0);
          RenderBlurSmokePass(RenderTargetTextures[7], RenderTargetTextures[8], 1);
      }},
-    {"motion blur", [] { RenderMotionBlurPass(RenderTargetTextures[6], RenderTargetTextures[5]); }},
+    {"motion blur", [] { RenderMotionBlurPass(RenderTargetTextures[6], RenderTargetTextures[5], 1.0f); }},
     {"screen post pass", [] { RenderScreenPostPass(RenderTargetTextures[5], RenderTargetTextures[6], 1.0f); }},
     {"HUD", [] { DrawHud(); }},
 };

@@ -145,9 +145,11 @@ void RenderRacerNameTags()
 
 void DrawRacerNameTags()
 {
+    // Only the first draw buffer's mask: in the race scene the second one, the velocity, stays
+    // as the frame's step chose it.
     glDepthMask(GL_FALSE);
     glEnable(GL_DEPTH_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glColor4f(1, 1, 1, 1);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -166,7 +168,7 @@ void DrawRacerNameTags()
         DrawScaledFacingQuad(RenderCameraEye, p, s, s, s);
     }
     glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glColor4f(1, 1, 1, 1);

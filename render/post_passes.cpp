@@ -1,8 +1,6 @@
 #include "render/post_passes.h"
 
-#include "app/clock_state.h"
 #include "career/settings_file.h"
-#include "input/photo_camera.h"
 #include "render/projection.h"
 #include "render/render_targets.h"
 #include "render/shader_programs.h"
@@ -17,10 +15,15 @@ struct QuadCoords {
 
 void BeginPass(GLuint fbo, GLuint destination, bool detachDepth, int width, int height)
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, destination, 0);
-    if (detachDepth)
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+    if (destination == kBackBuffer) {
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    } else {
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, destination,
+                                  0);
+        if (detachDepth)
+            glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+    }
     glViewport(0, 0, width, height);
     PushPixelOrtho(width, height);
 }
@@ -182,7 +185,7 @@ void RenderScreenPostPass(GLuint source, GLuint destination, float value)
     RunGradePass(source, destination, value, ScreenHeight);
 }
 
-void RenderMotionBlurPass(GLuint destination, GLuint source)
+void RenderMotionBlurPass(GLuint destination, GLuint source, float scale)
 {
     BeginPass(MotionBlurFbo, destination, false, ScreenWidth, ScreenHeight);
     const GlslProgram& program = UseProgram(ProgramMotionBlur);
@@ -191,9 +194,7 @@ void RenderMotionBlurPass(GLuint destination, GLuint source)
     glClear(GL_COLOR_BUFFER_BIT);
     glUniform1iARB(program.Uniforms[UniformColorMap], 0);
     glUniform1iARB(program.Uniforms[UniformVelocityMap], 1);
-    glUniform1fARB(program.Uniforms[UniformScale],
-                   MotionBlurScale(ScreenWidth, RenderFrameTime, PhotoMode != 0,
-                                   MotionBlurPreviousViewValid.load(std::memory_order_acquire) != 0));
+    glUniform1fARB(program.Uniforms[UniformScale], scale);
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdint>
 
+// A pass's destination may be the window's back buffer in place of a rectangle texture.
+constexpr GLuint kBackBuffer = 0;
+
 // Set once a race frame has read back its view; the race loader clears it, since the first
 // frame of a race would otherwise blur by the last race's camera.
 extern std::atomic<uint8_t> MotionBlurPreviousViewValid;
@@ -20,7 +23,8 @@ void RenderBlurSmokePass(GLuint source, GLuint destination, int direction);
 void RenderBlurMenuPass(GLuint source, GLuint destination, int type);
 void RenderMenuPostPass(GLuint source, GLuint destination, float value);
 void RenderScreenPostPass(GLuint source, GLuint destination, float value);
-void RenderMotionBlurPass(GLuint destination, GLuint source);
+// scale: the MotionBlurScale of the frame the velocity image is of.
+void RenderMotionBlurPass(GLuint destination, GLuint source, float scale);
 
 // The race frame's layers joined in one pass into destination: the scene, the car glass over
 // it, the blurred smoke screened over both when smoke is set, then graded by value as the

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/clock_state.h"
 #include "app/frame_snapshot.h"
 #include "career/settings_file.h"
 #include "content/loading_steps.h"
 #include "content/track_quadtree.h"
 #include "input/driving_controls.h"
+#include "input/photo_camera.h"
 #include "race/clipping_points.h"
 #include "race/race_camera.h"
 #include "race/race_records.h"
@@ -190,12 +192,6 @@ void PlaceRaceView()
     UpdateRaceCamera(CameraCar, 1);
 }
 
-void DrawScreenImage(GLuint texture)
-{
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
-    DrawFullScreenQuad(static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight));
-}
-
 void BlitRace(GLbitfield buffers)
 {
     glBlitFramebufferEXT(0, 0, ScreenWidth, ScreenHeight, 0, 0, ScreenWidth, ScreenHeight, buffers, GL_NEAREST);
@@ -218,10 +214,30 @@ void SetFog()   // 1
     glFogf(GL_FOG_DENSITY, SceneLightValues.FogDensity);
 }
 
+// The scene layer's draw buffers are set once a frame, and each step picks what it writes by the
+// buffers' write masks: a software renderer finishes all the work it has gathered whenever the
+// draw buffers change, which would split the frame into many smaller ones.
+enum SceneOutput { SceneOutputNone, SceneOutputColour, SceneOutputVelocity, SceneOutputBoth };
+
+void SelectSceneOutput(SceneOutput output)
+{
+    const GLboolean colour = output == SceneOutputColour || output == SceneOutputBoth;
+    const GLboolean velocity = output == SceneOutputVelocity || output == SceneOutputBoth;
+    glColorMaski(0, colour, colour, colour, colour);
+    glColorMaski(1, velocity, velocity, velocity, velocity);
+}
+
+// What the scene's lit passes write: their colour, and their velocity while it is read.
+void SelectLitSceneOutput()
+{
+    SelectSceneOutput(VelocityTargetRead() ? SceneOutputBoth : SceneOutputColour);
+}
+
 void BeginSceneLayer()   // 2, 3, 4
 {
     BindSceneLayer(RaceSceneTexture, 0);
-    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    glDrawBuffersARB(2, SceneDrawBuffers());
+    SelectSceneOutput(SceneOutputColour);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     PlaceRaceView();
@@ -233,12 +249,12 @@ void DrawSky()   // 5, 6, 7
 {
     DrawSkyDome(0.0f, kSkyDomeY, 0.0f);
     if (VelocityTargetRead()) {
-        glDrawBuffersARB(2, DrawBuffersVelocityOnly);
+        SelectSceneOutput(SceneOutputVelocity);
         glClearColor(0.5f, 0.5f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(0, 0, 0, 0);
     } else {
-        glDrawBuffer(GL_NONE);
+        SelectSceneOutput(SceneOutputNone);
     }
     const GlslProgram& sky = UseProgram(ProgramSky);
     RecomputeModelViewProjection();
@@ -250,7 +266,7 @@ void DrawSky()   // 5, 6, 7
 
 void DrawMapLayer()   // 8
 {
-    glDrawBuffersARB(2, SceneDrawBuffers());
+    SelectLitSceneOutput();
     const GlslProgram& map = UseProgram(ProgramMap);
     SetShaderUniforms(MapUniforms);
     PassPreviousView(map);
@@ -261,10 +277,10 @@ void DrawMapLayer()   // 8
 // The flags draw with the Map program still bound, their matrices through its "matr".
 void DrawClippingFlags()   // 9
 {
-    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    SelectSceneOutput(SceneOutputColour);
     MatrUniform = ShaderPrograms[ProgramMap].Uniforms[UniformMatr];
     UpdateClippingPointFlags();
-    glDrawBuffersARB(2, SceneDrawBuffers());
+    SelectLitSceneOutput();
     glUseProgramObjectARB(0);
 }
 
@@ -320,12 +336,11 @@ void DrawOpaqueCars()   // 12, 13
 
 void DrawMarks()   // 14
 {
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    SelectSceneOutput(SceneOutputNone);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     if (TireEffectsEnabled)
         DrawTireTracks();
-    glDrawBuffersARB(2, SceneDrawBuffers());
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    SelectLitSceneOutput();
 }
 
 void BeginCutOuts()   // 15
@@ -382,7 +397,7 @@ void EndCutOuts()   // 20
 
 void DrawOverlays()   // 21
 {
-    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    SelectSceneOutput(SceneOutputColour);
     if (NameTagsVisible)
         DrawRacerNameTags();
     DrawSunGlare();
@@ -418,15 +433,16 @@ void DrawSmokeLayer()   // 22
 void DrawGlassLayer()   // 23
 {
     BindSceneLayer(RaceGlassTexture, 1);
-    glDrawBuffersARB(2, DrawBuffersColorOnly);
+    SelectSceneOutput(SceneOutputColour);
     glClear(GL_COLOR_BUFFER_BIT);
-    glDrawBuffersARB(2, SceneDrawBuffers());
+    SelectLitSceneOutput();
     PlaceRaceView();
     DrawCars(1);
 }
 
 void ReadBackView()   // 24
 {
+    SelectSceneOutput(SceneOutputBoth);   // the masks as every other pass expects them
     glDrawBuffersARB(2, DrawBuffersColorOnly);
     glGetFloatv(GL_MODELVIEW_MATRIX, ModelViewMatrix.m);
     glGetFloatv(GL_PROJECTION_MATRIX, ProjectionMatrix.m);
@@ -466,30 +482,47 @@ void BeginScreenSpace()   // 26
     glLoadIdentity();
 }
 
-// The low-quality effects grade the joined layers in the same pass, straight into the post
-// pass's target; the motion blur reads them from the composite target.
+// The frame's last pass, kept so that the race picture can be drawn again from the same layers:
+// they stay as they are until the next race frame.
+struct LastPass {
+    bool Smoke = false;
+    float BlurScale = 0.0f;
+    bool Drawn = false;          // a race frame has drawn it since the renderer started
+    bool PictureMade = false;    // the race picture holds this frame
+};
+LastPass Last;
+
+// The low-quality effects grade the joined layers in the same pass; the motion blur reads them
+// from the composite target.
+void DrawLastPass(GLuint destination)
+{
+    if (LowQualityEffects)
+        RenderRaceLayersPass(destination, 1.0f, Last.Smoke);
+    else
+        RenderMotionBlurPass(destination, RenderTargetTextures[5], Last.BlurScale);
+}
+
+// With the low-quality effects the joined layers go straight into the back buffer.
 void CompositeLayers()   // 27, and 28 with the low-quality effects
 {
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
-    const bool smoke = TireEffectsEnabled && !SmokeBlurBlank;   // adding a blank image changes nothing
+    Last = {};
+    Last.Smoke = TireEffectsEnabled && !SmokeBlurBlank;   // adding a blank image changes nothing
+    Last.BlurScale = MotionBlurScale(ScreenWidth, RenderFrameTime, PhotoMode != 0,
+                                     MotionBlurPreviousViewValid.load(std::memory_order_acquire) != 0);
+    Last.Drawn = true;
     if (LowQualityEffects)
-        RenderRaceLayersPass(RenderTargetTextures[6], 1.0f, smoke);
+        DrawLastPass(kBackBuffer);
     else
-        RenderRaceLayersPass(RenderTargetTextures[5], 0.0f, smoke);
+        RenderRaceLayersPass(RenderTargetTextures[5], 0.0f, Last.Smoke);
 }
 
+// The motion blur straight into the back buffer.
 void RunPostPass()   // 28
 {
     if (!LowQualityEffects)
-        RenderMotionBlurPass(RenderTargetTextures[6], RenderTargetTextures[5]);
-}
-
-void PresentImage()   // 29
-{
-    glBindSampler(0, WholeTexelSampler);
-    DrawScreenImage(RenderTargetTextures[6]);
-    glBindSampler(0, 0);
+        DrawLastPass(kBackBuffer);
     glDisable(GL_TEXTURE_RECTANGLE_ARB);
     glEnable(GL_TEXTURE_2D);
 }
@@ -575,7 +608,6 @@ constexpr TimedStep kRaceSteps[] = {
     {"screen space", BeginScreenSpace},
     {"composite", CompositeLayers},
     {"post", RunPostPass},
-    {"present", PresentImage},
     {"hud", DrawHud},
     {"restore", RestoreFrameState},
 };
@@ -628,6 +660,17 @@ void DrawTimedRaceView()
 }
 
 } // namespace
+
+GLuint RacePicture()
+{
+    if (Last.Drawn && !Last.PictureMade) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        DrawLastPass(RenderTargetTextures[6]);
+        glPopAttrib();
+        Last.PictureMade = true;
+    }
+    return RenderTargetTextures[6];
+}
 
 void DrawRaceView()
 {

@@ -6,6 +6,8 @@
 // drawing are the previous view of the next frame, from which the scene programs write the
 // screen motion of every fragment.
 #pragma once
+#include <GL/glew.h>
+
 #include "foundation/vector_math.h"
 #include "render/sky_and_reflections.h"
 
@@ -31,6 +33,12 @@ void DrawFullScreenQuad(float width, float height);
 
 // The whole race frame, ending with the HUD. Main thread, after the snapshot's copies.
 void DrawRaceView();
+
+// The last race frame's picture without the HUD, for the screens shown over a stopped race (the
+// pause menu, the tuning screen opened from it): a rectangle texture of the screen's size. The
+// frame itself goes straight to the back buffer; the picture is drawn from its layers on the
+// first call after it.
+GLuint RacePicture();
 
 // The GL error state into LastGlError; reports a real error on stderr and returns it, else 0.
 int CheckGLError();

@@ -44,6 +44,7 @@ const char* MissingGlEntryPoint()
         {"glBlitFramebufferEXT", reinterpret_cast<const void*>(glBlitFramebufferEXT)},
         {"glGenerateMipmapEXT", reinterpret_cast<const void*>(glGenerateMipmapEXT)},
         {"glDrawBuffersARB", reinterpret_cast<const void*>(glDrawBuffersARB)},
+        {"glColorMaski", reinterpret_cast<const void*>(glColorMaski)},
         {"glClampColorARB", reinterpret_cast<const void*>(glClampColorARB)},
         {"glTexImage3D", reinterpret_cast<const void*>(glTexImage3D)},
         {"glActiveTextureARB", reinterpret_cast<const void*>(glActiveTextureARB)},

@@ -11,10 +11,15 @@
 #include "screens/screen_state.h"
 
 float SunGlareIntensity = 0.0f;
-GLuint SunOcclusionQuery = 0;
+GLuint SunOcclusionQueries[2] = {};
 GLuint SunVisibleSamples = 0;
 
 namespace {
+
+// The disc's samples are read a frame late, from the query the frame before issued: read at
+// once, the answer would make the GL finish everything drawn so far in the middle of the frame.
+int SunQueryTurn = 0;
+bool SunQueryIssued[2] = {};
 
 constexpr float kPresetSunHeights[kLightPresetCount] = {0.12f, 0.18f, 0.21f, 0.18f, 0.12f};
 constexpr float kSunDistance = 2000.0f;
@@ -36,12 +41,16 @@ void DrawProbedDisc(const Vector3& p)
     glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
-    if (SunOcclusionQuery == 0)
-        glGenQueriesARB(1, &SunOcclusionQuery);
-    glBeginQueryARB(GL_SAMPLES_PASSED_ARB, SunOcclusionQuery);
+    if (SunOcclusionQueries[0] == 0)
+        glGenQueriesARB(2, SunOcclusionQueries);
+    glBeginQueryARB(GL_SAMPLES_PASSED_ARB, SunOcclusionQueries[SunQueryTurn]);
     DrawScaledFacingQuad(RenderCameraEye, p, kSunDiscSize, kSunDiscSize, kSunDiscSize);
     glEndQueryARB(GL_SAMPLES_PASSED_ARB);
-    glGetQueryObjectuivARB(SunOcclusionQuery, GL_QUERY_RESULT_ARB, &SunVisibleSamples);
+    SunQueryIssued[SunQueryTurn] = true;
+    SunQueryTurn ^= 1;
+    SunVisibleSamples = 0;
+    if (SunQueryIssued[SunQueryTurn])
+        glGetQueryObjectuivARB(SunOcclusionQueries[SunQueryTurn], GL_QUERY_RESULT_ARB, &SunVisibleSamples);
 }
 
 void DrawGlare(const Vector3& p)
@@ -88,7 +97,8 @@ void DrawSunGlare()
 
 void DeleteSunOcclusionQuery()
 {
-    if (SunOcclusionQuery != 0)
-        glDeleteQueriesARB(1, &SunOcclusionQuery);
-    SunOcclusionQuery = 0;
+    if (SunOcclusionQueries[0] != 0)
+        glDeleteQueriesARB(2, SunOcclusionQueries);
+    SunOcclusionQueries[0] = SunOcclusionQueries[1] = 0;
+    SunQueryIssued[0] = SunQueryIssued[1] = false;
 }

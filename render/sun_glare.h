@@ -6,8 +6,8 @@
 #include "foundation/vector_math.h"
 
 extern float SunGlareIntensity;      // 0..1, carried across screens
-extern GLuint SunOcclusionQuery;     // made at first use
-extern GLuint SunVisibleSamples;     // of the last disc drawn
+extern GLuint SunOcclusionQueries[2];   // made at first use, issued in turn
+extern GLuint SunVisibleSamples;        // of the disc the frame before drew
 
 // Where the sun sprite stands: the light's direction with the preset's height, 2000 units out.
 Vector3 SunGlarePosition(const Vector3& sunDirection, int preset);

@@ -31,6 +31,7 @@
 #include "render/garage_scene.h"
 #include "render/kept_pictures.h"
 #include "render/post_passes.h"
+#include "render/race_view.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
 #include "screens/competitions.h"
@@ -354,8 +355,9 @@ void DrawFrozenRace()
 {
     if (PauseBackdropFromCopy)
         return;
+    const GLuint picture = RacePicture();
     if (!LowQualityEffects) {
-        RenderBlurMenuPass(RenderTargetTextures[6], RenderTargetTextures[2], 10);
+        RenderBlurMenuPass(picture, RenderTargetTextures[2], 10);
         RenderBlurMenuPass(RenderTargetTextures[2], RenderTargetTextures[3], 1);
         RenderBlurMenuPass(RenderTargetTextures[3], RenderTargetTextures[2], 2);
         RenderBlurMenuPass(RenderTargetTextures[2], RenderTargetTextures[3], 3);
@@ -364,7 +366,7 @@ void DrawFrozenRace()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_RECTANGLE);
-    glBindTexture(GL_TEXTURE_RECTANGLE, RenderTargetTextures[6]);
+    glBindTexture(GL_TEXTURE_RECTANGLE, picture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawTexturedQuad(OrthoLeft, OrthoBottom, OrthoRight, OrthoTop, 0.0f, static_cast<float>(ScreenWidth), 0.0f,
                      static_cast<float>(ScreenHeight));

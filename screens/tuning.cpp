@@ -13,6 +13,7 @@
 #include "career/settings_file.h"
 #include "foundation/number_text.h"
 #include "race/sample_car.h"
+#include "render/race_view.h"
 #include "render/render_targets.h"
 #include "render/text_printing.h"
 #include "screens/garage_stores.h"
@@ -283,8 +284,9 @@ void ChangeSelectedValue(int direction)
 
 void DrawFrozenRacePicture()
 {
+    const GLuint picture = RacePicture();
     glEnable(GL_TEXTURE_RECTANGLE);
-    glBindTexture(GL_TEXTURE_RECTANGLE, RenderTargetTextures[6]);
+    glBindTexture(GL_TEXTURE_RECTANGLE, picture);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawTexturedQuad(OrthoLeft, OrthoBottom, OrthoRight, OrthoTop, 0.0f, static_cast<float>(ScreenWidth), 0.0f,
                      static_cast<float>(ScreenHeight));

@@ -192,26 +192,43 @@ SceneImage RaceFrameGl::ReadRectTexture(unsigned texture)
     return ReadTexture(GL_TEXTURE_RECTANGLE_ARB, texture, ScreenWidth, ScreenHeight);
 }
 
-SceneImage RaceFrameGl::ReadTexture(unsigned target, unsigned texture, int width, int height)
+namespace {
+
+SceneImage ReadBoundPixels(int width, int height)
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, target, texture, 0);
-    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     SceneImage image;
     image.Width = width;
     image.Height = height;
     image.Rgb.resize(static_cast<size_t>(width) * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.Rgb.data());
+    return image;
+}
+
+} // namespace
+
+SceneImage RaceFrameGl::ReadTexture(unsigned target, unsigned texture, int width, int height)
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, OffscreenFbo);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, target, texture, 0);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    const SceneImage image = ReadBoundPixels(width, height);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glReadBuffer(GL_BACK);
     return image;
 }
 
+SceneImage RaceFrameGl::ReadBackBufferCorner(int width, int height)
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glReadBuffer(GL_BACK);
+    return ReadBoundPixels(width, height);
+}
+
 SceneImage RaceFrameGl::FinalImage()
 {
-    return ReadRectTexture(RenderTargetTextures[6]);
+    return ReadRectTexture(RacePicture());
 }
 
 void RaceFrameGl::LaySlidingMarks()

@@ -33,11 +33,15 @@ public:
     // The snapshot's drawing of one frame: cube map when dirty, shadow map, race camera,
     // DrawRaceView.
     static void DrawFrame();
-    // The finished image before the HUD (the post pass's target), and a layer by texture.
+    // A layer by texture.
     static SceneImage ReadRectTexture(unsigned texture);
     // A target of any kind (a rectangle, a 2D texture, a cube face) at its size.
     static SceneImage ReadTexture(unsigned target, unsigned texture, int width, int height);
+    // The finished image before the HUD: the race picture.
     static SceneImage FinalImage();
+    // The lower left corner of the window's back buffer (the test window is smaller than the
+    // race's screen).
+    static SceneImage ReadBackBufferCorner(int width, int height);
     // Car 0 sliding: a curved trail of marks behind each wheel and smoke about its rear wheels,
     // in the step pools, brought over as the snapshot would.
     static void LaySlidingMarks();

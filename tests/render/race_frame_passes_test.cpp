@@ -254,7 +254,7 @@ TEST_F(RaceFramePassesGl, OneLayersPassDrawsWhatTheSeparatePassesDraw)
 // The HUD over the last race picture, in a target of the race's size.
 SceneImage HudOverTheRacePicture()
 {
-    glCopyImageSubData(RenderTargetTextures[6], GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, 0, RenderTargetTextures[5],
+    glCopyImageSubData(RacePicture(), GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, 0, RenderTargetTextures[5],
                        GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, 0, ScreenWidth, ScreenHeight, 1);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, RaceFbo);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB,
@@ -279,7 +279,7 @@ TEST_F(RaceFramePassesGl, TheSideShadingFromItsLayerIsTheShadingDrawnDirectly)
     EXPECT_TRUE(HudLayerFilled);
     EXPECT_TRUE(SamePicture(direct, fromLayer));
     // The shading darkens the edges: without it the HUD's left edge would be the race picture's.
-    const SceneImage picture = ReadRectTexture(RenderTargetTextures[6]);
+    const SceneImage picture = FinalImage();
     EXPECT_LT(fromLayer.Brightness(10, ScreenHeight / 2), picture.Brightness(10, ScreenHeight / 2) - 5.0f);
     SaveScreenshot(fromLayer, "hud_side_shading_from_layer");
 
@@ -291,6 +291,43 @@ TEST_F(RaceFramePassesGl, TheSideShadingFromItsLayerIsTheShadingDrawnDirectly)
     HudLayerTexture = layer;
     EXPECT_TRUE(SamePicture(movedDirect, HudOverTheRacePicture()));
     OrthoLeft = left;
+    EXPECT_EQ(CheckGLError(), 0);
+}
+
+SceneImage LowerLeftCorner(const SceneImage& image, int width, int height)
+{
+    SceneImage corner;
+    corner.Width = width;
+    corner.Height = height;
+    for (int y = 0; y < height; ++y) {
+        const auto row = image.Rgb.begin() + static_cast<std::ptrdiff_t>(y) * image.Width * 3;
+        corner.Rgb.insert(corner.Rgb.end(), row, row + width * 3);
+    }
+    return corner;
+}
+
+// The frame goes straight to the back buffer; the race picture the pause menu shows is drawn
+// from the same layers when asked, and with the HUD over it must be what the window got,
+// whatever came in between: the menus clear the back buffer, the frame clock moves on.
+TEST_F(RaceFramePassesGl, TheRacePictureUnderTheHudIsWhatTheWindowGot)
+{
+    constexpr int kCorner = 256;   // the test window's size
+    RenderRaceClock = 30.0;
+    for (bool lowQuality : {true, false}) {
+        ApplySettings({0, true, true, true, true, lowQuality});
+        DrawStillFrames();
+        const SceneImage window = ReadBackBufferCorner(kCorner, kCorner);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        RenderFrameTime = 7.0;
+        RacePicture();
+        RenderFrameTime = 0.0;
+        const SceneImage picture = HudOverTheRacePicture();
+        EXPECT_GT(MeanOf(window), 20.0);
+        EXPECT_TRUE(SamePicture(window, LowerLeftCorner(picture, kCorner, kCorner)))
+            << (lowQuality ? "low quality" : "full quality");
+    }
     EXPECT_EQ(CheckGLError(), 0);
 }
 
