@@ -343,11 +343,13 @@ void StepFlameFlicker(float frameTime)
     FlameFlickerThreshold = static_cast<float>(GameRand() % 30 + 30) * -0.1f;
 }
 
+// Only the first draw buffer's mask: in the race scene the second one, the velocity, stays as
+// the frame's step chose it.
 void DrawExhaustFlames()
 {
     glDepthMask(GL_FALSE);
     glEnable(GL_DEPTH_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -357,7 +359,7 @@ void DrawExhaustFlames()
             DrawCarFlames(Cars[i]);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -19,6 +19,7 @@
 #include "race/sample_car.h"
 #include "race/tire_marks.h"
 #include "render/billboards.h"
+#include "render/car_drawing.h"
 #include "render/post_passes.h"
 #include "render/projection.h"
 #include "render/race_view.h"
@@ -592,6 +593,28 @@ int MovingPixels(const SceneImage& velocity)
     for (size_t i = 0; i < velocity.Rgb.size(); i += 3)
         moving += std::abs(velocity.Rgb[i] - 128) > 1 || std::abs(velocity.Rgb[i + 1] - 128) > 1;
     return moving;
+}
+
+// The overlays draw colour only: the flames, the name tags and the glare leave the velocity
+// image as the scene left it, so the motion blur never smears them.
+TEST_F(RaceViewGl, TheOverlaysWriteNoVelocity)
+{
+    ApplySettings({0, true, false, true, true, false});
+    RenderFrameTime = 0.0;
+    FlameFlickerTimer = 1.0f;   // the flicker holds at full glow while no time passes
+    FlameFlickerThreshold = -3.0f;
+    const auto velocityWithFlames = [](float level) {
+        ChaseCopies();
+        Cars[0].RenderBlowOffLevel = level;   // flames without the limiter's shake
+        DrawFrame();
+        DrawFrame();
+        return ReadRectTexture(MotionBlurTexture);
+    };
+    const SceneImage without = velocityWithFlames(0.0f);
+    const SceneImage with = velocityWithFlames(1.0f);
+    EXPECT_TRUE(without.Rgb == with.Rgb);
+    Cars[0].RenderBlowOffLevel = 0.0f;
+    EXPECT_EQ(CheckGLError(), 0);
 }
 
 TEST_F(RaceViewGl, AStillCameraBlursNothingAndATurningOneDoes)
