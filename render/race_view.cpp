@@ -502,8 +502,9 @@ void DrawLastPass(GLuint destination)
         RenderMotionBlurPass(destination, RenderTargetTextures[5], Last.BlurScale);
 }
 
-// With the low-quality effects the joined layers go straight into the back buffer.
-void CompositeLayers()   // 27, and 28 with the low-quality effects
+// With the low-quality effects the layers are joined in the last pass itself; the motion blur
+// reads them joined from the composite target.
+void CompositeLayers()   // 27
 {
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
@@ -512,17 +513,14 @@ void CompositeLayers()   // 27, and 28 with the low-quality effects
     Last.BlurScale = MotionBlurScale(ScreenWidth, RenderFrameTime, PhotoMode != 0,
                                      MotionBlurPreviousViewValid.load(std::memory_order_acquire) != 0);
     Last.Drawn = true;
-    if (LowQualityEffects)
-        DrawLastPass(kBackBuffer);
-    else
+    if (!LowQualityEffects)
         RenderRaceLayersPass(RenderTargetTextures[5], 0.0f, Last.Smoke);
 }
 
-// The motion blur straight into the back buffer.
+// The last pass straight into the back buffer.
 void RunPostPass()   // 28
 {
-    if (!LowQualityEffects)
-        DrawLastPass(kBackBuffer);
+    DrawLastPass(kBackBuffer);
     glDisable(GL_TEXTURE_RECTANGLE_ARB);
     glEnable(GL_TEXTURE_2D);
 }

@@ -43,7 +43,6 @@ GLuint HudLayerTexture = 0;
 bool HudLayerFilled = false;
 
 const GLenum DrawBuffersColorOnly[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_NONE};
-const GLenum DrawBuffersVelocityOnly[2] = {GL_NONE, GL_COLOR_ATTACHMENT1_EXT};
 const GLenum DrawBuffersColorVelocity[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
 
 namespace {

@@ -63,7 +63,6 @@ extern bool HudLayerFilled;
 
 // The colour outputs of the race framebuffers, for glDrawBuffersARB.
 extern const GLenum DrawBuffersColorOnly[2];
-extern const GLenum DrawBuffersVelocityOnly[2];
 extern const GLenum DrawBuffersColorVelocity[2];
 
 struct TargetSize {
