@@ -1,15 +1,13 @@
 #include "input/device_states.h"
 
-#include "platform/clock.h"
-
-#include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace {
-// Two copies: the main thread fills the one the worker is not pointed at, then turns the
-// pointer. The generation count tells a reader that two passes went by during its copy.
-DeviceStateCopy Published[2];
-std::atomic<uint32_t> PublishedGeneration{0};
+// The last published pass. The lock is held only for the copy in and the copy out, a few
+// kilobytes, so neither thread waits for the other's polling or stepping.
+std::mutex PublishedLock;
+DeviceStateCopy Published;
 
 void CopyFromDevices(DeviceStateCopy* copy)
 {
@@ -27,20 +25,14 @@ void CopyFromDevices(DeviceStateCopy* copy)
 
 void PublishDeviceStates()
 {
-    const uint32_t generation = PublishedGeneration.load(std::memory_order_relaxed);
-    CopyFromDevices(&Published[(generation + 1) & 1]);
-    PublishedGeneration.store(generation + 1, std::memory_order_release);
+    DeviceStateCopy fresh;
+    CopyFromDevices(&fresh);
+    const std::lock_guard<std::mutex> hold(PublishedLock);
+    Published = fresh;
 }
 
 void TakeDeviceStates(DeviceStateCopy* copy)
 {
-    for (;;) {
-        const uint32_t before = PublishedGeneration.load(std::memory_order_acquire);
-        std::memcpy(copy, &Published[before & 1], sizeof(*copy));
-        std::atomic_thread_fence(std::memory_order_acquire);
-        // Only a second publish writes into the copy just read.
-        if (PublishedGeneration.load(std::memory_order_relaxed) - before < 2)
-            return;
-        PlatformYield();
-    }
+    const std::lock_guard<std::mutex> hold(PublishedLock);
+    *copy = Published;
 }
