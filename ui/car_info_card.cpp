@@ -120,6 +120,13 @@ void DrawCardFigures(const CardPlates& p, const CarInfoFigures& figures)
     }
 }
 
+// A figure's format in the language shown, never null.
+const char* FigureFormat(bool russian, const char* russianUtf8, const char* english)
+{
+    const char* format = russian ? Cp1251Text(russianUtf8) : nullptr;
+    return format ? format : english;
+}
+
 } // namespace
 
 CarInfoFigures ComposeCarInfoFigures(const CarRecord& record, int wheelbaseMm, float power, float mass, int units,
@@ -131,17 +138,17 @@ CarInfoFigures ComposeCarInfoFigures(const CarRecord& record, int wheelbaseMm, f
     if (language != 0 && language != 1)
         return f;
     const bool russian = language == 0;
-    std::snprintf(f.Power, sizeof f.Power, russian ? Cp1251Text(kRuHorsepower) : "%1.0f HP", power);
+    std::snprintf(f.Power, sizeof f.Power, FigureFormat(russian, kRuHorsepower, "%1.0f HP"), power);
     if (units == 0) {
         std::snprintf(f.Wheelbase, sizeof f.Wheelbase, "%1i MM", wheelbaseMm);
-        std::snprintf(f.Ratio, sizeof f.Ratio, russian ? Cp1251Text(kRuPerTonne) : "%1.0f HP/TONS", power / (mass / 1000.0f));
-        std::snprintf(f.Mass, sizeof f.Mass, russian ? Cp1251Text(kRuKilograms) : "%1.0f KG", mass);
+        std::snprintf(f.Ratio, sizeof f.Ratio, FigureFormat(russian, kRuPerTonne, "%1.0f HP/TONS"), power / (mass / 1000.0f));
+        std::snprintf(f.Mass, sizeof f.Mass, FigureFormat(russian, kRuKilograms, "%1.0f KG"), mass);
     } else {
         const int inches = static_cast<int>(static_cast<float>(wheelbaseMm) / 25.4f);
-        std::snprintf(f.Wheelbase, sizeof f.Wheelbase, russian ? Cp1251Text(kRuInches) : "%1i INCHES", inches);
-        std::snprintf(f.Ratio, sizeof f.Ratio, russian ? Cp1251Text(kRuPerKilopound) : "%1.0f HP/1000 LB",
+        std::snprintf(f.Wheelbase, sizeof f.Wheelbase, FigureFormat(russian, kRuInches, "%1i INCHES"), inches);
+        std::snprintf(f.Ratio, sizeof f.Ratio, FigureFormat(russian, kRuPerKilopound, "%1.0f HP/1000 LB"),
                       power / (mass / 0.45f / 1000.0f));
-        std::snprintf(f.Mass, sizeof f.Mass, russian ? Cp1251Text(kRuPounds) : "%1.0f LB", mass / 0.45f);
+        std::snprintf(f.Mass, sizeof f.Mass, FigureFormat(russian, kRuPounds, "%1.0f LB"), mass / 0.45f);
     }
     return f;
 }
