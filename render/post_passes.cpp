@@ -190,6 +190,7 @@ void RenderMotionBlurPass(GLuint destination, GLuint source, float scale)
     BeginPass(MotionBlurFbo, destination, false, ScreenWidth, ScreenHeight);
     const GlslProgram& program = UseProgram(ProgramMotionBlur);
     glColor4f(1, 1, 1, 0);
+    glDisable(GL_BLEND);   // the picture as it is, whatever the screen that asks for it blends
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glUniform1iARB(program.Uniforms[UniformColorMap], 0);

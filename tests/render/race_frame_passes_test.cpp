@@ -308,7 +308,7 @@ SceneImage LowerLeftCorner(const SceneImage& image, int width, int height)
 
 // The frame goes straight to the back buffer; the race picture the pause menu shows is drawn
 // from the same layers when asked, and with the HUD over it must be what the window got,
-// whatever came in between: the menus clear the back buffer, the frame clock moves on.
+// whatever came in between: the menus clear the back buffer, blend, and the frame clock moves on.
 TEST_F(RaceFramePassesGl, TheRacePictureUnderTheHudIsWhatTheWindowGot)
 {
     constexpr int kCorner = 256;   // the test window's size
@@ -321,7 +321,10 @@ TEST_F(RaceFramePassesGl, TheRacePictureUnderTheHudIsWhatTheWindowGot)
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         RenderFrameTime = 7.0;
+        glEnable(GL_BLEND);   // as the screens over a stopped race draw
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         RacePicture();
+        glDisable(GL_BLEND);
         RenderFrameTime = 0.0;
         const SceneImage picture = HudOverTheRacePicture();
         EXPECT_GT(MeanOf(window), 20.0);
