@@ -492,8 +492,8 @@ struct LastPass {
 };
 LastPass Last;
 
-// The low-quality effects grade the joined layers in the same pass; the motion blur reads them
-// from the composite target.
+// With the low-quality effects the last pass joins and grades the layers itself; the motion blur
+// reads them joined from the composite target.
 void DrawLastPass(GLuint destination)
 {
     if (LowQualityEffects)
@@ -502,8 +502,7 @@ void DrawLastPass(GLuint destination)
         RenderMotionBlurPass(destination, RenderTargetTextures[5], Last.BlurScale);
 }
 
-// With the low-quality effects the layers are joined in the last pass itself; the motion blur
-// reads them joined from the composite target.
+// What this frame's last pass draws with, and the layers joined where the motion blur reads them.
 void CompositeLayers()   // 27
 {
     glDisable(GL_TEXTURE_2D);
