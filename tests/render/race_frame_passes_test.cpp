@@ -327,6 +327,7 @@ TEST_F(RaceFramePassesGl, TheRacePictureUnderTheHudIsWhatTheWindowGot)
         glDisable(GL_BLEND);
         RenderFrameTime = 0.0;
         const SceneImage picture = HudOverTheRacePicture();
+        SaveScreenshot(picture, lowQuality ? "race_picture_low_quality" : "race_picture_full_quality");
         EXPECT_GT(MeanOf(window), 20.0);
         EXPECT_TRUE(SamePicture(window, LowerLeftCorner(picture, kCorner, kCorner)))
             << (lowQuality ? "low quality" : "full quality");
